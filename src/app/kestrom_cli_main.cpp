@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::puts("kestrom-cli");
+    return 0;
+}
