@@ -6,8 +6,12 @@
 
 namespace kestrom::text {
 
-// A character that code page 1251 cannot hold becomes '?'; invalid UTF-8 bytes likewise.
+// A character that code page 1251 cannot hold becomes '?'; each byte of invalid UTF-8 (stray
+// continuation bytes, overlong forms, surrogates, truncated sequences) likewise.
 std::string Utf8ToCp1251(std::string_view utf8);
+
+// Every byte has a character except 0x98, which the code page leaves undefined: it becomes
+// U+FFFD, which converts back as '?'.
 std::string Cp1251ToUtf8(std::string_view cp1251);
 
 } // namespace kestrom::text

@@ -1,6 +1,11 @@
 #pragma once
 // Number texts shared by the calculator, the chart and the files. The decimal separator is always
 // a parameter: the gui passes the locale's, files and the command line pass '.'.
+//
+// Every decimal text here is made from the value's decimal digits taken to 18 significant digits
+// (the precision the program's numbers have always been shown with), then rounded half away from
+// zero to what the text needs. That two-step rounding is why 0.125 gives "0.13" and 2.675 (really
+// 2.67499999999999982...) gives "2.67".
 #include <string>
 #include <string_view>
 
@@ -8,26 +13,43 @@ namespace kestrom::text {
 
 // Fixed-point text with `decimals` digits after the separator, like "%.*f", but rounded half away
 // from zero on the value's decimal digits taken to 18 significant digits (0.125 -> "0.13").
-// NaN and infinities give "NAN", "INF" and "-INF".
+// Every integer digit is written, however large the value (digits past the 18th are zeros).
+// A negative value that rounds to zero has no sign ("0.00"). `decimals` 0 writes no separator;
+// a negative `decimals` counts as 0. NaN and infinities give "NAN", "INF" and "-INF".
 std::string FormatFixed(double value, int decimals, char separator);
 
 // The general float text: at most 15 significant digits, no trailing zeros, and the exponent form
-// "1.5E-5" / "1E20" when the exponent is below -5 or at least 15.
+// when a nonzero value is smaller in magnitude than 0.0001 or needs more than 15 digits before the
+// separator. The exponent form has one digit before the separator, then "E", a minus sign only for
+// a negative exponent, and no leading zeros: "1.5E-5", "1E20", "1.23456789012346E-7". Zero is
+// "0"; 0.1 + 0.2 is "0.3". NaN and infinities give "NAN", "INF" and "-INF".
 std::string FormatGeneral(double value, char separator);
+
+// The same general text with `significant` digits instead of 15 (clamped to 1 ... 18).
+std::string FormatGeneral(double value, int significant, char separator);
+
+// Fixed text of the value first rounded to `significant` significant digits (clamped to
+// 1 ... 18), with exactly `decimals` digits after the separator (trailing zeros kept, at least one
+// digit before it). When the rounded value needs more than `significant` digits before the
+// separator the text is the exponent form of FormatGeneral(value, significant, separator)
+// instead ("1.23456789E10" for 12345678901 with 10 digits). The fixed form for edit fields.
+std::string FormatFixedSignificant(double value, int decimals, int significant, char separator);
 
 // Shortest text that reads back to the same double, with '.' (for JSON and logs).
 std::string FormatShortest(double value);
 
-// Reads a floating-point number as the user typed it: optional blanks around it, an optional
-// sign, digits with `separator` as the decimal point, an optional exponent. Anything else throws
-// EConvertError "'<text>' is not a valid floating point value". Overflow also throws it.
+// Reads a floating-point number as the user typed it: optional blanks (spaces) around it, an
+// optional sign, digits with `separator` as the only decimal point (at least one digit), an
+// optional exponent "e"/"E" with an optional sign and at least one digit. Anything else throws
+// EConvertError "'<text>' is not a valid floating point value". Overflow also throws it; a value
+// too small for a double reads as 0 (or a denormal).
 double ParseFloat(std::string_view text, char separator);
 
 // Reads a 32-bit signed integer (optional blanks, sign, decimal digits or $hex); anything else,
 // or a value out of range, throws EConvertError "'<text>' is not a valid integer value".
 int ParseInt(std::string_view text);
 
-// Non-throwing forms for callers that do nothing on a bad text.
+// Non-throwing forms for callers that do nothing on a bad text; `out` is untouched on failure.
 bool TryParseFloat(std::string_view text, char separator, double& out);
 bool TryParseInt(std::string_view text, int& out);
 
