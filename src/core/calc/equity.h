@@ -1,0 +1,31 @@
+#pragma once
+// The simulated equity curve: N trades at a fixed risked fraction with random outcomes, starting
+// from a capital of 100, in plain or natural-logarithm values, and the in-place conversion between
+// the two. The generator is seeded from the clock unless the caller injects a seed.
+#include <cstdint>
+#include <string>
+
+namespace kestrom {
+
+class TFuncForGraph;
+
+// A seed taken from the system clock, for a new simulation each time.
+std::uint64_t ClockSeed();
+
+// Appends (0, 100) and (i, capital after trade i) for i = 1 .. N to FuncEquity (cleared by the
+// caller), or their natural logarithms in ln mode, and returns the final capital. A bet of a
+// negative capital is 0. In ln mode a capital of 0 throws EZeroDivide and a negative one
+// EInvalidOp; overflow throws EOverflow; the points appended so far stay.
+double BuildEquity(double W, double L, double p, int N, double F, bool LnMode,
+                   TFuncForGraph& FuncEquity, std::uint64_t Seed);
+double BuildEquity(double W, double L, double p, int N, double F, bool LnMode,
+                   TFuncForGraph& FuncEquity);
+
+// Converts every Y of FuncEquity to ln y (ToLn) or back to e^y, then invalidates its bounds (also
+// when a logarithm of a capital ≤ 0 stops the conversion part-way with EZeroDivide/EInvalidOp).
+void ConvertEquityLn(TFuncForGraph& FuncEquity, bool ToLn);
+
+// "Старт: 100.00, Финал: <capital>", two decimals with the given separator.
+std::string EquityResultText(double FinalCapital, char Separator);
+
+} // namespace kestrom

@@ -1,0 +1,63 @@
+#pragma once
+// The optimal-f arithmetic of a repeated two-outcome trade: the terminal wealth relative of N
+// trades at a risked fraction f, the logarithmic growth per trade, and the 1000-pass sweep over
+// the fraction grid that finds the optimal F and the loss-making F. Plain inputs in, series and
+// numbers out; reading edits, charts and their settings is the window's business.
+#include <cstdint>
+
+namespace kestrom {
+
+class TFuncForGraph;
+
+// The fraction grid: 1000 values from 0, each the previous plus this step, rounded to a double.
+inline constexpr int SweepPasses = 1000;
+inline constexpr double SweepStep = 0.001001001001001001;
+
+// Inputs of one calculation as the user enters them.
+struct TCalcInputs {
+    double W = 2.0;  // win multiple
+    double L = -1.0; // loss multiple (negative for a loss)
+    double P = 50.0; // win probability in percent
+    int N = 40;      // number of trades
+};
+
+// p = P / 100, rounded to a double.
+double WinProbability(double P);
+
+// N·p taken exactly and rounded to the nearest integer, ties to even (5 × 0.3 gives 1, not 2).
+// A product out of the 64-bit range or NaN throws EInvalidOp.
+std::int64_t RoundedWinCount(int N, double p);
+
+// Terminal wealth relative of N trades at fraction f: wins and losses alternate, a win first,
+// then the rest of the longer run. Overflow throws EOverflow.
+double CalcTWR(int N, double f, double W, double L, double p);
+
+// ln(1 + x) rounded to a double. 1 + x = 0 throws EZeroDivide, 1 + x < 0 throws EInvalidOp.
+double LnOnePlus(double x);
+
+// W·p + (1 − p)·L; overflow throws EOverflow.
+double Expectation(double W, double L, double p);
+
+struct TSweepResult {
+    double MaxTWR = 0.0;
+    double BestF = 0.0;
+    double LossF = 1.0;
+    double MaxGrowth = 0.0001;
+    double GrowthFloor = 0.0; // 0.0: never fixed
+    double Expectation = 0.0;
+};
+
+// Clears both series and makes the 1000 passes: (f, TWR) into FuncTWR and the growth points above
+// the floor into FuncGrowth. No remap is set here. An overflow in the TWR ends the sweep with
+// EOverflow and leaves the points appended so far; errors in the growth step only skip that point.
+TSweepResult SweepFractions(double W, double L, double p, int N, TFuncForGraph& FuncTWR,
+                            TFuncForGraph& FuncGrowth);
+
+// Gives the growth curve the Y remap that lets it share the TWR chart.
+void SetGrowthRemap(TFuncForGraph& FuncTWR, TFuncForGraph& FuncGrowth, double GrowthFloor);
+
+// The whole sweep: SweepFractions, then SetGrowthRemap, with the expectation filled in.
+TSweepResult RunSweep(double W, double L, double p, int N, TFuncForGraph& FuncTWR,
+                      TFuncForGraph& FuncGrowth);
+
+} // namespace kestrom

@@ -1,0 +1,105 @@
+#pragma once
+// TFuncForGraph: one named data series of a chart, an ordered list of (X, Y) points with its
+// display state (visibility, style entry, optional linear Y remap for display) and lazily cached
+// bounds. Point indices are 1-based. Stored Y values are always raw: the remap applies only when a
+// point is read and never to the cached bounds. Every series belongs to one TListFuncs, which owns
+// it and is told whenever this series' bounds may have changed. The series does not draw itself.
+#include "core/errors.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kestrom {
+
+class TListFuncs;
+
+// Index errors of a series: "Индекс вышел за границы".
+class EFuncForGraph : public Exception {
+public:
+    using Exception::Exception;
+};
+
+struct TFuncPoint {
+    double X = 0.0;
+    double Y = 0.0;
+};
+
+// Fills in the colour (0x00BBGGRR) of the column drawn at X.
+using TPointColorEvent = std::function<void(std::uint32_t& Color, double X)>;
+
+class TFuncForGraph {
+public:
+    // Create: an empty series belonging to Owner. It is not added to Owner: the creator calls
+    // Owner.Add, which takes ownership.
+    explicit TFuncForGraph(TListFuncs& Owner);
+    // CreateWithPoints: as above, then N points at (0, 0); the bounds stay invalid.
+    TFuncForGraph(TListFuncs& Owner, int N);
+    ~TFuncForGraph();
+
+    TFuncForGraph(const TFuncForGraph&) = delete;
+    TFuncForGraph& operator=(const TFuncForGraph&) = delete;
+
+    // Points (1-based; a bad index throws EFuncForGraph and changes nothing).
+    void Clear();
+    void AddPoint(double X, double Y);
+    int Count() const { return static_cast<int>(FPoints.size()); }
+    TFuncPoint GetPoint(int i) const; // Y through RemapY
+    double GetX(int i) const;
+    double GetY(int i) const; // RemapY of the stored Y
+    void SetX(int i, double Value);
+    void SetY(int i, double Value); // stores the raw value
+
+    // Cached bounds of the stored points; recomputed on read when invalid. An empty series keeps
+    // the last values it had (0 for a new one).
+    double MinX();
+    double MinY();
+    double MaxX();
+    double MaxY();
+    bool BoundsValid() const { return FBoundsValid; }
+    void SetBoundsValid(bool Value);
+    void RecalcBounds();
+    // Widens valid bounds by one point; always invalidates the owner's combined bounds.
+    void UpdateBounds(double X, double Y);
+
+    // Display state.
+    void SetYRemap(double DstLo, double DstHi, double SrcLo, double SrcHi);
+    double RemapY(double y) const;
+    bool HasYRemap() const { return FDstLo != 0.0 || FDstHi != 0.0; }
+    double DstLo() const { return FDstLo; }
+    double DstHi() const { return FDstHi; }
+    double SrcLo() const { return FSrcLo; }
+    double SrcHi() const { return FSrcHi; }
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value);
+
+    // Copies name, style index, visibility, points (with Source's remap applied) and bounds state;
+    // keeps this series' owner, remap and OnPointColor.
+    void Assign(TFuncForGraph& Source);
+
+    TListFuncs& Owner() const { return *FOwner; }
+
+    std::string Name;            // Windows-1251 bytes
+    std::uint8_t StyleIndex = 0; // 1 .. 100, entry in the settings record's style table
+    TPointColorEvent OnPointColor;
+
+private:
+    friend class TListFuncs; // rebinds FOwner when a series is added to another list
+    void CheckIndex(int i) const;
+
+    double FMinX = 0.0;
+    double FMinY = 0.0;
+    double FMaxX = 0.0;
+    double FMaxY = 0.0;
+    bool FBoundsValid = false;
+    std::vector<TFuncPoint> FPoints;
+    bool FVisible = true;
+    TListFuncs* FOwner;
+    double FDstLo = 0.0;
+    double FDstHi = 0.0;
+    double FSrcLo = 0.0;
+    double FSrcHi = 0.0;
+};
+
+} // namespace kestrom
