@@ -1,0 +1,60 @@
+#pragma once
+// The options file: one chart's settings record between the identifier "OPTGRAPH" and a byte-sum
+// checksum, 2252 bytes in all, so that another chart can be given the same look. This unit only
+// turns records into files and back; it knows nothing of the settings dialog that uses it.
+//
+// Layout: [0] 8, [1..8] "OPTGRAPH", [9] pad (written 0, ignored), [10..2247] the record,
+// [2248..2251] OptionsSum of the record, little-endian.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "core/errors.h"
+#include "core/render/graph_environment.h"
+
+namespace kestrom {
+
+// A damaged options file (too short, another identifier, wrong checksum): "Ошибка в файле опций".
+class EaFormEnvironment : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A file that cannot be opened, created, written or renamed into place.
+class EOptionsFileIO : public Exception {
+public:
+    using Exception::Exception;
+};
+
+inline constexpr std::size_t kOptionsFileSize = 2252;
+inline constexpr std::size_t kOptionsRecordOffset = 10;
+inline constexpr std::size_t kOptionsSumOffset = 2248;
+inline constexpr const char* kOptionsFileError = "Ошибка в файле опций";
+
+using TOptionsImage = std::array<std::uint8_t, kOptionsFileSize>;
+
+// Unsigned sum of the record's 2238 bytes, each counted 0..255.
+std::uint32_t OptionsSum(const TGraphEnvironment& env);
+
+// The complete file image of a record.
+TOptionsImage OptionsToImage(const TGraphEnvironment& env);
+
+// The record in a file image. Only the first 2252 bytes count; more are ignored, fewer, another
+// identifier or a wrong checksum throw EaFormEnvironment.
+TGraphEnvironment OptionsFromImage(std::span<const std::uint8_t> bytes);
+
+// Writes the image to a temporary file beside path and renames it over path only once it is
+// complete, so a failed save leaves an existing file as it was. Throws EOptionsFileIO.
+void SaveOptionsFile(const std::filesystem::path& path, const TGraphEnvironment& env);
+
+// Reads and checks the file; env is replaced only when the whole file is sound. Throws
+// EOptionsFileIO when the file cannot be read, EaFormEnvironment when it is damaged.
+void LoadOptionsFile(const std::filesystem::path& path, TGraphEnvironment& env);
+
+// The text shown after a save: "SizeOf(Rec) = 2252, Rec.Sum = <sum>".
+std::string OptionsSavedMessage(std::uint32_t sum);
+
+} // namespace kestrom
