@@ -1,0 +1,289 @@
+#pragma once
+// TCustomGraph: the renderer of one chart. Draw turns a chart's series, axis labels, captions and
+// settings record into a picture in a TMetafile: it works out the world window and notation, lays
+// out captions, mark strips, legend box and plot area, builds the tick lists, then draws the frame
+// and the series. It is not a widget and knows nothing of mouse events; the chart control keeps
+// one renderer, calls Draw for every redraw and afterwards reads the mapping and the plot area to
+// turn mouse pixels into values. Text sizes come from the TTextMetrics given at construction (Qt
+// metrics in the gui, a fixed fake in tests), so layouts are exact and reproducible.
+//
+// Source files: custom_graph.cpp (Draw), custom_graph_scale.cpp (window, mapping, decimals, mark
+// sizes, tick lists), custom_graph_layout.cpp (layout), custom_graph_frame.cpp (frame, captions,
+// legend, ticks, grid, mark texts, zero lines), custom_graph_series.cpp (series, markers,
+// columns). The pattern strips of patterned grid lines come from MakePatternBitmap, a free
+// function in pattern_bitmap.h. The per-point column colour handler is the series' own
+// TFuncForGraph::OnPointColor.
+#include "core/render/draw_params.h"
+#include "core/render/graph_environment.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace kestrom {
+
+class TCanvasWMF;
+class TMetafile;
+class TTextMetrics;
+class TFuncForGraph;
+class TLegendsAxis;
+
+// Longest mark text of a tick, in bytes.
+constexpr std::size_t MaxTickText = 40;
+
+// One tick of an axis: where it sits and what it says.
+struct TTickMark {
+    std::string Text;      // Windows-1251, at most MaxTickText bytes
+    std::int32_t Pos = 0;  // pixel column (X ticks) or row (Y ticks)
+    bool NearEdge = false; // within 4 pixels of either end of the axis: text only, no mark or grid
+
+    friend bool operator==(const TTickMark&, const TTickMark&) = default;
+};
+using TTickList = std::vector<TTickMark>;
+
+// A rectangle of the layout in pixels, fields in the order Top, Left, Width, Height.
+struct TArea {
+    std::int32_t Top = 0;
+    std::int32_t Left = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+
+    std::int32_t Right() const { return Left + Width; }  // first column outside
+    std::int32_t Bottom() const { return Top + Height; } // first row outside
+    friend bool operator==(const TArea&, const TArea&) = default;
+};
+
+// Pixel positions are clamped into this range before truncation, whatever the canvas size, so
+// far-away values still give drawable coordinates.
+constexpr std::int32_t PixelClampLow = -1000;
+constexpr std::int32_t PixelClampHigh = 2000;
+
+// The linear world <-> pixel mapping of one axis: a plain value that can be copied and kept.
+// Not reversed (X): Min falls on pixel Origin, larger values to the right. Reversed (Y): Max falls
+// on pixel Origin, larger values higher on the screen. Arithmetic is done in extended precision,
+// as the pixel rules were always computed; pixel results are clamped and truncated toward zero.
+struct TAxisScale {
+    double Min = 0.0;
+    double Max = 0.0;
+    double Scale = 0.0; // pixels per world unit
+    std::int32_t Origin = 0;
+    bool Reversed = false;
+
+    std::int32_t ToPixel(double v) const {
+        long double p = Reversed ? (static_cast<long double>(Max) - v) * Scale + Origin
+                                 : (static_cast<long double>(v) - Min) * Scale + Origin;
+        if (!(p >= PixelClampLow)) // NaN included
+            p = PixelClampLow;
+        if (p > PixelClampHigh)
+            p = PixelClampHigh;
+        return static_cast<std::int32_t>(p);
+    }
+    // Unclamped inverse. A zero scale (no drawing yet, or a plot one pixel wide) throws the
+    // runtime's division error instead of producing an infinity.
+    double ToWorld(std::int32_t px) const;
+};
+
+// Everything the layout computes, in pixels. The plot area's interior spans columns
+// PlotLeft .. PlotLeft + PlotWidth - 1 and rows PlotTop .. PlotTop + PlotHeight - 1; its frame lies
+// one pixel outside. InnerWidth/InnerHeight are the plot interior less one pixel on each side; the
+// matching origins are OriginX/OriginY of TGraphScale.
+struct TGraphLayout {
+    std::int32_t CanvasWidth = 0;
+    std::int32_t CanvasHeight = 0;
+    std::int32_t TopMargin = 0;   // height of the top caption block
+    std::int32_t LeftMargin = 0;  // width of the left caption strip
+    std::int32_t AvailWidth = 0;  // between the left and right caption strips
+    std::int32_t AvailHeight = 0; // between the top and bottom caption blocks
+    std::int32_t PlotTop = 0;
+    std::int32_t PlotLeft = 0;
+    std::int32_t PlotWidth = 0;
+    std::int32_t PlotHeight = 0;
+    std::int32_t InnerWidth = 0;  // PlotWidth - 2
+    std::int32_t InnerHeight = 0; // PlotHeight - 2
+    // Largest horizontal and vertical extents of the mark texts of each axis.
+    std::int32_t XMarkWidth = 0;
+    std::int32_t XMarkHeight = 0;
+    std::int32_t YMarkWidth = 0;
+    std::int32_t YMarkHeight = 0;
+    TArea XMarksArea;       // X mark texts below the plot
+    TArea YLeftArea;        // Y mark texts left of the plot
+    TArea YRightArea;       // Y mark texts right of the plot
+    TArea LegendArea;       // legend box
+    bool PlotValid = false; // InnerWidth > 20 and InnerHeight > 20
+
+    friend bool operator==(const TGraphLayout&, const TGraphLayout&) = default;
+};
+
+// The world window of a drawing, its notation and its mapping to pixels. Valid from the scale step
+// of one drawing until the start of the next; all zero before the first drawing.
+struct TGraphScale {
+    double AxisMinX = 0.0;
+    double AxisMaxX = 0.0;
+    double AxisMinY = 0.0;
+    double AxisMaxY = 0.0;
+    double ScaleX = 0.0; // pixels per world unit
+    double ScaleY = 0.0;
+    std::int32_t OriginX = 0;    // PlotLeft + 1: the column of AxisMinX
+    std::int32_t OriginY = 0;    // PlotTop + 1: the row of AxisMaxY
+    bool XFixedNotation = false; // fixed notation (true) or mantissa-exponent notation (false)
+    bool YFixedNotation = false;
+
+    TAxisScale AxisX() const { return {AxisMinX, AxisMaxX, ScaleX, OriginX, false}; }
+    TAxisScale AxisY() const { return {AxisMinY, AxisMaxY, ScaleY, OriginY, true}; }
+
+    std::int32_t WorldToPixelX(double X) const { return AxisX().ToPixel(X); }
+    std::int32_t WorldToPixelY(double Y) const { return AxisY().ToPixel(Y); }
+    double PixelToWorldX(std::int32_t Px) const { return AxisX().ToWorld(Px); }
+    double PixelToWorldY(std::int32_t Py) const { return AxisY().ToWorld(Py); }
+};
+
+// ---- Tick sources ----
+// Pure functions from an axis mapping and text sizes to a tick list; the renderer only picks the
+// source and stores the list. Texts come from FormatAxisNumber with the given decimals, notation
+// and decimal separator.
+struct TAxisNumberFormat {
+    std::uint8_t Decimals = 0;
+    bool Fixed = true;
+    char Separator = '.';
+};
+
+// Evenly spaced ticks from Min to Max, both ends included: n = InnerLength div (2 * MarkSize) + 1
+// ticks (at least 2; 2 when MarkSize is 0), each text followed by one space. Step receives the
+// world step between ticks.
+TTickList AutoTicks(const TAxisScale& axis, std::int32_t innerLength, std::int32_t markSize,
+                    const TAxisNumberFormat& format, double& step);
+
+// X ticks on whole numbers, every k-th number so that mark texts of markWidth pixels do not
+// crowd; texts without a trailing space.
+TTickList WholeNumberTicks(const TAxisScale& axis, std::int32_t markWidth,
+                           const TAxisNumberFormat& format);
+
+// Ticks at start + i * step inside the window, never below start, at most maxCount. A step that is
+// not above 0 gives no ticks. trailingSpace adds one space to each text (Y ticks).
+TTickList GivenTicks(const TAxisScale& axis, double start, double step, int maxCount,
+                     const TAxisNumberFormat& format, bool trailingSpace);
+constexpr int MaxGivenTicksX = 100;
+constexpr int MaxGivenTicksY = 30;
+
+// Ticks at the labels start, start + step, ... (1-based label numbers) whose values lie inside the
+// window, in walking order, with the label texts. A step below 1 counts as 1.
+TTickList LabelTicks(const TAxisScale& axis, const TLegendsAxis& labels, std::int32_t start,
+                     std::int32_t step);
+
+// The smallest label step k >= 1 for which k label spacings cover markWorldSize world units; the
+// spacing is that of the first two labels (1 when not above 0). 1 for fewer than two labels.
+std::int32_t ThinLabelStep(const TLegendsAxis& labels, double markWorldSize);
+
+// Marks the ticks within 4 pixels of the pixel of either end of the window.
+void SetNearEdgeFlags(TTickList& ticks, const TAxisScale& axis);
+
+class TCustomGraph {
+public:
+    explicit TCustomGraph(TTextMetrics& Metrics);
+    ~TCustomGraph();
+    TCustomGraph(const TCustomGraph&) = delete;
+    TCustomGraph& operator=(const TCustomGraph&) = delete;
+
+    // Draws the whole chart into Metafile, whose size is the picture size. Writes the computed
+    // values (decimals, tick start and step, label start and step, plot area) back into
+    // Params.Environment. The canvas exists only during the call; the tick lists are released at
+    // its end, the mapping and layout stay until the next drawing.
+    void Draw(TMetafile& Metafile, const TDrawParams& Params);
+
+    // The numeric side and the layout of a drawing without drawing anything: window, notation,
+    // layout, scale and tick lists, with the same write-backs as Draw. The tick lists stay until
+    // the next drawing. For callers that need the mapping or the layout without a picture.
+    void Prepare(TMetafile& Metafile, const TDrawParams& Params);
+
+    // Decimal separator of axis numbers (the user's locale in the gui); '.' by default.
+    void SetDecimalSeparator(char Separator) { DecimalSeparator = Separator; }
+    char GetDecimalSeparator() const { return DecimalSeparator; }
+
+    // Mapping of the last drawing (see TGraphScale).
+    std::int32_t WorldToPixelX(double X) const { return Scale.WorldToPixelX(X); }
+    std::int32_t WorldToPixelY(double Y) const { return Scale.WorldToPixelY(Y); }
+    double PixelToWorldX(std::int32_t Px) const { return Scale.PixelToWorldX(Px); }
+    double PixelToWorldY(std::int32_t Py) const { return Scale.PixelToWorldY(Py); }
+
+    const TGraphScale& GetScale() const { return Scale; }
+    const TGraphLayout& GetLayout() const { return Layout; }
+    bool PlotValid() const { return Layout.PlotValid; }
+    // Tick lists: filled during a drawing (and kept after Prepare), empty otherwise.
+    const TTickList& GetXTicks() const { return XTicks; }
+    const TTickList& GetYTicks() const { return YTicks; }
+    std::int32_t XTickCount() const { return static_cast<std::int32_t>(XTicks.size()); }
+    std::int32_t YTickCount() const { return static_cast<std::int32_t>(YTicks.size()); }
+
+    // Series samples shared with the legend box and the series dialogs. DrawPointMarker draws the
+    // marker of Style centred on (X, Y) with the pen and brush the caller has set;
+    // DrawStyledMarker sets pen width 1, solid, colour LineColor and brush colour PointColor first;
+    // DrawColumnSymbol draws the three-bar sample of the column style.
+    static void DrawPointMarker(TCanvasWMF& Canvas, std::int32_t X, std::int32_t Y,
+                                const TFuncStyle& Style);
+    static void DrawStyledMarker(TCanvasWMF& Canvas, std::int32_t X, std::int32_t Y,
+                                 const TFuncStyle& Style);
+    static void DrawColumnSymbol(TCanvasWMF& Canvas, std::int32_t X, std::int32_t Y,
+                                 const TFuncStyle& Style);
+
+private:
+    // Inputs of the current drawing; not owned.
+    void TakeParams(TMetafile& Metafile, const TDrawParams& Params);
+    void RunPrepare(TMetafile& Metafile); // canvas set-up and PrepareScale
+
+    // ---- scaling (custom_graph_scale.cpp) ----
+    void PrepareScale();
+    void PrepareWindow(); // steps 1 to 3: window and notation
+    void ComputeScale();  // step 4
+    void BuildTicks();    // step 5
+    void MeasureMarks();
+    void ComputeDecimalsX();
+    void ComputeDecimalsY();
+    void BuildTicksX();
+    void BuildTicksY();
+    void ThinLabelsX();
+    void ThinLabelsY();
+    TAxisNumberFormat NumberFormatX() const;
+    TAxisNumberFormat NumberFormatY() const;
+    // Largest extents of the number texts ("  " appended) of values, in the given font.
+    std::int32_t NumberTextsExtentX(const TFontRec& Font, const TAxisNumberFormat& Format,
+                                    std::initializer_list<double> Values);
+    std::int32_t NumberTextsExtentY(const TFontRec& Font, const TAxisNumberFormat& Format,
+                                    std::initializer_list<double> Values);
+    // Largest extents of the label texts ("  " appended) inside [Lo, Hi].
+    std::int32_t LabelTextsExtentX(const TFontRec& Font, const TLegendsAxis& Labels, double Lo,
+                                   double Hi);
+    std::int32_t LabelTextsExtentY(const TFontRec& Font, const TLegendsAxis& Labels, double Lo,
+                                   double Hi);
+    bool DataShown() const;
+
+    // ---- layout (custom_graph_layout.cpp) ----
+    void ComputeLayout();
+    void MeasureCaptions();
+    void MeasureLegend(std::int32_t& EntryWidth, std::int32_t& StackHeight);
+    void PlacePlot();
+
+    // ---- frame and series drawing (custom_graph_frame.cpp, custom_graph_series.cpp) ----
+    void DrawFrame();
+    void DrawSeries();
+    void DrawSeriesLine(TFuncForGraph& Series);
+    void DrawColumns(TFuncForGraph& Series);
+    // ---- end of frame and series drawing ----
+
+    TTextMetrics* Metrics;
+    TCanvasWMF* Canvas = nullptr; // the canvas of the drawing in progress; owned by Draw
+
+    TListFuncs* Funcs = nullptr;
+    TLegendsAxis* LegendsX = nullptr;
+    TLegendsAxis* LegendsY = nullptr;
+    TCaptions* Captions = nullptr;
+    TGraphEnvironment* Environment = nullptr;
+
+    char DecimalSeparator = '.';
+    TGraphScale Scale;
+    TGraphLayout Layout;
+    TTickList XTicks;
+    TTickList YTicks;
+};
+
+} // namespace kestrom
