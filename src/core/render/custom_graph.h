@@ -180,7 +180,7 @@ void SetNearEdgeFlags(TTickList& ticks, const TAxisScale& axis);
 
 class TCustomGraph {
 public:
-    explicit TCustomGraph(TTextMetrics& Metrics);
+    explicit TCustomGraph(const TTextMetrics& Metrics);
     ~TCustomGraph();
     TCustomGraph(const TCustomGraph&) = delete;
     TCustomGraph& operator=(const TCustomGraph&) = delete;
@@ -226,6 +226,11 @@ public:
     static void DrawColumnSymbol(TCanvasWMF& Canvas, std::int32_t X, std::int32_t Y,
                                  const TFuncStyle& Style);
 
+    // A series is listed in the legend box when it is visible and its style entry says so. A
+    // style index outside 1..100 (a series whose creator never set it) is not listed, rather than
+    // failing the whole drawing.
+    static bool ListedInLegend(const TFuncForGraph& Series, const TGraphEnvironment& Env);
+
 private:
     // Inputs of the current drawing; not owned.
     void TakeParams(TMetafile& Metafile, const TDrawParams& Params);
@@ -270,7 +275,7 @@ private:
     void DrawColumns(TFuncForGraph& Series);
     // ---- end of frame and series drawing ----
 
-    TTextMetrics* Metrics;
+    const TTextMetrics* Metrics;
     TCanvasWMF* Canvas = nullptr; // the canvas of the drawing in progress; owned by Draw
 
     TListFuncs* Funcs = nullptr;
