@@ -87,6 +87,7 @@ public:
 private:
     friend class TListFuncs; // rebinds FOwner when a series is added to another list
     void CheckIndex(int i) const;
+    bool RemapActive() const; // empty or reversed ranges leave Y as it is
 
     double FMinX = 0.0;
     double FMinY = 0.0;

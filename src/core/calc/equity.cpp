@@ -1,0 +1,72 @@
+#include "core/calc/equity.h"
+
+#include "core/calc/calculation.h"
+#include "core/calc/checked_math.h"
+#include "core/series/func_for_graph.h"
+
+#include <chrono>
+#include <random>
+
+namespace kestrom {
+
+namespace {
+
+// Uniform on [0, 1) from the top 53 bits: the same sequence for a seed on every platform.
+double NextUniform(std::mt19937_64& Rng) {
+    return static_cast<double>(Rng() >> 11) * 0x1.0p-53;
+}
+
+// Bounds are invalidated when the conversion ends, also part-way.
+class BoundsInvalidator {
+public:
+    explicit BoundsInvalidator(TFuncForGraph& Func) : FFunc(Func) {}
+    ~BoundsInvalidator() { FFunc.SetBoundsValid(false); }
+    BoundsInvalidator(const BoundsInvalidator&) = delete;
+    BoundsInvalidator& operator=(const BoundsInvalidator&) = delete;
+
+private:
+    TFuncForGraph& FFunc;
+};
+
+} // namespace
+
+std::uint64_t ClockSeed() {
+    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+double BuildEquity(double W, double L, double p, int N, double F, bool LnMode,
+                   TFuncForGraph& FuncEquity, std::uint64_t Seed) {
+    std::mt19937_64 Rng(Seed);
+    double C = 100.0;
+    FuncEquity.AddPoint(0.0, LnMode ? checked::Ln(C) : C);
+    for (int i = 1; i <= N; ++i) {
+        double Bet = checked::Mul(C, F);
+        if (Bet < 0.0)
+            Bet = 0.0; // a negative capital stakes nothing
+        const double r = NextUniform(Rng);
+        C = checked::Add(C, checked::Mul(Bet, r >= p ? L : W));
+        FuncEquity.AddPoint(static_cast<double>(i), LnMode ? checked::Ln(C) : C);
+    }
+    return C;
+}
+
+double BuildEquity(double W, double L, double p, int N, double F, bool LnMode,
+                   TFuncForGraph& FuncEquity) {
+    return BuildEquity(W, L, p, N, F, LnMode, FuncEquity, ClockSeed());
+}
+
+void ConvertEquityLn(TFuncForGraph& FuncEquity, bool ToLn) {
+    // SetY only widens the cached bounds, so they are recomputed afterwards.
+    BoundsInvalidator Invalidate(FuncEquity);
+    for (int i = 1; i <= FuncEquity.Count(); ++i) {
+        const double y = FuncEquity.GetY(i);
+        FuncEquity.SetY(i, ToLn ? checked::Ln(y) : checked::Exp(y));
+    }
+}
+
+std::string EquityResultText(double FinalCapital, char Separator) {
+    return "Старт: " + ResultText(100.0, Separator) +
+           ", Финал: " + ResultText(FinalCapital, Separator);
+}
+
+} // namespace kestrom

@@ -1,0 +1,147 @@
+#include "core/calc/optimal_f.h"
+
+#include "core/calc/checked_math.h"
+#include "core/series/func_for_graph.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrom {
+
+namespace {
+
+// Beyond this the win count, and N minus it, no longer fit the 64-bit counters.
+constexpr double WinCountLimit = 4611686018427387904.0; // 2^62
+
+// One trade: t = C·f, then C = C + t·M, each rounded to a double.
+double ApplyTrade(double C, double f, double M) {
+    const double t = checked::Mul(C, f);
+    return checked::Add(C, checked::Mul(t, M));
+}
+
+} // namespace
+
+double WinProbability(double P) {
+    return P / 100.0;
+}
+
+std::int64_t RoundedWinCount(int N, double p) {
+    // N·p as an unevaluated sum hi + lo: the exact product, so 5 × 0.29999999999999998 is seen to
+    // lie below 1.5 even though it rounds to 1.5 as a double.
+    const double n = N;
+    const double hi = n * p;
+    if (!(std::fabs(hi) < WinCountLimit))
+        throw EInvalidOp();
+    const double lo = std::fma(n, p, -hi);
+    const double r = std::nearbyint(hi); // ties to even in the default rounding mode
+    const double e = hi - r;             // exact
+    auto R = static_cast<std::int64_t>(r);
+    if (e != 0.0) {
+        // hi has a fraction, so |lo| is far below 0.5 and matters only when hi sits on a half.
+        if (e == 0.5 && lo > 0.0)
+            ++R;
+        else if (e == -0.5 && lo < 0.0)
+            --R;
+    } else {
+        // hi is an integer; for very large products lo may itself carry whole units or a half.
+        const double rl = std::nearbyint(lo);
+        const double el = lo - rl;
+        R += static_cast<std::int64_t>(rl);
+        if ((el == 0.5 || el == -0.5) && (R % 2 != 0))
+            R += el > 0.0 ? 1 : -1;
+    }
+    return R;
+}
+
+double CalcTWR(int N, double f, double W, double L, double p) {
+    const std::int64_t Wins = RoundedWinCount(N, p);
+    const std::int64_t Losses = static_cast<std::int64_t>(N) - Wins;
+    double C = 100.0;
+    // A pass that leaves the capital exactly as it was will do so every time (t rounds to the same
+    // value again), so the rest of that phase is skipped: f = 0 with a huge count ends at once.
+    const std::int64_t Both = std::max<std::int64_t>(0, std::min(Wins, Losses));
+    for (std::int64_t i = 1; i <= Both; ++i) {
+        const double Before = C;
+        C = ApplyTrade(C, f, W);
+        C = ApplyTrade(C, f, L);
+        if (C == Before || std::isnan(C)) // NaN stays NaN
+            break;
+    }
+    const std::int64_t RestWins = Wins - Both;
+    const std::int64_t RestLosses = Losses - Both;
+    const std::int64_t Rest = std::max(RestWins, RestLosses);
+    const double M = RestWins > RestLosses ? W : L;
+    for (std::int64_t i = 1; i <= Rest; ++i) {
+        const double Before = C;
+        C = ApplyTrade(C, f, M);
+        if (C == Before || std::isnan(C)) // NaN stays NaN
+            break;
+    }
+    return C / 100.0;
+}
+
+double LnOnePlus(double x) {
+    if (x == -1.0)
+        throw EZeroDivide();
+    if (x < -1.0)
+        throw EInvalidOp();
+    // ln of the exact 1 + x, as an extended-precision sum would give it, not of 1 + x rounded.
+    return std::log1p(x);
+}
+
+double Expectation(double W, double L, double p) {
+    return checked::Add(checked::Mul(W, p), checked::Mul(checked::Sub(1.0, p), L));
+}
+
+TSweepResult SweepFractions(double W, double L, double p, int N, TFuncForGraph& FuncTWR,
+                            TFuncForGraph& FuncGrowth) {
+    FuncTWR.Clear();
+    FuncGrowth.Clear();
+    TSweepResult R;
+    double f = 0.0;
+    for (int Pass = 0; Pass < SweepPasses; ++Pass) {
+        const double TWR = CalcTWR(N, f, W, L, p);
+        FuncTWR.AddPoint(f, TWR);
+        if (R.MaxTWR < TWR) {
+            R.MaxTWR = TWR;
+            R.BestF = f;
+        }
+        if (!(TWR >= 1.0)) {
+            if (R.LossF > f)
+                R.LossF = f;
+            if (R.GrowthFloor == 0.0)
+                R.GrowthFloor = R.MaxGrowth <= 0.001 ? -0.05 : checked::Mul(-3.0, R.MaxGrowth);
+        }
+        try {
+            const double a = checked::Mul(LnOnePlus(checked::Mul(W, f)), p);
+            const double g =
+                checked::Add(checked::Mul(LnOnePlus(checked::Mul(L, f)), checked::Sub(1.0, p)), a);
+            if (R.MaxGrowth < g)
+                R.MaxGrowth = g;
+            if (g > R.GrowthFloor)
+                FuncGrowth.AddPoint(f, g);
+        } catch (const EMathError&) {
+            // No growth point at this f; the sweep goes on.
+        }
+        f = checked::Add(f, SweepStep);
+    }
+    return R;
+}
+
+void SetGrowthRemap(TFuncForGraph& FuncTWR, TFuncForGraph& FuncGrowth, double GrowthFloor) {
+    const double GrowthMax = FuncGrowth.MaxY();
+    if (GrowthMax > 0.0)
+        FuncGrowth.SetYRemap(FuncTWR.MinY(), FuncTWR.MaxY(), 0.0, GrowthMax);
+    else
+        FuncGrowth.SetYRemap(-10.0, 0.0, GrowthFloor, 0.0);
+}
+
+TSweepResult RunSweep(double W, double L, double p, int N, TFuncForGraph& FuncTWR,
+                      TFuncForGraph& FuncGrowth) {
+    TSweepResult R = SweepFractions(W, L, p, N, FuncTWR, FuncGrowth);
+    SetGrowthRemap(FuncTWR, FuncGrowth, R.GrowthFloor);
+    R.Expectation = Expectation(W, L, p);
+    return R;
+}
+
+} // namespace kestrom

@@ -1,0 +1,124 @@
+#include "core/series/list_funcs.h"
+
+#include <utility>
+
+namespace kestrom {
+
+namespace {
+const char* const IndexOutOfBounds = "Индекс вышел за границы";
+}
+
+TListFuncs::~TListFuncs() {
+    Clear();
+}
+
+void TListFuncs::CheckIndex(int i) const {
+    if (i < 1 || i > Count())
+        throw EListFuncs(IndexOutOfBounds);
+}
+
+void TListFuncs::Clear() {
+    // Freed in list order; a series never calls back into its list from its destructor.
+    for (auto& Series : FItems)
+        Series.reset();
+    FItems.clear();
+    InvalidateBounds();
+}
+
+TFuncForGraph* TListFuncs::Add(std::unique_ptr<TFuncForGraph> Series) {
+    if (!Series)
+        throw EListFuncs("Пустая функция");
+    // A series must report its changes to the list that holds it, or the cached bounds go stale.
+    Series->FOwner = this;
+    FItems.push_back(std::move(Series));
+    InvalidateBounds();
+    return FItems.back().get();
+}
+
+TFuncForGraph* TListFuncs::AddNew() {
+    return Add(std::make_unique<TFuncForGraph>(*this));
+}
+
+void TListFuncs::Delete(int i) {
+    CheckIndex(i);
+    FItems.erase(FItems.begin() + (i - 1));
+    InvalidateBounds();
+}
+
+void TListFuncs::Exchange(int i, int j) {
+    CheckIndex(i);
+    CheckIndex(j);
+    std::swap(FItems[static_cast<std::size_t>(i - 1)], FItems[static_cast<std::size_t>(j - 1)]);
+    InvalidateBounds(); // ties at the unset marker depend on the order
+}
+
+TFuncForGraph* TListFuncs::Items(int i) const {
+    CheckIndex(i);
+    return FItems[static_cast<std::size_t>(i - 1)].get();
+}
+
+double TListFuncs::MinX() {
+    if (!FXBoundsValid)
+        RecalcBounds();
+    return FXBoundsValid ? FMinX : -1.0;
+}
+
+double TListFuncs::MaxX() {
+    if (!FXBoundsValid)
+        RecalcBounds();
+    return FXBoundsValid ? FMaxX : 1.0;
+}
+
+double TListFuncs::MinY() {
+    if (!FYBoundsValid)
+        RecalcBounds();
+    return FYBoundsValid ? FMinY : -1.0;
+}
+
+double TListFuncs::MaxY() {
+    if (!FYBoundsValid)
+        RecalcBounds();
+    // -1, not +1: an empty chart gets the zero-height range [-1, -1], which the scaling widens.
+    return FYBoundsValid ? FMaxY : -1.0;
+}
+
+void TListFuncs::RecalcBounds() {
+    FMinX = FMinY = FMaxX = FMaxY = UnsetBound;
+    for (auto& Series : FItems) {
+        if (!Series->Visible() || Series->Count() == 0)
+            continue;
+        if (FMinX == UnsetBound || Series->MinX() < FMinX)
+            FMinX = Series->MinX();
+        if (FMaxX == UnsetBound || Series->MaxX() > FMaxX)
+            FMaxX = Series->MaxX();
+        if (Series->HasYRemap())
+            continue; // drawn on another series' scale: only its X range counts
+        if (FMinY == UnsetBound || FMinY > Series->MinY())
+            FMinY = Series->MinY();
+        if (FMaxY == UnsetBound || FMaxY < Series->MaxY())
+            FMaxY = Series->MaxY();
+    }
+    // Reading a series' bounds may recompute them, which clears our flags; set them last.
+    FXBoundsValid = FMinX != UnsetBound && FMaxX != UnsetBound;
+    FYBoundsValid = FMinY != UnsetBound && FMaxY != UnsetBound;
+}
+
+bool TListFuncs::NoVisibleData() const {
+    for (const auto& Series : FItems)
+        if (Series->Visible() && Series->Count() > 0)
+            return false;
+    return true;
+}
+
+void TListFuncs::Assign(const TListFuncs& Source) {
+    if (&Source == this)
+        return;
+    Clear();
+    for (const auto& Series : Source.FItems) {
+        auto Copy = std::make_unique<TFuncForGraph>(*this);
+        Copy->Assign(*Series);
+        Add(std::move(Copy));
+    }
+}
+
+} // namespace kestrom
