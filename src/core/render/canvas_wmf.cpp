@@ -1,6 +1,8 @@
 #include "core/render/canvas_wmf.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <utility>
 
@@ -12,8 +14,11 @@ double Radians(std::int32_t degrees) {
     return degrees / 180.0 * std::numbers::pi;
 }
 
+// Toward zero, saturating so that absurd metrics cannot overflow the conversion.
 std::int32_t Trunc(double v) {
-    return static_cast<std::int32_t>(std::trunc(v));
+    constexpr double lo = std::numeric_limits<std::int32_t>::min();
+    constexpr double hi = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(std::clamp(std::trunc(v), lo, hi));
 }
 
 TRect Normalized(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
@@ -211,20 +216,22 @@ void TCanvasWMF::RotatedTextOrigin(std::int32_t& x, std::int32_t& y, std::string
     const double a = Radians(FFontRec.Angle);
     const double sinA = std::sin(a);
     const double cosA = std::cos(a);
+    // The offsets are truncated, not the moved coordinates: the same text then starts at the
+    // same place relative to its box wherever the box lies, negative coordinates included.
     switch (FFontRec.Angle / 90) {
     case 0:
-        y = Trunc(y + sinA * w);
+        y += Trunc(sinA * w);
         break;
     case 1:
-        x = Trunc(x + std::abs(cosA * w));
-        y = Trunc(y + std::abs(sinA * w) + std::abs(cosA * h));
+        x += Trunc(std::abs(cosA * w));
+        y += Trunc(std::abs(sinA * w) + std::abs(cosA * h));
         break;
     case 2:
-        x = Trunc(x + std::abs(cosA * w) + std::abs(sinA * h));
-        y = Trunc(y + std::abs(cosA * h));
+        x += Trunc(std::abs(cosA * w) + std::abs(sinA * h));
+        y += Trunc(std::abs(cosA * h));
         break;
     default:
-        x = Trunc(x + std::abs(sinA * h));
+        x += Trunc(std::abs(sinA * h));
         break;
     }
 }
