@@ -1,0 +1,477 @@
+#include "gui/paint/metafile_painter.h"
+
+#include "gui/paint/line_raster.h"
+#include "gui/paint/qt_colors.h"
+#include "gui/paint/qt_fonts.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace kestrom {
+
+namespace {
+
+// The platform's 8 x 8 hatch patterns, rows top first, bit 7 the left pixel, aligned to the
+// picture's origin.
+constexpr std::uint8_t kHatches[6][8] = {
+    {0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00}, // horizontal
+    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08}, // vertical
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01}, // forward diagonal
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80}, // backward diagonal
+    {0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08, 0x08}, // cross
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}, // diagonal cross
+};
+
+// Dash patterns of one-pixel pens, in pixels: dash, gap, ...
+const QList<qreal>& DashPattern(TPenStyle style) {
+    static const QList<qreal> dash{18, 6};
+    static const QList<qreal> dot{3, 3};
+    static const QList<qreal> dashDot{9, 6, 3, 6};
+    static const QList<qreal> dashDotDot{9, 3, 3, 3, 3, 3};
+    switch (style) {
+    case TPenStyle::psDash:
+        return dash;
+    case TPenStyle::psDot:
+        return dot;
+    case TPenStyle::psDashDot:
+        return dashDot;
+    default:
+        return dashDotDot;
+    }
+}
+
+bool IsDashed(TPenStyle style) {
+    return style == TPenStyle::psDash || style == TPenStyle::psDot ||
+           style == TPenStyle::psDashDot || style == TPenStyle::psDashDotDot;
+}
+
+bool IsInvisible(TPenStyle style) {
+    // Styles past the seven known ones draw solid, as an unknown style byte must not hide data.
+    return style == TPenStyle::psClear;
+}
+
+QRect ToQRect(const TRect& r) {
+    return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+}
+
+template <class... F> struct Overloaded : F... { using F::operator()...; };
+
+class TReplay {
+public:
+    TReplay(QPainter& painter, const TMetafile& metafile, std::optional<TRasterTarget> raster)
+        : P(painter), Mf(metafile), Raster(raster) {}
+
+    void Run() {
+        P.save();
+        P.setRenderHint(QPainter::Antialiasing, false);
+        P.setRenderHint(QPainter::TextAntialiasing, false);
+        P.setBackgroundMode(Qt::OpaqueMode);
+        P.setBrushOrigin(0, 0);
+        SetPen(TMfPen{});
+        SetBrush(TMfBrush{});
+        SetBack(TMfBackColor{});
+        Clip = QRect(0, 0, Mf.Width(), Mf.Height());
+        ApplyClip();
+        for (const TMfRecord& rec : Mf.Records())
+            std::visit(Overloaded{[this](const TMfPen& r) { SetPen(r); },
+                                  [this](const TMfBrush& r) { SetBrush(r); },
+                                  [this](const TMfBackColor& r) { SetBack(r); },
+                                  [this](const TMfMoveTo& r) { Pos = r.P; },
+                                  [this](const TMfLineTo& r) {
+                                      Line(Pos, r.P);
+                                      Pos = r.P;
+                                  },
+                                  [this](const TMfPolyline& r) { Polyline(r.Points); },
+                                  [this](const TMfRectangle& r) { Rectangle(r.R); },
+                                  [this](const TMfFillRect& r) { FillRect(r.R); },
+                                  [this](const TMfEllipse& r) { Ellipse(r.R); },
+                                  [this](const TMfPolygon& r) { Polygon(r.Points); },
+                                  [this](const TMfClipRect& r) { ClipTo(r.R); },
+                                  [this](const TMfText& r) { Text(r); },
+                                  [this](const TMfImage& r) { Image(r); }},
+                       rec);
+        P.restore();
+    }
+
+private:
+    // ---- state ----
+
+    void SetPen(const TMfPen& pen) {
+        Pen = pen;
+        const QColor color = ColorRefToQColor(pen.Color);
+        Wide = pen.Width > 1;
+        if (IsInvisible(pen.Style)) {
+            QtPen = QPen(Qt::NoPen);
+        } else if (Wide) {
+            // Geometric pens: round ends and joins; dashes exist only for one-pixel pens.
+            QtPen = QPen(color, pen.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        } else {
+            // Width 0 is Qt's cosmetic one-pixel pen; vector output gets a real 1-unit line.
+            QtPen = QPen(color, Raster ? 0 : 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+            if (IsDashed(pen.Style))
+                QtPen.setDashPattern(DashPattern(pen.Style));
+        }
+        FastLines = Raster && !Wide && !IsInvisible(pen.Style) && !IsDashed(pen.Style);
+        Pixel = ColorRefToPixel(pen.Color);
+    }
+
+    void SetBrush(const TMfBrush& brush) {
+        Brush = brush;
+        UpdateQtBrush();
+    }
+
+    void SetBack(const TMfBackColor& back) {
+        Back = ColorRefToQColor(back.Color);
+        P.setBackground(QBrush(Back));
+        if (Brush.Style != TBrushStyle::bsSolid && Brush.Style != TBrushStyle::bsClear)
+            UpdateQtBrush();
+    }
+
+    void UpdateQtBrush() {
+        const QColor color = ColorRefToQColor(Brush.Color);
+        switch (Brush.Style) {
+        case TBrushStyle::bsSolid:
+            QtBrush = QBrush(color);
+            return;
+        case TBrushStyle::bsClear:
+            QtBrush = QBrush(Qt::NoBrush);
+            return;
+        default:
+            break;
+        }
+        const int index =
+            static_cast<int>(Brush.Style) - static_cast<int>(TBrushStyle::bsHorizontal);
+        if (index < 0 || index >= 6) {
+            QtBrush = QBrush(color); // an unknown style fills solid
+            return;
+        }
+        // Opaque hatch: the gaps take the background colour, baked into the tile.
+        QImage tile(8, 8, QImage::Format_RGB32);
+        const QRgb fore = color.rgb();
+        const QRgb back = Back.rgb();
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                tile.setPixel(x, y, (kHatches[index][y] & (0x80 >> x)) ? fore : back);
+        QtBrush = QBrush(tile);
+    }
+
+    void ClipTo(const TRect& r) {
+        Clip = Clip.intersected(ToQRect(r));
+        ApplyClip();
+    }
+
+    void ApplyClip() {
+        P.setClipRect(Clip);
+        if (Raster) {
+            Raster->Clip = TRect{Clip.left(), Clip.top(), Clip.left() + Clip.width(),
+                                 Clip.top() + Clip.height()};
+            if (Clip.isEmpty())
+                Raster->Clip = TRect{};
+        }
+    }
+
+    bool HasBrush() const { return Brush.Style != TBrushStyle::bsClear; }
+
+    // ---- lines ----
+
+    static QPointF Centre(TPoint p) { return QPointF(p.X + 0.5, p.Y + 0.5); }
+
+    void Line(TPoint a, TPoint b) {
+        if (a == b || IsInvisible(Pen.Style))
+            return;
+        if (FastLines) {
+            RasterLine(*Raster, a, b, Pixel);
+            return;
+        }
+        P.setPen(QtPen);
+        if (Wide)
+            P.drawLine(Centre(a), Centre(b));
+        else
+            P.drawLine(QPoint(a.X, a.Y), QPoint(b.X, b.Y)); // flat cap: end point excluded
+    }
+
+    void Polyline(const std::vector<TPoint>& pts) {
+        if (pts.size() < 2 || IsInvisible(Pen.Style))
+            return;
+        if (FastLines) {
+            RasterPolyline(*Raster, pts.data(), pts.size(), Pixel);
+            return;
+        }
+        P.setPen(QtPen);
+        if (Wide) {
+            QPolygonF poly;
+            poly.reserve(static_cast<qsizetype>(pts.size()));
+            for (const TPoint& p : pts)
+                poly << Centre(p);
+            P.drawPolyline(poly);
+            return;
+        }
+        // Segments one by one keep the end-point rule; drawPolyline would paint the last point.
+        std::vector<QLine> lines;
+        lines.reserve(pts.size() - 1);
+        for (std::size_t i = 1; i < pts.size(); ++i)
+            if (!(pts[i - 1] == pts[i]))
+                lines.emplace_back(pts[i - 1].X, pts[i - 1].Y, pts[i].X, pts[i].Y);
+        P.drawLines(lines.data(), static_cast<int>(lines.size()));
+    }
+
+    // ---- shapes ----
+
+    // GDI Rectangle: outline on columns Left and Right-1 and rows Top and Bottom-1; with no pen
+    // the filled area is one pixel smaller.
+    void Rectangle(const TRect& r) {
+        const int w = r.Right - r.Left;
+        const int h = r.Bottom - r.Top;
+        if (w <= 0 || h <= 0)
+            return;
+        if (IsInvisible(Pen.Style)) {
+            if (HasBrush() && w > 1 && h > 1)
+                P.fillRect(QRect(r.Left, r.Top, w - 1, h - 1), QtBrush);
+            return;
+        }
+        if (Wide) {
+            P.setPen(QtPen);
+            P.setBrush(QtBrush);
+            P.drawRect(ShapeRectF(r));
+            return;
+        }
+        if (HasBrush() && w > 2 && h > 2)
+            P.fillRect(QRect(r.Left + 1, r.Top + 1, w - 2, h - 2), QtBrush);
+        if (!IsDashed(Pen.Style)) {
+            const QColor c = ColorRefToQColor(Pen.Color);
+            P.fillRect(QRect(r.Left, r.Top, w, 1), c);
+            P.fillRect(QRect(r.Left, r.Bottom - 1, w, 1), c);
+            P.fillRect(QRect(r.Left, r.Top, 1, h), c);
+            P.fillRect(QRect(r.Right - 1, r.Top, 1, h), c);
+            return;
+        }
+        P.setPen(QtPen);
+        P.setBrush(Qt::NoBrush);
+        P.drawRect(QRect(r.Left, r.Top, w - 1, h - 1));
+    }
+
+    // The outline path of a wide pen runs through pixel centres; an inside-frame pen keeps it
+    // within the rectangle.
+    QRectF ShapeRectF(const TRect& r) const {
+        QRectF f(r.Left + 0.5, r.Top + 0.5, r.Right - r.Left - 1, r.Bottom - r.Top - 1);
+        if (Pen.Style == TPenStyle::psInsideFrame) {
+            const qreal half = Pen.Width / 2.0 - 0.5;
+            f.adjust(half, half, -half, -half);
+        }
+        return f;
+    }
+
+    void Ellipse(const TRect& r) {
+        const int w = r.Right - r.Left;
+        const int h = r.Bottom - r.Top;
+        if (w <= 0 || h <= 0)
+            return;
+        P.setPen(QtPen);
+        P.setBrush(QtBrush);
+        if (Wide)
+            P.drawEllipse(ShapeRectF(r));
+        else
+            P.drawEllipse(QRect(r.Left, r.Top, w - 1, h - 1)); // covers w columns, h rows
+    }
+
+    void Polygon(const std::vector<TPoint>& pts) {
+        if (pts.size() < 2)
+            return;
+        P.setPen(QtPen);
+        P.setBrush(QtBrush);
+        if (Wide) {
+            QPolygonF poly;
+            for (const TPoint& p : pts)
+                poly << Centre(p);
+            P.drawPolygon(poly, Qt::OddEvenFill);
+            return;
+        }
+        QPolygon poly;
+        poly.reserve(static_cast<qsizetype>(pts.size()));
+        for (const TPoint& p : pts)
+            poly << QPoint(p.X, p.Y);
+        P.drawPolygon(poly, Qt::OddEvenFill);
+    }
+
+    void FillRect(const TRect& r) {
+        if (r.Right <= r.Left || r.Bottom <= r.Top || !HasBrush())
+            return;
+        P.fillRect(ToQRect(r), QtBrush);
+    }
+
+    // ---- text and images ----
+
+    struct TFontEntry {
+        QFont Font;
+        QFontMetrics Metrics;
+    };
+
+    const TFontEntry& FontFor(const TFontRec& rec) {
+        TFontRec key = rec;
+        key.Angle = 0;
+        key.Color = 0;
+        std::string bytes(sizeof key, '\0');
+        FontRecToBytes(key, reinterpret_cast<std::uint8_t*>(bytes.data()));
+        auto it = Fonts.find(bytes);
+        if (it == Fonts.end()) {
+            QFont font = FontRecToFont(key);
+            it = Fonts.emplace(bytes, TFontEntry{font, QFontMetrics(font)}).first;
+        }
+        return it->second;
+    }
+
+    void Text(const TMfText& t) {
+        if (t.Text.empty())
+            return;
+        const TFontEntry& f = FontFor(t.Font);
+        const QString text = Cp1251ToQString(t.Text);
+        P.save();
+        if (t.Clipped)
+            P.setClipRect(ToQRect(t.Clip).normalized(), Qt::IntersectClip);
+        P.translate(t.P.X, t.P.Y);
+        P.rotate(-t.Font.Angle); // counter-clockwise on screen
+        P.setFont(f.Font);
+        if (t.Opaque)
+            P.fillRect(QRect(0, 0, f.Metrics.horizontalAdvance(text),
+                             f.Metrics.ascent() + f.Metrics.descent()),
+                       ColorRefToQColor(t.BackColor));
+        P.setBackgroundMode(Qt::TransparentMode);
+        P.setPen(ColorRefToQColor(t.Font.Color));
+        P.drawText(0, f.Metrics.ascent(), text);
+        P.restore();
+    }
+
+    void Image(const TMfImage& r) {
+        const TPatternImage* src = r.Image.get();
+        if (src == nullptr || src->Width <= 0 || src->Height <= 0)
+            return;
+        auto it = Images.find(src);
+        if (it == Images.end()) {
+            QImage img(src->Width, src->Height, QImage::Format_RGB32);
+            for (int y = 0; y < src->Height; ++y) {
+                auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+                for (int x = 0; x < src->Width; ++x)
+                    line[x] = ColorRefToPixel(src->Pixel(x, y));
+            }
+            it = Images.emplace(src, std::move(img)).first;
+        }
+        P.drawImage(QPoint(r.P.X, r.P.Y), it->second);
+    }
+
+    QPainter& P;
+    const TMetafile& Mf;
+    std::optional<TRasterTarget> Raster;
+
+    TMfPen Pen;
+    QPen QtPen;
+    bool Wide = false;
+    bool FastLines = false;
+    std::uint32_t Pixel = 0;
+    TMfBrush Brush;
+    QBrush QtBrush;
+    QColor Back = Qt::white;
+    QRect Clip;
+    TPoint Pos;
+    std::map<std::string, TFontEntry> Fonts;
+    std::unordered_map<const TPatternImage*, QImage> Images;
+};
+
+} // namespace
+
+void PaintMetafile(QPainter& painter, const TMetafile& metafile) {
+    TReplay(painter, metafile, std::nullopt).Run();
+}
+
+void PaintMetafileOnImage(const TMetafile& metafile, QImage& image) {
+    const QImage::Format format = image.format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) {
+        QImage work = image.convertToFormat(QImage::Format_RGB32);
+        PaintMetafileOnImage(metafile, work);
+        image = work.convertToFormat(format);
+        return;
+    }
+    // Take the pixel pointer before the painter starts: the image is not detached afterwards.
+    TRasterTarget target;
+    target.Bits = reinterpret_cast<std::uint32_t*>(image.bits());
+    target.Stride = image.bytesPerLine() / 4;
+    QPainter painter(&image);
+    TReplay(painter, metafile, target).Run();
+}
+
+QImage MetafileToImage(const TMetafile& metafile, const QColor& background) {
+    QImage image(std::max(metafile.Width(), 1), std::max(metafile.Height(), 1),
+                 QImage::Format_RGB32);
+    image.fill(background);
+    PaintMetafileOnImage(metafile, image);
+    return image;
+}
+
+bool SaveMetafileToPng(const TMetafile& metafile, const QString& fileName) {
+    return MetafileToImage(metafile).save(fileName, "PNG");
+}
+
+namespace {
+
+void PaintSvg(const TMetafile& metafile, QIODevice* device) {
+    QSvgGenerator svg;
+    svg.setOutputDevice(device);
+    svg.setSize(QSize(metafile.Width(), metafile.Height()));
+    svg.setViewBox(QRect(0, 0, metafile.Width(), metafile.Height()));
+    svg.setResolution(96);
+    svg.setTitle(Cp1251ToQString(metafile.Creator));
+    svg.setDescription(Cp1251ToQString(metafile.Description));
+    QPainter painter(&svg);
+    PaintMetafile(painter, metafile);
+}
+
+} // namespace
+
+QByteArray MetafileToSvg(const TMetafile& metafile) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    PaintSvg(metafile, &buffer);
+    return bytes;
+}
+
+bool SaveMetafileToSvg(const TMetafile& metafile, const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    PaintSvg(metafile, &file);
+    return file.error() == QFileDevice::NoError;
+}
+
+bool SaveMetafileToPdf(const TMetafile& metafile, const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    {
+        QPdfWriter pdf(&file);
+        pdf.setResolution(96);
+        // One picture pixel is one pdf pixel at 96 per inch; the page is the picture.
+        pdf.setPageSize(QPageSize(QSizeF(std::max(metafile.Width(), 1) * 72.0 / 96.0,
+                                         std::max(metafile.Height(), 1) * 72.0 / 96.0),
+                                  QPageSize::Point));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setCreator(Cp1251ToQString(metafile.Creator));
+        pdf.setTitle(Cp1251ToQString(metafile.Description));
+        QPainter painter(&pdf);
+        if (!painter.isActive())
+            return false;
+        PaintMetafile(painter, metafile);
+    }
+    return file.error() == QFileDevice::NoError;
+}
+
+} // namespace kestrom
