@@ -319,10 +319,10 @@ std::string FormatFixed(double value, int decimals, char separator) {
 }
 
 std::string FormatGeneral(double value, char separator) {
-    return FormatGeneral(value, 15, separator);
+    return FormatGeneralSignificant(value, 15, separator);
 }
 
-std::string FormatGeneral(double value, int significant, char separator) {
+std::string FormatGeneralSignificant(double value, int significant, char separator) {
     if (!std::isfinite(value)) {
         return NonFiniteText(value);
     }

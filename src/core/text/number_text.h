@@ -26,13 +26,17 @@ std::string FormatFixed(double value, int decimals, char separator);
 std::string FormatGeneral(double value, char separator);
 
 // The same general text with `significant` digits instead of 15 (clamped to 1 ... 18).
-std::string FormatGeneral(double value, int significant, char separator);
+std::string FormatGeneralSignificant(double value, int significant, char separator);
+
+// A digit count passed where the separator belongs would silently become a control character.
+std::string FormatGeneral(double value, int separator) = delete;
 
 // Fixed text of the value first rounded to `significant` significant digits (clamped to
 // 1 ... 18), with exactly `decimals` digits after the separator (trailing zeros kept, at least one
 // digit before it). When the rounded value needs more than `significant` digits before the
-// separator the text is the exponent form of FormatGeneral(value, significant, separator)
-// instead ("1.23456789E10" for 12345678901 with 10 digits). The fixed form for edit fields.
+// separator the text is the exponent form of FormatGeneralSignificant(value, significant,
+// separator) instead ("1.23456789E10" for 12345678901 with 10 digits). The fixed form for edit
+// fields.
 std::string FormatFixedSignificant(double value, int decimals, int significant, char separator);
 
 // Shortest text that reads back to the same double, with '.' (for JSON and logs).

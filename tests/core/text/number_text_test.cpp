@@ -129,12 +129,13 @@ TEST(FormatGeneral, FifteenDigitsNoTrailingZeros) {
     }
 }
 
-TEST(FormatGeneral, OtherDigitCounts) {
-    EXPECT_EQ(FormatGeneral(2.0 / 3.0, 4, '.'), "0.6667");
-    EXPECT_EQ(FormatGeneral(12345.0, 4, '.'), "1.235E4"); // five integer digits need more than 4
-    EXPECT_EQ(FormatGeneral(1234.0, 4, ','), "1234");
-    EXPECT_EQ(FormatGeneral(0.1, 18, '.'), "0.100000000000000006");
-    EXPECT_EQ(FormatGeneral(0.25, 0, '.'), "0.3"); // clamped to one digit
+TEST(FormatGeneralSignificant, OtherDigitCounts) {
+    EXPECT_EQ(FormatGeneralSignificant(2.0 / 3.0, 4, '.'), "0.6667");
+    // Five integer digits need more than four.
+    EXPECT_EQ(FormatGeneralSignificant(12345.0, 4, '.'), "1.235E4");
+    EXPECT_EQ(FormatGeneralSignificant(1234.0, 4, ','), "1234");
+    EXPECT_EQ(FormatGeneralSignificant(0.1, 18, '.'), "0.100000000000000006");
+    EXPECT_EQ(FormatGeneralSignificant(0.25, 0, '.'), "0.3"); // clamped to one digit
 }
 
 TEST(FormatGeneral, NonFiniteValues) {
