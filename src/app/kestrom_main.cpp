@@ -1,12 +1,9 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "gui/app/application.h"
+#include "gui/app/main_form.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Kestrom");
-    QMainWindow window;
-    window.setWindowTitle("Kestrom");
-    window.resize(952, 680);
-    window.show();
-    return QApplication::exec();
+    kestrom::TApplication app(argc, argv);
+    kestrom::TForm1 form;
+    form.show();
+    return kestrom::TApplication::exec();
 }

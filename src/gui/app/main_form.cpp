@@ -1,0 +1,322 @@
+#include "gui/app/main_form.h"
+
+#include "core/calc/calculator_charts.h"
+#include "core/calc/equity.h"
+#include "core/text/number_text.h"
+#include "gui/app/link_label.h"
+#include "gui/chart/graph_simple.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <string>
+
+namespace kestrom {
+
+namespace {
+
+// The hourglass while the sweep runs; restored on every way out.
+class TWaitCursor {
+public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+// The core reads and writes numbers with a one-byte separator; a locale whose separator is not
+// plain ASCII gets the point.
+char SystemDecimalSeparator() {
+    const QString point = QLocale::system().decimalPoint();
+    if (point.size() == 1 && point.at(0).unicode() > 0x20 && point.at(0).unicode() < 0x7F)
+        return static_cast<char>(point.at(0).unicode());
+    return '.';
+}
+
+std::string TextOf(const QLineEdit* Edit) {
+    return Edit->text().toStdString();
+}
+
+QFont BoldFont(const QWidget* Widget) {
+    QFont font = Widget->font();
+    font.setBold(true);
+    return font;
+}
+
+QFrame* NewPanel(QWidget* Parent) {
+    auto* panel = new QFrame(Parent);
+    panel->setFrameShape(QFrame::NoFrame);
+    return panel;
+}
+
+QVBoxLayout* FillLayout(QWidget* Owner) {
+    auto* layout = new QVBoxLayout(Owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+QLabel* NewLabel(QWidget* Parent, const char* Text, int Left, int Top, bool Bold = false) {
+    auto* label = new QLabel(QString::fromUtf8(Text), Parent);
+    if (Bold)
+        label->setFont(BoldFont(label));
+    label->move(Left, Top);
+    label->adjustSize();
+    return label;
+}
+
+QLineEdit* NewEdit(QWidget* Parent, const char* Text, int Left, int Top, int Width, int Height) {
+    auto* edit = new QLineEdit(QString::fromUtf8(Text), Parent);
+    edit->setGeometry(Left, Top, Width, Height);
+    return edit;
+}
+
+// A display field: read-only, bold when asked, on the button-face colour.
+QLineEdit* NewDisplayEdit(QWidget* Parent, const char* Text, int Left, int Top, int Width,
+                          int Height, bool Bold) {
+    QLineEdit* edit = NewEdit(Parent, Text, Left, Top, Width, Height);
+    edit->setReadOnly(true);
+    if (Bold)
+        edit->setFont(BoldFont(edit));
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    edit->setPalette(palette);
+    return edit;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* Parent)
+    : QWidget(Parent), FErrorDisplay(MessageBoxErrorDisplay(this)),
+      FUrlOpener([](const QUrl& Url) { return QDesktopServices::openUrl(Url); }),
+      FSeparator(SystemDecimalSeparator()) {
+    CreateControls();
+    FormCreate();
+
+    connect(edPbProfit, &QLineEdit::textChanged, this,
+            [this] { Guarded(&TForm1::edPbProfitChange); });
+    connect(bGraph, &QPushButton::clicked, this, [this] { Guarded(&TForm1::bGraphClick); });
+    connect(bUpdateEq, &QPushButton::clicked, this, [this] { Guarded(&TForm1::bUpdateEqClick); });
+    connect(cbEquity_LN, &QCheckBox::toggled, this, [this] { Guarded(&TForm1::cbEquity_LNClick); });
+    connect(lWWW, &TLinkLabel::clicked, this, [this] { Guarded(&TForm1::lWWWClick); });
+}
+
+TForm1::~TForm1() {
+    FormDestroy();
+}
+
+void TForm1::Guarded(void (TForm1::*Handler)()) {
+    RunGuarded([this, Handler] { (this->*Handler)(); }, FErrorDisplay);
+}
+
+void TForm1::CreateControls() {
+    setWindowTitle(QString::fromUtf8("Оптимальное F"));
+    resize(952, 680);
+    QVBoxLayout* formLayout = FillLayout(this);
+
+    // ---- the input and result strip ----
+    pCtrl = NewPanel(this);
+    pCtrl->setFixedHeight(113);
+    formLayout->addWidget(pCtrl);
+    Label1 = NewLabel(pCtrl, "Прибыль: ", 8, 16);
+    edMulProfit = NewEdit(pCtrl, "2", 80, 16, 41, 24);
+    Label2 = NewLabel(pCtrl, "Убыток: ", 8, 48);
+    // The loss multiple is fixed; the user cannot change it.
+    edMulLoss = NewDisplayEdit(pCtrl, "-1", 80, 48, 41, 24, false);
+    Label3 = NewLabel(pCtrl, "Вер-ть,%: ", 136, 16);
+    edPbProfit = NewEdit(pCtrl, "50", 208, 16, 73, 24);
+    Label4 = NewLabel(pCtrl, "Вер-ть,%: ", 136, 48);
+    edPbLoss = NewDisplayEdit(pCtrl, "50", 208, 48, 73, 24, false);
+    Label5 = NewLabel(pCtrl, "Кол-во трейдов: ", 88, 80);
+    edN = NewEdit(pCtrl, "40", 208, 80, 73, 24);
+    bGraph = new QPushButton(QString::fromUtf8("Расчет"), pCtrl);
+    bGraph->setFont(BoldFont(bGraph));
+    bGraph->setGeometry(384, 32, 105, 41);
+    Label9 = NewLabel(pCtrl, "Матожидание: ", 608, 16, true);
+    edMO = NewDisplayEdit(pCtrl, "", 728, 16, 73, 24, true);
+    Label6 = NewLabel(pCtrl, "Оптимальное F: ", 600, 48, true);
+    edOptF = NewDisplayEdit(pCtrl, "", 728, 48, 73, 24, true);
+    Label7 = NewLabel(pCtrl, "Убыточное F: ", 616, 80, true);
+    edMaxF = NewDisplayEdit(pCtrl, "", 728, 80, 73, 24, true);
+
+    // ---- the chart pages ----
+    PageControl1 = new QTabWidget(this);
+    formLayout->addWidget(PageControl1, 1);
+
+    tsTWR = new QWidget();
+    pGraph1 = NewPanel(tsTWR);
+    FillLayout(tsTWR)->addWidget(pGraph1);
+    FillLayout(pGraph1);
+    PageControl1->addTab(tsTWR, QString::fromUtf8("Доля счета"));
+
+    tsDistr = new QWidget();
+    pGraph2 = NewPanel(tsDistr);
+    FillLayout(tsDistr)->addWidget(pGraph2);
+    FillLayout(pGraph2);
+    PageControl1->addTab(tsDistr, QString::fromUtf8("Распределение"));
+
+    tsEquity = new QWidget();
+    QVBoxLayout* equityLayout = FillLayout(tsEquity);
+    pEqSettings = NewPanel(tsEquity);
+    pEqSettings->setFixedHeight(41);
+    equityLayout->addWidget(pEqSettings);
+    pGraph3 = NewPanel(tsEquity);
+    equityLayout->addWidget(pGraph3, 1);
+    FillLayout(pGraph3);
+    PageControl1->addTab(tsEquity, QString::fromUtf8("Эквити"));
+
+    Label10 = NewLabel(pEqSettings, "Используемое F: ", 8, 8);
+    edF = NewEdit(pEqSettings, "0.5", 136, 8, 73, 24);
+    bUpdateEq = new QPushButton(QString::fromUtf8("Построить"), pEqSettings);
+    bUpdateEq->setGeometry(232, 4, 97, 33);
+    cbEquity_LN = new QCheckBox(QString::fromUtf8("Ln "), pEqSettings);
+    cbEquity_LN->setGeometry(344, 8, 57, 17);
+    cbEquity_LN->setToolTip(QString::fromUtf8("Показывать эквити в логарифмической шкале"));
+    lFinalPnL = NewLabel(pEqSettings, "      ", 424, 8);
+
+    // ---- the maker's strip ----
+    pBottom = NewPanel(this);
+    pBottom->setFixedHeight(23);
+    formLayout->addWidget(pBottom);
+    Label8 = NewLabel(pBottom, "Marlevo: ", 8, 2);
+    lWWW = new TLinkLabel(pBottom);
+    lWWW->setText(QString::fromLatin1(MakerWebAddress));
+    QFont linkFont = BoldFont(lWWW);
+    linkFont.setUnderline(true);
+    lWWW->setFont(linkFont);
+    QPalette linkPalette = lWWW->palette();
+    linkPalette.setColor(QPalette::WindowText, QColor(0, 0, 128)); // navy
+    lWWW->setPalette(linkPalette);
+    lWWW->move(232, 2);
+    lWWW->adjustSize();
+
+    // Object names as the window has always called its controls.
+    for (auto [widget, name] :
+         std::initializer_list<std::pair<QObject*, const char*>>{{pCtrl, "pCtrl"},
+                                                                 {Label1, "Label1"},
+                                                                 {edMulProfit, "edMulProfit"},
+                                                                 {Label2, "Label2"},
+                                                                 {edMulLoss, "edMulLoss"},
+                                                                 {Label3, "Label3"},
+                                                                 {edPbProfit, "edPbProfit"},
+                                                                 {Label4, "Label4"},
+                                                                 {edPbLoss, "edPbLoss"},
+                                                                 {Label5, "Label5"},
+                                                                 {edN, "edN"},
+                                                                 {bGraph, "bGraph"},
+                                                                 {Label9, "Label9"},
+                                                                 {edMO, "edMO"},
+                                                                 {Label6, "Label6"},
+                                                                 {edOptF, "edOptF"},
+                                                                 {Label7, "Label7"},
+                                                                 {edMaxF, "edMaxF"},
+                                                                 {pBottom, "pBottom"},
+                                                                 {Label8, "Label8"},
+                                                                 {lWWW, "lWWW"},
+                                                                 {PageControl1, "PageControl1"},
+                                                                 {tsTWR, "tsTWR"},
+                                                                 {tsDistr, "tsDistr"},
+                                                                 {tsEquity, "tsEquity"},
+                                                                 {pGraph1, "pGraph1"},
+                                                                 {pGraph2, "pGraph2"},
+                                                                 {pEqSettings, "pEqSettings"},
+                                                                 {pGraph3, "pGraph3"},
+                                                                 {Label10, "Label10"},
+                                                                 {edF, "edF"},
+                                                                 {bUpdateEq, "bUpdateEq"},
+                                                                 {cbEquity_LN, "cbEquity_LN"},
+                                                                 {lFinalPnL, "lFinalPnL"}})
+        widget->setObjectName(QString::fromLatin1(name));
+}
+
+void TForm1::FormCreate() {
+    auto newChart = [](QFrame* Panel, const char* Name) {
+        auto* chart = new TGraphSimple(Panel);
+        chart->setObjectName(QString::fromLatin1(Name));
+        Panel->layout()->addWidget(chart);
+        chart->SetActive(true);
+        return chart;
+    };
+    GraphTWR = newChart(pGraph1, "GraphTWR");
+    GraphDistr = newChart(pGraph2, "GraphDistr");
+    GraphEquity = newChart(pGraph3, "GraphEquity");
+    FCharts = std::make_unique<TCalculatorCharts>(GraphTWR->State(), GraphDistr->State(),
+                                                  GraphEquity->State());
+    PageControl1->setCurrentWidget(tsTWR);
+}
+
+void TForm1::FormDestroy() {
+    // The series belong to the charts; drop the references before the first chart goes.
+    FCharts.reset();
+    delete GraphTWR;
+    GraphTWR = nullptr;
+}
+
+void TForm1::edPbProfitChange() {
+    double value = 0.0;
+    if (!text::TryParseFloat(TextOf(edPbProfit), FSeparator, value))
+        return;
+    edPbLoss->setText(QString::fromStdString(text::FormatGeneral(100.0 - value, FSeparator)));
+}
+
+void TForm1::bGraphClick() {
+    // Everything is read before anything changes.
+    TCalcInputs inputs;
+    inputs.W = text::ParseFloat(TextOf(edMulProfit), FSeparator);
+    inputs.L = text::ParseFloat(TextOf(edMulLoss), FSeparator);
+    inputs.P = text::ParseFloat(TextOf(edPbProfit), FSeparator);
+    inputs.N = text::ParseInt(TextOf(edN));
+
+    TCalcOutcome outcome;
+    {
+        const TWaitCursor wait;
+        outcome = FCharts->Calculate(inputs, FSeparator);
+    }
+    GraphTWR->Redraw();
+    GraphDistr->Redraw();
+    edMO->setText(QString::fromStdString(outcome.ExpectationText));
+    edOptF->setText(QString::fromStdString(outcome.BestFText));
+    edMaxF->setText(QString::fromStdString(outcome.LossFText));
+}
+
+void TForm1::bUpdateEqClick() {
+    // Cleared before the inputs are read: a bad input leaves the series empty and the picture as
+    // it was until the next redraw.
+    FCharts->FuncEquity().Clear();
+    TCalcInputs inputs;
+    inputs.W = text::ParseFloat(TextOf(edMulProfit), FSeparator);
+    inputs.L = text::ParseFloat(TextOf(edMulLoss), FSeparator);
+    inputs.P = text::ParseFloat(TextOf(edPbProfit), FSeparator);
+    inputs.N = text::ParseInt(TextOf(edN));
+    const double f = text::ParseFloat(TextOf(edF), FSeparator);
+
+    const double finalCapital = FCharts->SimulateEquity(inputs, f, cbEquity_LN->isChecked());
+    lFinalPnL->setText(QString::fromStdString(EquityResultText(finalCapital, FSeparator)));
+    lFinalPnL->adjustSize();
+    GraphEquity->Redraw();
+}
+
+void TForm1::cbEquity_LNClick() {
+    FCharts->ConvertEquity(cbEquity_LN->isChecked());
+    GraphEquity->Redraw();
+}
+
+void TForm1::lWWWClick() {
+    const QUrl url(lWWW->text(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != "http" && scheme != "https"))
+        return;
+    if (FUrlOpener)
+        FUrlOpener(url);
+}
+
+} // namespace kestrom

@@ -1,0 +1,110 @@
+#pragma once
+// TForm1: the calculator's main window. The upper strip takes the inputs (win multiple, loss
+// multiple, win probability, number of trades) and shows the three results; three tab pages show
+// the TWR chart, the distribution chart and the equity chart with its own small input strip; the
+// bottom strip carries the maker's name and web address. The window reads and writes texts and
+// wires its controls to the core: all arithmetic and all chart set-up is TCalculatorCharts'.
+// Every handler runs through the error display, so an error is shown and the program goes on.
+//
+// Controls are public under their own names so that tests drive the real widgets.
+#include "gui/app/error_display.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QUrl;
+
+namespace kestrom {
+
+class TCalculatorCharts;
+class TGraphSimple;
+class TLinkLabel;
+
+// The maker's web address, shown in the bottom strip.
+inline constexpr const char* MakerWebAddress = "https://kestrom.app";
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* Parent = nullptr);
+    ~TForm1() override;
+
+    // ---- injectable services (tests replace them) ----
+    // Shows an error message; a message box by default.
+    void SetErrorDisplay(TErrorDisplay Display) { FErrorDisplay = std::move(Display); }
+    // Opens a web address; QDesktopServices by default. Only http and https reach it.
+    void SetUrlOpener(std::function<bool(const QUrl&)> Opener) { FUrlOpener = std::move(Opener); }
+    // Decimal separator of the numbers typed and shown; the system locale's by default.
+    void SetDecimalSeparator(char Separator) { FSeparator = Separator; }
+    char DecimalSeparator() const { return FSeparator; }
+
+    // ---- event handlers ----
+    void FormCreate();
+    void FormDestroy();
+    void edPbProfitChange();
+    void bGraphClick();
+    void bUpdateEqClick();
+    void cbEquity_LNClick();
+    void lWWWClick();
+
+    // ---- controls ----
+    QFrame* pCtrl = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* edMulProfit = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* edMulLoss = nullptr;
+    QLabel* Label3 = nullptr;
+    QLineEdit* edPbProfit = nullptr;
+    QLabel* Label4 = nullptr;
+    QLineEdit* edPbLoss = nullptr;
+    QLabel* Label5 = nullptr;
+    QLineEdit* edN = nullptr;
+    QPushButton* bGraph = nullptr;
+    QLabel* Label9 = nullptr;
+    QLineEdit* edMO = nullptr;
+    QLabel* Label6 = nullptr;
+    QLineEdit* edOptF = nullptr;
+    QLabel* Label7 = nullptr;
+    QLineEdit* edMaxF = nullptr;
+    QFrame* pBottom = nullptr;
+    QLabel* Label8 = nullptr;
+    TLinkLabel* lWWW = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* tsTWR = nullptr;
+    QWidget* tsDistr = nullptr;
+    QWidget* tsEquity = nullptr;
+    QFrame* pGraph1 = nullptr;
+    QFrame* pGraph2 = nullptr;
+    QFrame* pEqSettings = nullptr;
+    QFrame* pGraph3 = nullptr;
+    QLabel* Label10 = nullptr;
+    QLineEdit* edF = nullptr;
+    QPushButton* bUpdateEq = nullptr;
+    QCheckBox* cbEquity_LN = nullptr;
+    QLabel* lFinalPnL = nullptr;
+
+    // ---- fields made by FormCreate (the charts own their series) ----
+    TGraphSimple* GraphTWR = nullptr;
+    TGraphSimple* GraphDistr = nullptr;
+    TGraphSimple* GraphEquity = nullptr;
+    TCalculatorCharts& Charts() const { return *FCharts; }
+
+private:
+    void CreateControls();
+    void Guarded(void (TForm1::*Handler)());
+
+    std::unique_ptr<TCalculatorCharts> FCharts;
+    TErrorDisplay FErrorDisplay;
+    std::function<bool(const QUrl&)> FUrlOpener;
+    char FSeparator = '.';
+};
+
+} // namespace kestrom

@@ -1,0 +1,30 @@
+#pragma once
+// TGraphImage: the image area of a chart widget. It shows the raster copy of the chart's last
+// rendering and nothing else: painting only copies that picture, it never draws the chart again.
+// Mouse gestures and the pop-up menu are attached to this widget by its chart, and temporary
+// graphics (zoom frame, cross-hair, readout bubble) are drawn straight into its picture through
+// Picture() followed by update(). It does not know the chart's state.
+#include <QImage>
+#include <QWidget>
+
+namespace kestrom {
+
+class TGraphImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TGraphImage(QWidget* Parent);
+
+    // Replaces the picture and repaints.
+    void SetPicture(QImage Picture);
+    const QImage& Picture() const { return FPicture; }
+    // The picture for drawing temporary graphics into; call update() afterwards.
+    QImage& Picture() { return FPicture; }
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+
+private:
+    QImage FPicture;
+};
+
+} // namespace kestrom

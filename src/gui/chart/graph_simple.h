@@ -1,0 +1,103 @@
+#pragma once
+// TGraphSimple: the chart widget, a thin shell over the windowless chart state (TGraphState). The
+// state owns the settings record, series, axis labels, captions, renderer and the picture of the
+// last rendering, and it decides everything: ranges, scroll-bar settings, the layout of image and
+// bars, when to render. This widget only forwards its size and the bars' positions to the state,
+// places its image area and its two scroll bars where the state says, turns each new picture
+// into a raster image once, and raises the chart's events with itself as the sender. It computes
+// no scale and draws nothing itself.
+//
+// A new chart is hidden and inactive: nothing is drawn, and resizing does nothing, until its owner
+// calls SetActive(true). The image area (Image()) is the child that receives mouse gestures and
+// carries the pop-up menu.
+#include "core/chart/graph_state.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QScrollBar;
+
+namespace kestrom {
+
+class TGraphImage;
+class TTextMetrics;
+
+class TGraphSimple : public QWidget {
+    Q_OBJECT
+public:
+    // The chart's events; an event is only called when assigned.
+    using TGraphNotifyEvent = std::function<void(TGraphSimple& Sender)>;
+    using TGraphCursorEvent = std::function<void(TGraphSimple& Sender, double X, double Y)>;
+    // Sender is the menu command that was chosen.
+    using TGraphMenuEvent = std::function<void(QObject* Sender)>;
+
+    // Owner becomes the parent. The chart starts hidden and inactive, with the defaults template
+    // as its settings and no series, labels or captions.
+    explicit TGraphSimple(QWidget* Owner);
+    ~TGraphSimple() override;
+
+    TGraphSimple(const TGraphSimple&) = delete;
+    TGraphSimple& operator=(const TGraphSimple&) = delete;
+
+    // ---- what the chart owns (change freely, then Redraw) ----
+    TGraphState& State() { return *FState; }
+    const TGraphState& State() const { return *FState; }
+    TGraphEnvironment& Environment() { return FState->Environment; }
+    TListFuncs& Funcs() { return FState->Funcs; }
+    TLegendsAxis& LegendsX() { return FState->LegendsX; }
+    TLegendsAxis& LegendsY() { return FState->LegendsY; }
+    TCaptions& Captions() { return FState->Captions; }
+    TCustomGraph& Renderer() { return FState->Renderer; }
+    // The vector picture of the last rendering (kept for the clipboard and exports).
+    const TMetafile& Metafile() const { return FState->Metafile(); }
+    // Its raster copy, made once per rendering; the image area shows it.
+    const QImage& Picture() const;
+
+    TGraphImage* Image() const { return FImage; }
+    QScrollBar* HorzBar() const { return FHorzBar; }
+    QScrollBar* VertBar() const { return FVertBar; }
+    int ScrollBarSize() const { return FState->ScrollBarSize(); }
+
+    // ---- activity ----
+    // Drawing enabled; the widget is shown exactly while active.
+    void SetActive(bool Value);
+    bool Active() const { return FState->Active(); }
+
+    // ---- the redraw pipeline (all done by the state) ----
+    // Ranges, scroll bars and a new picture; nothing while inactive.
+    void Redraw() { FState->Redraw(); }
+    void UpdateAxisRanges() { FState->UpdateAxisRanges(); }
+    void UpdateScrollBars() { FState->UpdateScrollBars(); }
+    // A new picture of the current window, without touching ranges or bars.
+    void Render() { FState->Render(); }
+    // Places image and bars from the client size and the bars' current thickness.
+    void AlignParts() { FState->AlignParts(); }
+
+    // ---- events ----
+    TGraphNotifyEvent OnAfterDraw;         // after every rendering, once the picture is shown
+    TGraphNotifyEvent OnEnvironmentChange; // settings dialog closed with OK, before the redraw
+    TGraphMenuEvent OnSettingsClick;       // when assigned, replaces the settings dialog
+    TGraphNotifyEvent OnRangeChange;       // the user changed the ranges by zoom or drag
+    TGraphCursorEvent OnCursorValue;       // world values under the pointer
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    void ApplyParts();
+    void ShowPicture();
+    void HorzScroll();
+    void VertScroll();
+
+    QScrollBar* FHorzBar = nullptr;
+    QScrollBar* FVertBar = nullptr;
+    TGraphImage* FImage = nullptr;
+    std::unique_ptr<TTextMetrics> FMetrics;
+    std::unique_ptr<TGraphState> FState;
+};
+
+} // namespace kestrom
