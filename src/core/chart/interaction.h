@@ -6,10 +6,10 @@
 // performs the step with the functions of zoom_pan.h and readout.h and its own painter. Zoom mode
 // itself belongs to the chart state (TGraphState::ZoomMode) and comes in with each press.
 //
-// What the widget does for each action (after the step's Release/Confine/Cursor/RestoreReadout):
+// What the widget does for each action (after the step's Release/Confine/Cursor/RestoreReadout);
+// "erase" means drawing the same outline again, and only when the step's Erase is set:
 // - BeginZoomRect: draw ZoomFrameRect(Start, To).
-// - TrackZoomRect: draw ZoomFrameRect(Start, From) again to erase it, draw ZoomFrameRect(Start,
-// To).
+// - TrackZoomRect: erase ZoomFrameRect(Start, From), draw ZoomFrameRect(Start, To).
 // - EndZoomRect: erase ZoomFrameRect(Start, To), then ZoomChartToRect(chart, Start, To).
 // - BeginCrossHair: draw CrossHairLines at To.
 // - TrackCrossHair: erase the lines at From, draw them at To, raise OnCursorValue(WorldAt(To)).
@@ -21,7 +21,8 @@
 // - TrackPan: PanChart(chart, From, To), repaint at once.
 // - EndPan: raise OnRangeChange.
 // Frames and cross-hairs are drawn with a black dotted pen that inverts the pixels, so drawing
-// twice restores them.
+// twice restores them. A new picture on the image (any rendering) wipes them and the bubble out,
+// so the widget calls PictureReplaced after every rendering.
 #include "core/render/custom_graph.h"
 #include "core/render/metafile.h"
 
@@ -72,6 +73,7 @@ struct TGestureStep {
     bool Release = false;        // end the pointer confinement
     bool Confine = false;        // confine the pointer to ConfineRect
     bool RestoreReadout = false; // copy the saved pixels back under the shown bubble, drop them
+    bool Erase = false;          // the outline drawn last is still on the image
     TGestureCursor Cursor = TGestureCursor::Unchanged;
 
     friend bool operator==(const TGestureStep&, const TGestureStep&) = default;
@@ -103,6 +105,11 @@ public:
     // panning. The release position is not used.
     TGestureStep MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y);
 
+    // The image got a new picture: a bubble, frame or cross-hair drawn on the old one is gone, so
+    // nothing is to be restored or erased any more. Returns true when the widget must drop the
+    // pixels it saved under a bubble (without copying them back).
+    bool PictureReplaced();
+
     bool ZoomDragging() const { return FZoomDragging; }
     bool CrossHairOn() const { return FCrossHairOn; }
     bool ReadoutShown() const { return FReadoutShown; }
@@ -125,6 +132,7 @@ private:
     bool FReadoutShown = false;
     bool FPanning = false;
     bool FFirstMove = false;
+    bool FOutlineOnImage = false; // a zoom frame or cross-hair is drawn on the current picture
     TPoint FZoomStart;
     TPoint FPointer;
 };

@@ -1,0 +1,163 @@
+#include "core/chart/zoom_pan.h"
+
+#include "core/chart/graph_state.h"
+#include "core/chart/scroll_mapping.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace kestrom {
+
+namespace {
+
+// A scale the inverse mapping can divide by. Zero before the first drawing and for a plot one
+// pixel wide; negative when the plot is narrower than that.
+bool Usable(double Scale) {
+    return std::isfinite(Scale) && Scale > 0.0;
+}
+
+std::int64_t PixelDistance(std::int32_t A, std::int32_t B) {
+    return std::llabs(static_cast<std::int64_t>(A) - B);
+}
+
+long double RangeWidth(const TExtended& Min, const TExtended& Max) {
+    return ExtendedToLongDouble(Max) - ExtendedToLongDouble(Min);
+}
+
+} // namespace
+
+TRect PlotRect(const TGraphLayout& Layout) {
+    return {Layout.PlotLeft, Layout.PlotTop, Layout.PlotLeft + Layout.PlotWidth,
+            Layout.PlotTop + Layout.PlotHeight};
+}
+
+TRect ConfineRect(const TGraphLayout& Layout, std::int32_t ImageWidth, std::int32_t ImageHeight) {
+    const TRect plot = PlotRect(Layout);
+    const TRect cut{std::max(plot.Left, 0), std::max(plot.Top, 0), std::min(plot.Right, ImageWidth),
+                    std::min(plot.Bottom, ImageHeight)};
+    if (cut.Left >= cut.Right || cut.Top >= cut.Bottom)
+        return plot;
+    return cut;
+}
+
+// ---- zoom rectangle ----
+
+bool ZoomStartInside(const TGraphLayout& Layout, std::int32_t X, std::int32_t Y) {
+    const TRect plot = PlotRect(Layout);
+    return plot.Left < X && X < plot.Right && plot.Top < Y && Y < plot.Bottom;
+}
+
+TRect ZoomFrameRect(TPoint P1, TPoint P2) {
+    return {std::min(P1.X, P2.X), std::min(P1.Y, P2.Y), std::max(P1.X, P2.X), std::max(P1.Y, P2.Y)};
+}
+
+std::optional<TZoomRanges> ZoomRangesFor(const TGraphScale& Scale, const TGraphEnvironment& Env,
+                                         TPoint P1, TPoint P2) {
+    if (PixelDistance(P1.X, P2.X) < MinZoomPixels || PixelDistance(P1.Y, P2.Y) < MinZoomPixels)
+        return std::nullopt;
+    if (!Usable(Scale.ScaleX) || !Usable(Scale.ScaleY))
+        return std::nullopt;
+
+    const double wx1 = Scale.PixelToWorldX(P1.X);
+    const double wx2 = Scale.PixelToWorldX(P2.X);
+    const double wy1 = Scale.PixelToWorldY(P1.Y);
+    const double wy2 = Scale.PixelToWorldY(P2.Y);
+    if (!std::isfinite(wx1) || !std::isfinite(wx2) || !std::isfinite(wy1) || !std::isfinite(wy2))
+        return std::nullopt;
+
+    TZoomRanges r;
+    r.MinX = std::min(wx1, wx2);
+    r.MaxX = std::max(wx1, wx2);
+    if (P1.Y > P2.Y) {
+        r.MinY = wy1;
+        r.MaxY = wy2;
+    } else {
+        r.MinY = wy2;
+        r.MaxY = wy1;
+    }
+
+    const long double limitX =
+        static_cast<long double>(MinZoomRangeFraction) * RangeWidth(Env.RangeMinX, Env.RangeMaxX);
+    const long double limitY =
+        static_cast<long double>(MinZoomRangeFraction) * RangeWidth(Env.RangeMinY, Env.RangeMaxY);
+    if (static_cast<long double>(r.MaxX) - r.MinX < limitX ||
+        static_cast<long double>(r.MaxY) - r.MinY < limitY)
+        return std::nullopt;
+    return r;
+}
+
+bool ZoomToRect(TGraphEnvironment& Env, const TGraphScale& Scale, TPoint P1, TPoint P2) {
+    const std::optional<TZoomRanges> r = ZoomRangesFor(Scale, Env, P1, P2);
+    if (!r)
+        return false;
+    Env.RangeMinX.Set(r->MinX);
+    Env.RangeMaxX.Set(r->MaxX);
+    Env.RangeMinY.Set(r->MinY);
+    Env.RangeMaxY.Set(r->MaxY);
+    Env.AutoScaleX = false;
+    Env.AutoScaleY = false;
+    return true;
+}
+
+// ---- cross-hair ----
+
+bool CrossHairStartInside(const TGraphScale& Scale, std::int32_t X, std::int32_t Y) {
+    return Scale.WorldToPixelX(Scale.AxisMinX) < X && X < Scale.WorldToPixelX(Scale.AxisMaxX) &&
+           Scale.WorldToPixelY(Scale.AxisMaxY) < Y && Y < Scale.WorldToPixelY(Scale.AxisMinY);
+}
+
+TCrossHairLines CrossHairLines(const TGraphScale& Scale, std::int32_t X, std::int32_t Y) {
+    TCrossHairLines lines;
+    lines.Horizontal = {{Scale.WorldToPixelX(Scale.AxisMinX), Y},
+                        {Scale.WorldToPixelX(Scale.AxisMaxX), Y}};
+    lines.Vertical = {{X, Scale.WorldToPixelY(Scale.AxisMaxY)},
+                      {X, Scale.WorldToPixelY(Scale.AxisMinY)}};
+    return lines;
+}
+
+TWorldPoint WorldAt(const TGraphScale& Scale, std::int32_t X, std::int32_t Y) {
+    return {Scale.PixelToWorldX(X), Scale.PixelToWorldY(Y)};
+}
+
+// ---- panning ----
+
+bool PanAllowed(const TGraphEnvironment& Env) {
+    return !(Env.AutoScaleX && Env.AutoScaleY);
+}
+
+TPanDelta PanDeltaFor(const TGraphScale& Scale, TPoint From, TPoint To) {
+    TPanDelta d;
+    if (Usable(Scale.ScaleX))
+        d.DX = Scale.PixelToWorldX(From.X) - Scale.PixelToWorldX(To.X);
+    if (Usable(Scale.ScaleY))
+        d.DY = Scale.PixelToWorldY(From.Y) - Scale.PixelToWorldY(To.Y);
+    return d;
+}
+
+void PanRanges(TGraphEnvironment& Env, const TPanDelta& Delta) {
+    const auto shift = [](TExtended& Field, double By) {
+        SetExtendedFromLongDouble(Field, ExtendedToLongDouble(Field) + By);
+    };
+    shift(Env.RangeMinX, Delta.DX);
+    shift(Env.RangeMaxX, Delta.DX);
+    shift(Env.RangeMinY, Delta.DY);
+    shift(Env.RangeMaxY, Delta.DY);
+}
+
+// ---- on a chart ----
+
+bool ZoomChartToRect(TGraphState& Chart, TPoint P1, TPoint P2) {
+    if (!ZoomToRect(Chart.Environment, Chart.Renderer.GetScale(), P1, P2))
+        return false;
+    Chart.Redraw();
+    Chart.RaiseRangeChange();
+    return true;
+}
+
+void PanChart(TGraphState& Chart, TPoint From, TPoint To) {
+    PanRanges(Chart.Environment, PanDeltaFor(Chart.Renderer.GetScale(), From, To));
+    Chart.Redraw();
+}
+
+} // namespace kestrom
