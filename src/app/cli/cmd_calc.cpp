@@ -1,0 +1,57 @@
+// kestrom-cli calc: the calculate button without a window.
+#include "app/cli/calc_options.h"
+#include "app/cli/commands.h"
+#include "core/calc/calculation.h"
+#include "core/calc/distribution.h"
+#include "core/series/list_funcs.h"
+
+#include <ostream>
+
+namespace kestrom::cli {
+
+namespace {
+
+int RunCalc(const TParsedOptions& Options, std::ostream& Out) {
+    const TCalcInputs In = ReadTradeOptions(Options);
+    const bool Json = Options.Flag("json");
+
+    TListFuncs Funcs;
+    TFuncForGraph& Twr = *Funcs.AddNew();
+    TFuncForGraph& Growth = *Funcs.AddNew();
+    TFuncForGraph& Distr = *Funcs.AddNew();
+    TFuncForGraph& Expect = *Funcs.AddNew();
+    const double Step = DistributionStep(In.W, In.L, true, 0.0, 0.0);
+    const TCalcOutcome O = RunCalculation(In, Step, {Twr, Growth, Distr, Expect}, '.');
+
+    if (!Json) {
+        Out << "Матожидание: " << O.ExpectationText << '\n'
+            << "Оптимальное F: " << O.BestFText << '\n'
+            << "Убыточное F: " << O.LossFText << '\n';
+        return ExitOk;
+    }
+    const TSweepResult& R = O.Results;
+    Out << "{\"expectation\":" << JsonNumber(R.Expectation) << ",\"best_f\":" << JsonNumber(R.BestF)
+        << ",\"loss_f\":" << JsonNumber(R.LossF) << ",\"max_twr\":" << JsonNumber(R.MaxTWR)
+        << ",\"max_growth\":" << JsonNumber(R.MaxGrowth)
+        << ",\"growth_floor\":" << JsonNumber(R.GrowthFloor) << ",\"twr_points\":" << Twr.Count()
+        << ",\"growth_points\":" << Growth.Count()
+        << ",\"texts\":{\"expectation\":" << JsonString(O.ExpectationText)
+        << ",\"best_f\":" << JsonString(O.BestFText) << ",\"loss_f\":" << JsonString(O.LossFText)
+        << "}}\n";
+    return ExitOk;
+}
+
+} // namespace
+
+TCommand CalcCommand() {
+    TCommand C;
+    C.Name = "calc";
+    C.Summary = "sweep the risked fraction: expectation, optimal F and loss-making F";
+    C.Options = TradeOptionSpecs();
+    C.Options.push_back(
+        {"json", "", "print one JSON object: the numbers, the point counts and the texts"});
+    C.Run = RunCalc;
+    return C;
+}
+
+} // namespace kestrom::cli

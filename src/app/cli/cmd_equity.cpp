@@ -1,0 +1,59 @@
+// kestrom-cli equity: one simulated equity curve, as the "Построить" button makes it.
+#include "app/cli/calc_options.h"
+#include "app/cli/commands.h"
+#include "core/calc/equity.h"
+#include "core/series/list_funcs.h"
+
+#include <ostream>
+
+namespace kestrom::cli {
+
+namespace {
+
+int RunEquity(const TParsedOptions& Options, std::ostream& Out) {
+    const TCalcInputs In = ReadTradeOptions(Options);
+    const double F = Options.Float("fraction", 0.5);
+    const bool LnMode = Options.Flag("ln");
+    const std::uint64_t Seed = Options.UInt64("seed", 0);
+    const bool Json = Options.Flag("json");
+
+    TListFuncs Funcs;
+    TFuncForGraph& Equity = *Funcs.AddNew();
+    const double p = WinProbability(In.P);
+    const double Final = Options.Has("seed")
+                             ? BuildEquity(In.W, In.L, p, In.N, F, LnMode, Equity, Seed)
+                             : BuildEquity(In.W, In.L, p, In.N, F, LnMode, Equity);
+    const std::string Text = EquityResultText(Final, '.');
+
+    if (!Json) {
+        Out << Text << '\n';
+        return ExitOk;
+    }
+    Out << "{\"final\":" << JsonNumber(Final) << ",\"text\":" << JsonString(Text)
+        << ",\"points\":[";
+    for (int i = 1; i <= Equity.Count(); ++i) {
+        const TFuncPoint P = Equity.GetPoint(i);
+        Out << (i > 1 ? "," : "") << '[' << JsonNumber(P.X) << ',' << JsonNumber(P.Y) << ']';
+    }
+    Out << "]}\n";
+    return ExitOk;
+}
+
+} // namespace
+
+TCommand EquityCommand() {
+    TCommand C;
+    C.Name = "equity";
+    C.Summary = "simulate N trades at one fraction from a capital of 100";
+    C.Options = TradeOptionSpecs();
+    C.Options.push_back(
+        {"fraction", "F", "fraction of the capital risked per trade (default 0.5)"});
+    C.Options.push_back({"ln", "", "give the points as natural logarithms of the capital"});
+    C.Options.push_back(
+        {"seed", "S", "seed of the random generator, 0 .. 2^64-1 (default: from the clock)"});
+    C.Options.push_back({"json", "", "print one JSON object: final capital, text and points"});
+    C.Run = RunEquity;
+    return C;
+}
+
+} // namespace kestrom::cli

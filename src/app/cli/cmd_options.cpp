@@ -1,0 +1,41 @@
+// kestrom-cli options: writes an options file, as the settings dialog's "Сохранить..." does.
+#include "app/cli/commands.h"
+#include "core/files/options_file.h"
+#include "core/render/graph_environment.h"
+
+#include <ostream>
+
+namespace kestrom::cli {
+
+namespace {
+
+int RunOptions(const TParsedOptions& Options, std::ostream& Out) {
+    // The defaults template is the only record a headless run has; the flag keeps the command
+    // line honest about what is written.
+    if (!Options.Flag("defaults"))
+        throw EUsage("say which settings to write: --defaults");
+    const std::string Path = Options.Text("out", "");
+    if (Path.empty())
+        throw EUsage("option '--out' needs a file name");
+
+    const TGraphEnvironment& Env = DefaultEnvironment();
+    SaveOptionsFile(Path, Env);
+    Out << OptionsSavedMessage(OptionsSum(Env)) << '\n';
+    return ExitOk;
+}
+
+} // namespace
+
+TCommand OptionsCommand() {
+    TCommand C;
+    C.Name = "options";
+    C.Summary = "write a chart options file (.ogr) with the default settings";
+    C.Options = {
+        {"defaults", "", "write the settings every new chart starts with"},
+        {"out", "FILE", "the options file to create or overwrite (required)"},
+    };
+    C.Run = RunOptions;
+    return C;
+}
+
+} // namespace kestrom::cli

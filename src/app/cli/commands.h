@@ -1,0 +1,79 @@
+#pragma once
+// The headless program's subcommands: a table of named commands, each with its documented options,
+// and the shared parsing of "--name value" options and flags. A command lives in its own file
+// cmd_<name>.cpp and is listed once in commands.cpp. The framework prints usage and maps errors to
+// exit codes; it does not compute or draw anything itself.
+#include "core/errors.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestrom::cli {
+
+// Exit codes: success, a failed calculation, a bad command line.
+inline constexpr int ExitOk = 0;
+inline constexpr int ExitFailure = 1;
+inline constexpr int ExitUsage = 2;
+
+// A command line that cannot be understood; the usage of the command follows the message.
+class EUsage : public Exception {
+public:
+    using Exception::Exception;
+};
+
+struct TOptionSpec {
+    std::string Name;      // without the leading "--"
+    std::string ValueName; // empty for a flag
+    std::string Help;      // one line; say the default here
+};
+
+// The options one command line gave, checked against the command's specs. Numbers are read with
+// '.' as the decimal point whatever the locale; a bad number throws EConvertError.
+class TParsedOptions {
+public:
+    bool Has(std::string_view Name) const;
+    bool Flag(std::string_view Name) const { return Has(Name); }
+    std::string Text(std::string_view Name, std::string_view Default) const;
+    double Float(std::string_view Name, double Default) const;
+    int Int(std::string_view Name, int Default) const;
+    // A 64-bit unsigned number (seeds); the integer conversion message on failure.
+    std::uint64_t UInt64(std::string_view Name, std::uint64_t Default) const;
+
+    void Set(std::string Name, std::string Value) { FValues[std::move(Name)] = std::move(Value); }
+
+private:
+    std::map<std::string, std::string, std::less<>> FValues;
+};
+
+struct TCommand {
+    std::string Name;
+    std::string Summary; // one line for the command list
+    std::vector<TOptionSpec> Options;
+    // Writes its results to Out; throws EConvertError/EUsage for bad input, kestrom::Exception
+    // for a failed calculation.
+    int (*Run)(const TParsedOptions& Options, std::ostream& Out);
+};
+
+// Every command, in the order of the help text.
+const std::vector<TCommand>& Commands();
+
+// Parses Args against Command's options ("--name value", "--name=value", flags); throws EUsage.
+TParsedOptions ParseOptions(const TCommand& Command, const std::vector<std::string>& Args);
+
+// Help texts for the whole program and for one command.
+void PrintUsage(std::ostream& Out);
+void PrintCommandHelp(const TCommand& Command, std::ostream& Out);
+
+// The whole program: picks the command, parses, runs, reports errors. Returns the exit code.
+int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err);
+
+// JSON pieces shared by the commands: a quoted, escaped string; a number in its shortest
+// round-trip form ("null" for NaN and infinities, which JSON cannot hold).
+std::string JsonString(std::string_view Text);
+std::string JsonNumber(double Value);
+
+} // namespace kestrom::cli
