@@ -1,0 +1,521 @@
+// Chart file and data export: byte layout, round trips, damaged files, the text export.
+#include "core/chart/chart_file.h"
+#include "core/render/graph_environment.h"
+#include "core/series/func_for_graph.h"
+#include "core/series/legends_axis.h"
+#include "core/series/list_funcs.h"
+#include "core/text/cp1251.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace kestrom {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Cp(const char* utf8) {
+    return text::Utf8ToCp1251(utf8);
+}
+
+// A chart's five parts held together, as the chart state holds them.
+struct TChartParts {
+    TGraphEnvironment Environment = DefaultEnvironment();
+    TListFuncs Funcs;
+    TLegendsAxis LegendsX;
+    TLegendsAxis LegendsY;
+    TCaptions Captions;
+
+    TDrawParams Params() { return {&Funcs, &LegendsX, &LegendsY, &Captions, &Environment}; }
+
+    TFuncForGraph* AddSeries(const std::string& Name, std::uint8_t Style,
+                             std::initializer_list<TFuncPoint> Points) {
+        TFuncForGraph* s = Funcs.AddNew();
+        s->Name = Name;
+        s->StyleIndex = Style;
+        for (const TFuncPoint& p : Points)
+            s->AddPoint(p.X, p.Y);
+        return s;
+    }
+};
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& Path) {
+    std::ifstream in(Path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& Path, const std::vector<std::uint8_t>& Bytes) {
+    std::ofstream out(Path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(Bytes.data()),
+              static_cast<std::streamsize>(Bytes.size()));
+}
+
+std::int32_t I32At(const std::vector<std::uint8_t>& B, std::size_t Offset) {
+    std::int32_t v;
+    std::memcpy(&v, B.data() + Offset, 4);
+    return v;
+}
+
+void PutI32At(std::vector<std::uint8_t>& B, std::size_t Offset, std::int32_t V) {
+    std::memcpy(B.data() + Offset, &V, 4);
+}
+
+double DoubleAt(const std::vector<std::uint8_t>& B, std::size_t Offset) {
+    double v;
+    std::memcpy(&v, B.data() + Offset, 8);
+    return v;
+}
+
+// Recomputes the trailing checksum, so that only the damage under test remains.
+void Reseal(std::vector<std::uint8_t>& B) {
+    PutI32At(B, B.size() - 4, static_cast<std::int32_t>(ChartChecksum(B.data(), B.size() - 4)));
+}
+
+class TempDir {
+public:
+    TempDir() {
+        Path =
+            fs::temp_directory_path() /
+            ("kestrom_chart_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(Path);
+        fs::create_directories(Path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(Path, ec);
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(Path))
+            names.push_back(e.path().filename().string());
+        return names;
+    }
+    fs::path Path;
+};
+
+fs::path Fixture(const char* Name) {
+    return fs::path(KESTROM_FIXTURES) / "chart" / Name;
+}
+
+// ---- layout ----
+
+TEST(ChartFile, EmptyChartIsExactly4824BytesOfIdCountsRecordAndSum) {
+    TChartParts chart;
+    const std::vector<std::uint8_t> bytes = ChartToBytes(chart.Params());
+    ASSERT_EQ(bytes.size(), 4824u);
+    const std::uint8_t id[10] = {9, 'D', 'A', 'T', 'A', 'G', 'R', 'A', 'P', 'H'};
+    EXPECT_EQ(std::memcmp(bytes.data(), id, 10), 0);
+    EXPECT_EQ(I32At(bytes, 10), 0);
+    EXPECT_EQ(I32At(bytes, 14), 0);
+    EXPECT_EQ(I32At(bytes, 18), 0);
+    const TGraphEnvironmentImage env = EnvironmentToBytes(DefaultEnvironment());
+    EXPECT_EQ(std::memcmp(bytes.data() + 22, env.data(), env.size()), 0);
+    for (std::size_t i = 2260; i < 4820; ++i)
+        ASSERT_EQ(bytes[i], 0) << "caption byte " << i;
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < 4820; ++i)
+        sum += bytes[i];
+    EXPECT_EQ(static_cast<std::uint32_t>(I32At(bytes, 4820)), sum);
+
+    TChartParts loaded;
+    loaded.AddSeries("old", 1, {{1, 2}});
+    loaded.LegendsX.Add("x", 1);
+    loaded.LegendsY.Add("y", 1);
+    ReadChartBuffer(bytes.data(), bytes.size(), loaded.Params());
+    EXPECT_EQ(loaded.Funcs.Count(), 0);
+    EXPECT_EQ(loaded.LegendsX.Count(), 0);
+    EXPECT_EQ(loaded.LegendsY.Count(), 0);
+}
+
+TEST(ChartFile, SectionsSitWhereTheLayoutPutsThem) {
+    TChartParts chart;
+    chart.LegendsX.Add("a", 0.25);
+    chart.LegendsY.Add("bc", -4);
+    TFuncForGraph* first = chart.AddSeries("f1", 5, {{1, 10}, {2, 20}});
+    first->SetVisible(false);
+    chart.AddSeries("f2", 9, {{3, 30}});
+    const std::vector<std::uint8_t> b = ChartToBytes(chart.Params());
+    ASSERT_EQ(b.size(), 4824u + 56 * 2 + 68 * 2 + 16 * 3);
+
+    EXPECT_EQ(I32At(b, 10), 2);
+    EXPECT_EQ(I32At(b, 14), 1);
+    EXPECT_EQ(I32At(b, 18), 1);
+    // Labels: length byte, text, zero padding, value at +48.
+    EXPECT_EQ(b[4820], 1);
+    EXPECT_EQ(b[4821], 'a');
+    EXPECT_EQ(DoubleAt(b, 4820 + 48), 0.25);
+    EXPECT_EQ(b[4876], 2);
+    EXPECT_EQ(DoubleAt(b, 4876 + 48), -4.0);
+    // Series headers.
+    const std::size_t h1 = 4820 + 112, h2 = h1 + 68;
+    EXPECT_EQ(b[h1], 2);
+    EXPECT_EQ(I32At(b, h1 + 52), 2);
+    EXPECT_EQ(I32At(b, h1 + 56), 1);
+    EXPECT_EQ(b[h1 + 60], 0);
+    EXPECT_EQ(b[h1 + 61], 5);
+    EXPECT_EQ(b[h1 + 62], 0); // hidden
+    EXPECT_EQ(I32At(b, h1 + 64), 0);
+    EXPECT_EQ(b[h2 + 61], 9);
+    EXPECT_EQ(b[h2 + 62], 1);
+    EXPECT_EQ(I32At(b, h2 + 64), 32); // after the two points of the first series
+    // Points: Y values of a series, then its X values.
+    const std::size_t p = h2 + 68;
+    const double expected[] = {10, 20, 1, 2, 30, 3};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(DoubleAt(b, p + 8 * i), expected[i]) << i;
+}
+
+// ---- round trip ----
+
+TEST(ChartFile, RoundTripRestoresRecordCaptionsLabelsAndSeries) {
+    TChartParts chart;
+    chart.Environment.Reserved1 = 0xAB;
+    chart.Environment.ScrollX = 1;
+    chart.Environment.ViewMinX = TExtended::FromRaw(0xCCCCCCCCCCCCCCCDull, 0x3FFB); // not a double
+    chart.Environment.FuncStyles[100].PointWidth = 77;
+    chart.Captions[0] = Cp("Доходность счёта");
+    chart.Captions[8] = std::string(255, 'L');
+    chart.Captions[9] = Cp("Правая");
+    chart.LegendsX.Add(Cp("Январь"), 1);
+    chart.LegendsX.Add(Cp("Ёлка"), -1); // file order is kept, not sorted
+    chart.LegendsY.Add(std::string(40, 'y'), 1e300);
+
+    const std::string longName = Cp("Очень длинное имя ряда, которое не влезет в пятьдесят байт");
+    ASSERT_GT(longName.size(), 50u);
+    TFuncForGraph* remapped = chart.AddSeries(longName, 3, {{0, 0.5}, {1, 1}});
+    remapped->SetYRemap(0, 10, 0, 1); // stored 0.5 reads as 5
+    TFuncForGraph* hidden = chart.AddSeries(Cp("Скрытый"), 100, {{-1, -2}});
+    hidden->SetVisible(false);
+    chart.AddSeries("", 1, {});
+
+    const std::vector<std::uint8_t> saved = ChartToBytes(chart.Params());
+    TChartParts loaded;
+    ReadChartBuffer(saved.data(), saved.size(), loaded.Params());
+
+    EXPECT_EQ(EnvironmentToBytes(loaded.Environment), EnvironmentToBytes(chart.Environment));
+    EXPECT_EQ(loaded.Captions, chart.Captions);
+    ASSERT_EQ(loaded.LegendsX.Count(), 2);
+    EXPECT_EQ(loaded.LegendsX.GetText(1), Cp("Январь"));
+    EXPECT_EQ(loaded.LegendsX.GetText(2), Cp("Ёлка"));
+    EXPECT_EQ(loaded.LegendsX.GetValue(2), -1.0);
+    ASSERT_EQ(loaded.LegendsY.Count(), 1);
+    EXPECT_EQ(loaded.LegendsY.GetText(1), std::string(40, 'y'));
+    EXPECT_EQ(loaded.LegendsY.GetValue(1), 1e300);
+
+    ASSERT_EQ(loaded.Funcs.Count(), 3);
+    TFuncForGraph& a = *loaded.Funcs.Items(1);
+    EXPECT_EQ(a.Name, longName.substr(0, 50));
+    EXPECT_EQ(a.StyleIndex, 3);
+    EXPECT_TRUE(a.Visible());
+    EXPECT_FALSE(a.HasYRemap());
+    ASSERT_EQ(a.Count(), 2);
+    EXPECT_EQ(a.GetY(1), 5.0);
+    EXPECT_EQ(a.GetY(2), 10.0);
+    EXPECT_EQ(a.GetX(2), 1.0);
+    EXPECT_EQ(a.Owner().Count(), 3); // belongs to the chart's own list
+    EXPECT_EQ(&a.Owner(), &loaded.Funcs);
+    TFuncForGraph& b = *loaded.Funcs.Items(2);
+    EXPECT_EQ(b.Name, Cp("Скрытый"));
+    EXPECT_FALSE(b.Visible());
+    EXPECT_EQ(b.StyleIndex, 100);
+    EXPECT_EQ(b.GetX(1), -1.0);
+    EXPECT_EQ(b.GetY(1), -2.0);
+    EXPECT_EQ(loaded.Funcs.Items(3)->Count(), 0);
+    // The hidden series does not count in the bounds, the remapped one adds its X only.
+    EXPECT_EQ(loaded.Funcs.MinX(), 0.0);
+    EXPECT_EQ(loaded.Funcs.MaxY(), 10.0);
+
+    // Saved again, the loaded chart gives the very same bytes.
+    EXPECT_EQ(ChartToBytes(loaded.Params()), saved);
+}
+
+TEST(ChartFile, CaptionLongerThan255BytesIsCutInTheFile) {
+    TChartParts chart;
+    chart.Captions[3] = std::string(300, 'c');
+    const std::vector<std::uint8_t> saved = ChartToBytes(chart.Params());
+    EXPECT_EQ(saved[2260 + 3 * 256], 255);
+    TChartParts loaded;
+    ReadChartBuffer(saved.data(), saved.size(), loaded.Params());
+    EXPECT_EQ(loaded.Captions[3], std::string(255, 'c'));
+}
+
+// ---- the hand-made fixture ----
+
+TEST(ChartFile, ReadsFixtureBuiltFromTheLayout) {
+    TChartParts chart;
+    ASSERT_NO_THROW(LoadChartFromFile(Fixture("small.ctg"), chart.Params()));
+    const TGraphEnvironmentImage env = EnvironmentToBytes(chart.Environment);
+    for (std::size_t i = 0; i < env.size(); ++i)
+        ASSERT_EQ(env[i], i % 251) << "record byte " << i;
+    EXPECT_EQ(chart.Captions[0], Cp("Заголовок"));
+    EXPECT_EQ(chart.Captions[9], "right");
+    for (int k = 1; k < 9; ++k)
+        EXPECT_TRUE(chart.Captions[static_cast<std::size_t>(k)].empty());
+    ASSERT_EQ(chart.LegendsX.Count(), 2);
+    EXPECT_EQ(chart.LegendsX.GetText(1), Cp("Янв"));
+    EXPECT_EQ(chart.LegendsX.GetValue(2), 2.5);
+    ASSERT_EQ(chart.LegendsY.Count(), 1);
+    EXPECT_EQ(chart.LegendsY.GetText(1), Cp("ноль"));
+    ASSERT_EQ(chart.Funcs.Count(), 2);
+    TFuncForGraph& growth = *chart.Funcs.Items(1);
+    EXPECT_EQ(growth.Name, Cp("Рост капитала"));
+    EXPECT_EQ(growth.StyleIndex, 2);
+    EXPECT_TRUE(growth.Visible());
+    ASSERT_EQ(growth.Count(), 3);
+    EXPECT_EQ(growth.GetX(2), 0.5);
+    EXPECT_EQ(growth.GetY(2), -2.25);
+    EXPECT_EQ(growth.GetY(3), 1e-5);
+    TFuncForGraph& hidden = *chart.Funcs.Items(2);
+    EXPECT_FALSE(hidden.Visible());
+    EXPECT_EQ(hidden.StyleIndex, 7);
+    EXPECT_EQ(hidden.GetX(1), -3.0);
+    EXPECT_EQ(hidden.GetY(1), 123456.75);
+    // Our writer produces exactly the layout's bytes.
+    EXPECT_EQ(ChartToBytes(chart.Params()), ReadBytes(Fixture("small.ctg")));
+}
+
+// ---- damaged files ----
+
+// A chart with content, whose bytes must survive every failed load unchanged.
+class ChartFileDamage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Chart.Captions[1] = "keep";
+        Chart.LegendsX.Add("x", 1);
+        Chart.AddSeries("keep", 4, {{1, 1}, {2, 4}});
+        Before = ChartToBytes(Chart.Params());
+        Good = ReadBytes(Fixture("small.ctg"));
+        ASSERT_EQ(Good.size(), 5192u);
+    }
+
+    void ExpectRejected(const std::vector<std::uint8_t>& Bytes, const char* Message) {
+        try {
+            ReadChartBuffer(Bytes.data(), Bytes.size(), Chart.Params());
+            ADD_FAILURE() << "accepted a damaged block, expected " << Message;
+        } catch (const EChartFile& e) {
+            EXPECT_STREQ(e.what(), Message);
+        }
+        EXPECT_EQ(ChartToBytes(Chart.Params()), Before) << "the chart changed";
+    }
+
+    TChartParts Chart;
+    std::vector<std::uint8_t> Before;
+    std::vector<std::uint8_t> Good;
+};
+
+TEST_F(ChartFileDamage, AnyChangedByteAfterTheIdentifierFailsTheChecksum) {
+    // Counts, record, captions, a label, a header, points, and the stored sum itself.
+    for (std::size_t offset : {10u, 21u, 22u, 1000u, 2259u, 2260u, 4819u, 4820u, 4900u, 5000u,
+                               5100u, 5187u, 5188u, 5191u}) {
+        std::vector<std::uint8_t> bytes = Good;
+        bytes[offset] ^= 0x40;
+        SCOPED_TRACE(offset);
+        ExpectRejected(bytes, ChartFileBadSum);
+    }
+    ExpectRejected(ReadBytes(Fixture("bad_sum.ctg")), ChartFileBadSum);
+}
+
+TEST_F(ChartFileDamage, WrongIdentifierIsReportedBeforeTheChecksum) {
+    for (std::size_t offset : {0u, 1u, 9u}) {
+        std::vector<std::uint8_t> bytes = Good;
+        bytes[offset] ^= 0x20; // checksum now wrong as well
+        SCOPED_TRACE(offset);
+        ExpectRejected(bytes, ChartFileBadId);
+    }
+    std::vector<std::uint8_t> options = Good;
+    const std::uint8_t optionsId[10] = {8, 'O', 'P', 'T', 'G', 'R', 'A', 'P', 'H', 0};
+    std::memcpy(options.data(), optionsId, 10);
+    ExpectRejected(options, ChartFileBadId);
+}
+
+TEST_F(ChartFileDamage, LengthThatDoesNotMatchTheCountsIsRejected) {
+    struct Case {
+        const char* Name;
+        std::size_t Offset; // an int32 to replace, or 0 for none
+        std::int32_t Value;
+        long SizeChange; // bytes added (+) or cut (-) before the checksum
+    };
+    const std::size_t header1 = 4820 + 56 * 3;
+    const Case cases[] = {
+        {"one series more", 10, 3, 0},
+        {"one X label fewer", 14, 1, 0},
+        {"huge Y label count", 18, INT_MAX, 0},
+        {"huge series count", 10, INT_MAX, 0},
+        {"points of a series more", header1 + 52, 4, 0},
+        {"points of a series huge", header1 + 52, INT_MAX, 0},
+        {"points of a series fewer", header1 + 52, 2, 0},
+        {"truncated by one point", 0, 0, -16},
+        {"one byte left over", 0, 0, +1},
+        {"cut to the record", 0, 0, -(5192 - 2260 - 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::uint8_t> bytes = Good;
+        if (c.Offset != 0)
+            PutI32At(bytes, c.Offset, c.Value);
+        bytes.resize(static_cast<std::size_t>(static_cast<long>(bytes.size()) + c.SizeChange));
+        Reseal(bytes); // so that only the lie remains
+        ExpectRejected(bytes, ChartFileError);
+    }
+}
+
+TEST_F(ChartFileDamage, NegativeCountsMeanNoRecords) {
+    // An empty chart whose counts say -5: no records of any kind, and the length agrees.
+    TChartParts empty;
+    std::vector<std::uint8_t> bytes = ChartToBytes(empty.Params());
+    PutI32At(bytes, 10, -5);
+    PutI32At(bytes, 14, INT_MIN);
+    Reseal(bytes);
+    ReadChartBuffer(bytes.data(), bytes.size(), Chart.Params());
+    EXPECT_EQ(Chart.Funcs.Count(), 0);
+    EXPECT_EQ(Chart.LegendsX.Count(), 0);
+}
+
+TEST_F(ChartFileDamage, TooShortFilesAreRejected) {
+    TempDir dir;
+    for (std::size_t size : {0u, 1u, 9u}) {
+        SCOPED_TRACE(size);
+        const fs::path path = dir.Path / "short.ctg";
+        WriteBytes(path, std::vector<std::uint8_t>(Good.begin(), Good.begin() + size));
+        try {
+            LoadChartFromFile(path, Chart.Params());
+            ADD_FAILURE() << "accepted";
+        } catch (const EChartFile& e) {
+            EXPECT_STREQ(e.what(), ChartFileError);
+        }
+        EXPECT_EQ(ChartToBytes(Chart.Params()), Before);
+    }
+    // The bare identifier passes the identifier test and fails on the sum.
+    ExpectRejected(std::vector<std::uint8_t>(Good.begin(), Good.begin() + 10), ChartFileBadSum);
+}
+
+TEST_F(ChartFileDamage, OverlongLengthBytesAreReadAsTheCapacity) {
+    std::vector<std::uint8_t> bytes = Good;
+    bytes[4820] = 200;          // first X label claims 200 bytes
+    bytes[4820 + 56 * 3] = 255; // first series name claims 255
+    Reseal(bytes);
+    ReadChartBuffer(bytes.data(), bytes.size(), Chart.Params());
+    EXPECT_EQ(Chart.LegendsX.GetText(1).size(), 40u);
+    EXPECT_EQ(Chart.Funcs.Items(1)->Name.size(), 50u);
+}
+
+// ---- files ----
+
+TEST(ChartFileSave, SaveReplacesTheFileAndLeavesNothingElse) {
+    TempDir dir;
+    const fs::path path = dir.Path / "chart.ctg";
+    WriteBytes(path, std::vector<std::uint8_t>(10000, 0xEE));
+    TChartParts chart;
+    chart.AddSeries("s", 1, {{1, 2}});
+    SaveChartToFile(chart.Params(), path);
+    EXPECT_EQ(ReadBytes(path), ChartToBytes(chart.Params()));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"chart.ctg"});
+
+    TChartParts loaded;
+    LoadChartFromFile(path, loaded.Params());
+    EXPECT_EQ(loaded.Funcs.Items(1)->GetY(1), 2.0);
+}
+
+TEST(ChartFileSave, FailedSaveKeepsTheOldFileAndThrowsIOError) {
+    TempDir dir;
+    TChartParts chart;
+    // Target is a directory: the finished temporary file cannot replace it.
+    const fs::path target = dir.Path / "taken";
+    fs::create_directory(target);
+    EXPECT_THROW(SaveChartToFile(chart.Params(), target), EChartFileIO);
+    EXPECT_TRUE(fs::is_directory(target));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"taken"});
+    // A folder that does not exist.
+    EXPECT_THROW(SaveChartToFile(chart.Params(), dir.Path / "none" / "c.ctg"), EChartFileIO);
+    EXPECT_THROW(SaveDataToText(chart.Funcs, dir.Path / "none" / "c.txt", '.'), EChartFileIO);
+}
+
+TEST(ChartFileSave, UnreadableFilesThrowIOErrorAndChangeNothing) {
+    TempDir dir;
+    TChartParts chart;
+    chart.AddSeries("s", 1, {{1, 2}});
+    const std::vector<std::uint8_t> before = ChartToBytes(chart.Params());
+    EXPECT_THROW(LoadChartFromFile(dir.Path / "missing.ctg", chart.Params()), EChartFileIO);
+    EXPECT_THROW(LoadChartFromFile(dir.Path, chart.Params()), EChartFileIO);
+    EXPECT_EQ(ChartToBytes(chart.Params()), before);
+}
+
+// ---- text export ----
+
+TEST(ChartDataText, ShorterSeriesArePaddedAndEveryLineEndsWithSemicolon) {
+    TChartParts chart;
+    chart.AddSeries("A", 1, {{1, 10}, {2, 20}, {3, 30}});
+    chart.AddSeries("B", 2, {{0.5, -1}});
+    EXPECT_EQ(ChartDataText(chart.Funcs, '.'), "A_X;A_Y;B_X;B_Y;\r\n"
+                                               "1;10;0.5;-1;\r\n"
+                                               "2;20; ; ;\r\n"
+                                               "3;30; ; ;\r\n");
+}
+
+TEST(ChartDataText, NoSeriesIsOneEmptyLine) {
+    TChartParts chart;
+    EXPECT_EQ(ChartDataText(chart.Funcs, ','), "\r\n");
+}
+
+TEST(ChartDataText, EmptySeriesKeepsItsHeaderAndPadding) {
+    TChartParts chart;
+    chart.AddSeries("E", 1, {});
+    EXPECT_EQ(ChartDataText(chart.Funcs, '.'), "E_X;E_Y;\r\n");
+    chart.AddSeries("F", 1, {{1, 1}});
+    EXPECT_EQ(ChartDataText(chart.Funcs, '.'), "E_X;E_Y;F_X;F_Y;\r\n ; ;1;1;\r\n");
+}
+
+TEST(ChartDataText, WritesRemappedYHiddenSeriesAndCp1251Names) {
+    TChartParts chart;
+    TFuncForGraph* growth = chart.AddSeries(Cp("Рост"), 1, {{0.25, 0.5}});
+    growth->SetYRemap(0, 10, 0, 1);
+    chart.AddSeries("h", 1, {{2, 3}})->SetVisible(false);
+    EXPECT_EQ(ChartDataText(chart.Funcs, ','),
+              Cp("Рост_X;Рост_Y;h_X;h_Y;") + "\r\n0,25;5;2;3;\r\n");
+}
+
+TEST(ChartDataText, NumbersUseTheGeneralTextWithTheSeparator) {
+    struct Case {
+        double X;
+        double Y;
+        char Separator;
+        const char* Line;
+    };
+    const Case cases[] = {
+        {0.1 + 0.2, -2.5, '.', "0.3;-2.5;"},
+        {0.1 + 0.2, -2.5, ',', "0,3;-2,5;"},
+        {0, 0.0001, '.', "0;0.0001;"},
+        {0.00001, -1.5e-5, ',', "1E-5;-1,5E-5;"},
+        {1e15, 123456789012345.0, '.', "1E15;123456789012345;"},
+        {1.0 / 3.0, 100 - 30, '.', "0.333333333333333;70;"},
+    };
+    for (const Case& c : cases) {
+        TChartParts chart;
+        chart.AddSeries("s", 1, {{c.X, c.Y}});
+        EXPECT_EQ(ChartDataText(chart.Funcs, c.Separator),
+                  std::string("s_X;s_Y;\r\n") + c.Line + "\r\n");
+    }
+}
+
+TEST(ChartDataText, SaveWritesTheTextBytes) {
+    TempDir dir;
+    TChartParts chart;
+    chart.AddSeries(Cp("Ряд"), 1, {{1, 2}});
+    const fs::path path = dir.Path / "data.txt";
+    SaveDataToText(chart.Funcs, path, ',');
+    const std::vector<std::uint8_t> bytes = ReadBytes(path);
+    const std::string expected = ChartDataText(chart.Funcs, ',');
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"data.txt"});
+}
+
+} // namespace
+} // namespace kestrom
