@@ -273,6 +273,16 @@ private:
     void DrawSeries();
     void DrawSeriesLine(TFuncForGraph& Series);
     void DrawColumns(TFuncForGraph& Series);
+    void DrawCaptions();
+    void DrawLegend();
+    void DrawLegendHorizontal(std::int32_t B);
+    void DrawLegendTurned(std::int32_t B);
+    void DrawTicksGridX();
+    void DrawTicksGridY();
+    void DrawMarksX();
+    void DrawMarksY();
+    void DrawMarksYRight();
+    void DrawZeroLines();
     // ---- end of frame and series drawing ----
 
     const TTextMetrics* Metrics;
