@@ -234,7 +234,6 @@ public:
 private:
     // Inputs of the current drawing; not owned.
     void TakeParams(TMetafile& Metafile, const TDrawParams& Params);
-    void RunPrepare(TMetafile& Metafile); // canvas set-up and PrepareScale
 
     // ---- scaling (custom_graph_scale.cpp) ----
     void PrepareScale();

@@ -1,0 +1,494 @@
+// The numeric side of a drawing: the world window, its notation, the mapping to pixels, automatic
+// decimals, the extents of the mark texts and the tick lists.
+#include "core/errors.h"
+#include "core/render/axis_text.h"
+#include "core/render/canvas_wmf.h"
+#include "core/render/custom_graph.h"
+#include "core/series/legends_axis.h"
+#include "core/series/list_funcs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kestrom {
+
+namespace {
+
+using Ext = long double; // the precision the pixel arithmetic was always done in
+
+// Room reserved after each measured mark text, and the longest measured text.
+constexpr const char* MarkTextGap = "  ";
+constexpr std::size_t MaxMeasuredText = 42;
+
+// Ticks closer than this to an end of the axis get no mark and no grid line.
+constexpr int NearEdgePixels = 5;
+
+std::string Cut(std::string s, std::size_t n) {
+    if (s.size() > n)
+        s.resize(n);
+    return s;
+}
+
+std::string TickText(const TAxisNumberFormat& f, double v, bool trailingSpace) {
+    std::string s = FormatAxisNumber(f.Decimals, f.Fixed, v, f.Separator);
+    if (trailingSpace)
+        s += ' ';
+    return Cut(std::move(s), MaxTickText);
+}
+
+// A whole count from a non-negative real, saturated at `limit` (also for infinities and NaN
+// turned into 0), so that a huge window can never make a loop run away or a conversion overflow.
+std::int64_t TruncCount(Ext v, std::int64_t limit) {
+    if (!(v > 0))
+        return 0;
+    if (v >= static_cast<Ext>(limit))
+        return limit;
+    return static_cast<std::int64_t>(v);
+}
+
+// A window end that is not a number cannot be drawn; such an axis falls back to -1 .. 1.
+void RepairWindow(double& lo, double& hi) {
+    if (!std::isfinite(lo) || !std::isfinite(hi)) {
+        lo = -1.0;
+        hi = 1.0;
+        return;
+    }
+    if (hi < lo)
+        std::swap(lo, hi);
+    if (hi == lo) {
+        const double v = lo;
+        lo = v - 1.0;
+        hi = v + 1.0;
+        // Beyond 2^53 adding 1 changes nothing; widen relative to the value instead, so the
+        // scale never divides by an empty window.
+        if (hi == lo) {
+            lo = v - std::fabs(v) * 1e-9;
+            hi = v + std::fabs(v) * 1e-9;
+        }
+    }
+}
+
+bool FixedNotationFor(double lo, double hi) {
+    return std::fabs(hi) > 1e-4 || std::fabs(lo) > 1e-4;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Mapping
+
+double TAxisScale::ToWorld(std::int32_t px) const {
+    const Ext d = static_cast<Ext>(px) - Origin;
+    if (Scale == 0.0) {
+        if (d == 0)
+            throw EInvalidOp();
+        throw EZeroDivide();
+    }
+    const Ext w = Reversed ? static_cast<Ext>(Max) - d / Scale : d / Scale + Min;
+    return static_cast<double>(w);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tick sources
+
+TTickList AutoTicks(const TAxisScale& axis, std::int32_t innerLength, std::int32_t markSize,
+                    const TAxisNumberFormat& format, double& step) {
+    std::int64_t n = 0;
+    if (markSize > 0)
+        n = std::max<std::int64_t>(innerLength, 0) / (2 * static_cast<std::int64_t>(markSize)) + 1;
+    if (n < 2)
+        n = 2;
+    step = static_cast<double>((static_cast<Ext>(axis.Max) - axis.Min) / (n - 1));
+    TTickList ticks;
+    ticks.reserve(static_cast<std::size_t>(n));
+    for (std::int64_t i = 0; i < n; ++i) {
+        const double v = static_cast<double>(static_cast<Ext>(i) * step + axis.Min);
+        ticks.push_back({TickText(format, v, true), axis.ToPixel(v), false});
+    }
+    return ticks;
+}
+
+TTickList WholeNumberTicks(const TAxisScale& axis, std::int32_t markWidth,
+                           const TAxisNumberFormat& format) {
+    Ext lo = std::trunc(static_cast<Ext>(axis.Min));
+    if (lo < axis.Min)
+        lo += 1;
+    Ext hi = std::trunc(static_cast<Ext>(axis.Max));
+    if (hi > axis.Max)
+        hi -= 1;
+
+    std::int64_t n = 0;
+    Ext k = 1;
+    if (hi > lo) {
+        const std::int32_t span =
+            axis.ToPixel(static_cast<double>(hi)) - axis.ToPixel(static_cast<double>(lo));
+        if (span <= 0) {
+            n = 1; // the whole numbers share one pixel column: the first stands for them all
+        } else {
+            const Ext ppu = static_cast<Ext>(span) / (hi - lo);
+            k = std::trunc(markWidth / ppu) + 1;
+            // Never more ticks than pixel columns, whatever the mark width says.
+            n = TruncCount(span / (ppu * k), span) + 1;
+        }
+    } else if (hi == lo) {
+        n = 1;
+    }
+
+    TTickList ticks;
+    ticks.reserve(static_cast<std::size_t>(n));
+    for (std::int64_t i = 1; i <= n; ++i) {
+        const double v = static_cast<double>(lo + static_cast<Ext>(i - 1) * k);
+        ticks.push_back({TickText(format, v, false), axis.ToPixel(v), false});
+    }
+    return ticks;
+}
+
+TTickList GivenTicks(const TAxisScale& axis, double start, double step, int maxCount,
+                     const TAxisNumberFormat& format, bool trailingSpace) {
+    TTickList ticks;
+    if (!(step > 0.0) || !std::isfinite(start) || !std::isfinite(step))
+        return ticks;
+    // i0: the first whole step at or above the window's low end, never below the start value.
+    Ext i0 = 0;
+    if (start < axis.Min) {
+        i0 = std::ceil((static_cast<Ext>(axis.Min) - start) / step);
+        if (!std::isfinite(i0))
+            return ticks;
+        // The division may be off by one step in the last bit; settle on the exact rule.
+        if (static_cast<Ext>(start) + i0 * step < axis.Min)
+            i0 += 1;
+        else if (i0 > 0 && static_cast<Ext>(start) + (i0 - 1) * step >= axis.Min)
+            i0 -= 1;
+    }
+    const Ext first = static_cast<Ext>(start) + i0 * step;
+    if (first > axis.Max)
+        return ticks;
+    const std::int64_t n = TruncCount((static_cast<Ext>(axis.Max) - first) / step, maxCount) + 1;
+    const std::int64_t count = std::min<std::int64_t>(n, maxCount);
+    ticks.reserve(static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
+    for (std::int64_t j = 0; j < count; ++j) {
+        const double v = static_cast<double>(static_cast<Ext>(start) + (i0 + j) * step);
+        ticks.push_back({TickText(format, v, trailingSpace), axis.ToPixel(v), false});
+    }
+    return ticks;
+}
+
+TTickList LabelTicks(const TAxisScale& axis, const TLegendsAxis& labels, std::int32_t start,
+                     std::int32_t step) {
+    TTickList ticks;
+    const std::int64_t by = step < 1 ? 1 : step;
+    for (std::int64_t a = std::max<std::int32_t>(start, 1); a <= labels.Count(); a += by) {
+        const int i = static_cast<int>(a);
+        const double v = labels.GetValue(i);
+        if (axis.Min <= v && v <= axis.Max)
+            ticks.push_back({Cut(labels.GetText(i), MaxTickText), axis.ToPixel(v), false});
+    }
+    return ticks;
+}
+
+std::int32_t ThinLabelStep(const TLegendsAxis& labels, double markWorldSize) {
+    if (labels.Count() < 2)
+        return 1;
+    double d = labels.GetValue(2) - labels.GetValue(1);
+    if (!(d > 0.0))
+        d = 1.0;
+    // Any step beyond the label count shows the same single label; the bound only keeps an
+    // absurd mark size (or an infinite one) from spinning here.
+    const std::int32_t limit = std::max<std::int32_t>(labels.Count(), 1 << 20);
+    std::int32_t k = 1;
+    double sum = d;
+    while (sum < markWorldSize && k < limit) {
+        sum += d;
+        ++k;
+    }
+    return k;
+}
+
+void SetNearEdgeFlags(TTickList& ticks, const TAxisScale& axis) {
+    const std::int32_t e0 = axis.ToPixel(axis.Min);
+    const std::int32_t e1 = axis.ToPixel(axis.Max);
+    for (TTickMark& t : ticks) {
+        const std::int64_t d0 = static_cast<std::int64_t>(t.Pos) - e0;
+        const std::int64_t d1 = static_cast<std::int64_t>(t.Pos) - e1;
+        t.NearEdge = std::abs(d0) < NearEdgePixels || std::abs(d1) < NearEdgePixels;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// PrepareScale
+
+void TCustomGraph::PrepareScale() {
+    PrepareWindow();
+    ComputeLayout();
+    ComputeScale();
+    BuildTicks();
+}
+
+void TCustomGraph::PrepareWindow() {
+    const TGraphEnvironment& env = *Environment;
+    Scale = TGraphScale{};
+    Scale.AxisMinX = env.ViewMinX.Get();
+    Scale.AxisMaxX = env.ViewMaxX.Get();
+    Scale.AxisMinY = env.ViewMinY.Get();
+    Scale.AxisMaxY = env.ViewMaxY.Get();
+    RepairWindow(Scale.AxisMinX, Scale.AxisMaxX);
+    RepairWindow(Scale.AxisMinY, Scale.AxisMaxY);
+    Scale.XFixedNotation = FixedNotationFor(Scale.AxisMinX, Scale.AxisMaxX);
+    Scale.YFixedNotation = FixedNotationFor(Scale.AxisMinY, Scale.AxisMaxY);
+}
+
+void TCustomGraph::ComputeScale() {
+    Scale.ScaleX = static_cast<double>(static_cast<Ext>(Layout.InnerWidth - 1) /
+                                       (static_cast<Ext>(Scale.AxisMaxX) - Scale.AxisMinX));
+    Scale.ScaleY = static_cast<double>(static_cast<Ext>(Layout.InnerHeight - 1) /
+                                       (static_cast<Ext>(Scale.AxisMaxY) - Scale.AxisMinY));
+}
+
+void TCustomGraph::BuildTicks() {
+    XTicks.clear();
+    YTicks.clear();
+    if (!Layout.PlotValid)
+        return;
+    const TGraphEnvironment& env = *Environment;
+    if (env.ShowMarksX || env.ShowGridX)
+        BuildTicksX();
+    if (env.ShowMarksY || env.ShowMarksYRight || env.ShowGridY)
+        BuildTicksY();
+}
+
+TAxisNumberFormat TCustomGraph::NumberFormatX() const {
+    return {Environment->DecimalsX, Scale.XFixedNotation, DecimalSeparator};
+}
+
+TAxisNumberFormat TCustomGraph::NumberFormatY() const {
+    return {Environment->DecimalsY, Scale.YFixedNotation, DecimalSeparator};
+}
+
+bool TCustomGraph::DataShown() const {
+    return !Funcs->NoVisibleData();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mark sizes and automatic decimals
+
+namespace {
+
+std::string NumberMarkText(const TAxisNumberFormat& f, double v) {
+    return Cut(FormatAxisNumber(f.Decimals, f.Fixed, v, f.Separator) + MarkTextGap,
+               MaxMeasuredText);
+}
+
+std::string LabelMarkText(const TLegendsAxis& labels, int i) {
+    return Cut(labels.GetText(i), MaxTickText) + MarkTextGap;
+}
+
+} // namespace
+
+std::int32_t TCustomGraph::NumberTextsExtentX(const TFontRec& Font, const TAxisNumberFormat& Format,
+                                              std::initializer_list<double> Values) {
+    std::int32_t m = 0;
+    for (double v : Values)
+        m = std::max(m, Canvas->TextExtentX(Font, NumberMarkText(Format, v), true));
+    return m;
+}
+
+std::int32_t TCustomGraph::NumberTextsExtentY(const TFontRec& Font, const TAxisNumberFormat& Format,
+                                              std::initializer_list<double> Values) {
+    std::int32_t m = 0;
+    for (double v : Values)
+        m = std::max(m, Canvas->TextExtentY(Font, NumberMarkText(Format, v), true));
+    return m;
+}
+
+std::int32_t TCustomGraph::LabelTextsExtentX(const TFontRec& Font, const TLegendsAxis& Labels,
+                                             double Lo, double Hi) {
+    std::int32_t m = 0;
+    for (int i = 1; i <= Labels.Count(); ++i) {
+        const double v = Labels.GetValue(i);
+        if (Lo <= v && v <= Hi)
+            m = std::max(m, Canvas->TextExtentX(Font, LabelMarkText(Labels, i), true));
+    }
+    return m;
+}
+
+std::int32_t TCustomGraph::LabelTextsExtentY(const TFontRec& Font, const TLegendsAxis& Labels,
+                                             double Lo, double Hi) {
+    std::int32_t m = 0;
+    for (int i = 1; i <= Labels.Count(); ++i) {
+        const double v = Labels.GetValue(i);
+        if (Lo <= v && v <= Hi)
+            m = std::max(m, Canvas->TextExtentY(Font, LabelMarkText(Labels, i), true));
+    }
+    return m;
+}
+
+namespace {
+
+// Decimals that tell apart the numbers n mark texts apart on a window of the given span.
+std::uint8_t DecimalsForStep(double span, std::int64_t n) {
+    const Ext s = static_cast<Ext>(span) / n;
+    const Ext d = 1 - std::log10(s);
+    if (!(d >= 0)) // NaN cannot happen for a repaired window, but must not reach the cast
+        return 0;
+    if (d >= 25)
+        return 25;
+    return static_cast<std::uint8_t>(std::nearbyint(d)); // halves to even
+}
+
+} // namespace
+
+void TCustomGraph::ComputeDecimalsX() {
+    TGraphEnvironment& env = *Environment;
+    const TFontRec font = env.FontMarksX;
+    const TAxisNumberFormat f = NumberFormatX();
+    const std::int32_t w = DataShown() && Funcs->XBoundsValid()
+                               ? NumberTextsExtentX(font, f, {0.0, Scale.AxisMinX, Scale.AxisMaxX})
+                               : NumberTextsExtentX(font, f, {0.0});
+    // Texts that measure nothing give no spacing to work from; keep 0 decimals.
+    if (w <= 0)
+        return;
+    const std::int32_t frameWidth = env.FrameWidth;
+    const std::int64_t room =
+        env.AutoPlotPos ? static_cast<std::int64_t>(Layout.AvailWidth) - w : frameWidth;
+    const std::int64_t n = room / (2 * static_cast<std::int64_t>(w));
+    if (n < 1)
+        return;
+    env.DecimalsX = Scale.XFixedNotation ? DecimalsForStep(Scale.AxisMaxX - Scale.AxisMinX, n) : 1;
+}
+
+void TCustomGraph::ComputeDecimalsY() {
+    TGraphEnvironment& env = *Environment;
+    const TFontRec font = env.FontMarksY;
+    const std::int32_t h =
+        NumberTextsExtentY(font, NumberFormatY(), {Scale.AxisMinY, Scale.AxisMaxY, 0.0});
+    if (h <= 0)
+        return;
+    const std::int32_t frameHeight = env.FrameHeight;
+    const std::int64_t room =
+        env.AutoPlotPos ? static_cast<std::int64_t>(Layout.AvailHeight) - h : frameHeight;
+    const std::int64_t n = room / (2 * static_cast<std::int64_t>(h));
+    if (n < 1)
+        return;
+    env.DecimalsY = Scale.YFixedNotation ? DecimalsForStep(Scale.AxisMaxY - Scale.AxisMinY, n) : 1;
+}
+
+void TCustomGraph::MeasureMarks() {
+    TGraphEnvironment& env = *Environment;
+    if (env.AutoDecimalsX) {
+        env.DecimalsX = 0;
+        if (!env.IntegerTicksX) // whole-number ticks keep 0 decimals
+            ComputeDecimalsX();
+    }
+    if (env.AutoDecimalsY) {
+        env.DecimalsY = 0;
+        ComputeDecimalsY();
+    }
+
+    const TFontRec fontX = env.FontMarksX;
+    const TFontRec fontY = env.FontMarksY;
+    const TAxisNumberFormat fx = NumberFormatX();
+    const TAxisNumberFormat fy = NumberFormatY();
+    const double x0 = Scale.AxisMinX, x1 = Scale.AxisMaxX;
+    const double y0 = Scale.AxisMinY, y1 = Scale.AxisMaxY;
+    const bool xLabels = LegendsX->Count() > 0 && env.LabelMarksX;
+    const bool yLabels = LegendsY->Count() > 0 && env.LabelMarksY;
+    const bool shown = DataShown();
+
+    if (!xLabels)
+        Layout.XMarkWidth = shown && Funcs->XBoundsValid()
+                                ? NumberTextsExtentX(fontX, fx, {0.0, x0, x1})
+                                : NumberTextsExtentX(fontX, fx, {0.0});
+    else
+        Layout.XMarkWidth = LabelTextsExtentX(fontX, *LegendsX, x0, x1);
+
+    if (!yLabels)
+        Layout.YMarkWidth = shown && Funcs->YBoundsValid()
+                                ? NumberTextsExtentX(fontY, fy, {0.0, y0, y1})
+                                : NumberTextsExtentX(fontY, fy, {0.0});
+    else
+        Layout.YMarkWidth = LabelTextsExtentX(fontY, *LegendsY, y0, y1);
+
+    if (!env.ShowMarksX)
+        Layout.XMarkHeight = 0;
+    else if (!xLabels)
+        Layout.XMarkHeight = NumberTextsExtentY(fontX, fx, {x0, x1, 0.0});
+    else
+        Layout.XMarkHeight = LabelTextsExtentY(fontX, *LegendsX, x0, x1);
+
+    if (!yLabels)
+        Layout.YMarkHeight = NumberTextsExtentY(fontY, fy, {y0, y1, 0.0});
+    else
+        Layout.YMarkHeight = LabelTextsExtentY(fontY, *LegendsY, y0, y1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tick lists
+
+void TCustomGraph::BuildTicksX() {
+    TGraphEnvironment& env = *Environment;
+    const TAxisScale axis = Scale.AxisX();
+    if (LegendsX->Count() > 0 && env.LabelMarksX) {
+        if (env.AutoLabelStepX)
+            ThinLabelsX();
+        if (env.LabelStartX < 1)
+            env.LabelStartX = 1;
+        XTicks = LabelTicks(axis, *LegendsX, env.LabelStartX, env.LabelStepX);
+    } else if (!env.AutoTicksX) {
+        XTicks = GivenTicks(axis, env.TickStartX.Get(), env.TickStepX.Get(), MaxGivenTicksX,
+                            NumberFormatX(), false);
+    } else if (env.IntegerTicksX) {
+        XTicks = WholeNumberTicks(axis, Layout.XMarkWidth, NumberFormatX());
+    } else {
+        double step = 0.0;
+        XTicks = AutoTicks(axis, Layout.InnerWidth, Layout.XMarkWidth, NumberFormatX(), step);
+        env.TickStartX.Set(Scale.AxisMinX);
+        env.TickStepX.Set(step);
+    }
+    SetNearEdgeFlags(XTicks, axis);
+}
+
+void TCustomGraph::BuildTicksY() {
+    TGraphEnvironment& env = *Environment;
+    const TAxisScale axis = Scale.AxisY();
+    if (LegendsY->Count() > 0 && env.LabelMarksY) {
+        if (env.AutoLabelStepY)
+            ThinLabelsY();
+        if (env.LabelStartY < 1)
+            env.LabelStartY = 1;
+        YTicks = LabelTicks(axis, *LegendsY, env.LabelStartY, env.LabelStepY);
+    } else if (env.AutoTicksY) {
+        double step = 0.0;
+        YTicks = AutoTicks(axis, Layout.InnerHeight, Layout.YMarkHeight, NumberFormatY(), step);
+        env.TickStartY.Set(Scale.AxisMinY);
+        env.TickStepY.Set(step);
+    } else {
+        YTicks = GivenTicks(axis, env.TickStartY.Get(), env.TickStepY.Get(), MaxGivenTicksY,
+                            NumberFormatY(), true);
+    }
+    SetNearEdgeFlags(YTicks, axis);
+}
+
+void TCustomGraph::ThinLabelsX() {
+    TGraphEnvironment& env = *Environment;
+    env.LabelStartX = 1;
+    env.LabelStepX = 1;
+    if (LegendsX->Count() < 2)
+        return;
+    const double w =
+        PixelToWorldX(Scale.OriginX + Layout.XMarkWidth) - PixelToWorldX(Scale.OriginX);
+    env.LabelStepX = ThinLabelStep(*LegendsX, w);
+}
+
+void TCustomGraph::ThinLabelsY() {
+    TGraphEnvironment& env = *Environment;
+    env.LabelStartY = 1;
+    env.LabelStepY = 1;
+    if (LegendsY->Count() < 2)
+        return;
+    const double h =
+        PixelToWorldY(Scale.OriginY) - PixelToWorldY(Scale.OriginY + Layout.YMarkHeight);
+    env.LabelStepY = ThinLabelStep(*LegendsY, h);
+}
+
+} // namespace kestrom
