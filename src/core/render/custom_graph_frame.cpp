@@ -148,6 +148,8 @@ void TCustomGraph::DrawLegend() {
     env.FontLegends = font;
     Canvas->SetFontRec(font);
     const std::int32_t b = Canvas->PlainTextHeight("0");
+    // The gaps of dashed sample lines show the box's background.
+    Canvas->SetBackColor(env.ColorLegendsBack);
     if (env.LegendsHorizontal)
         DrawLegendHorizontal(b);
     else

@@ -72,6 +72,8 @@ void TCustomGraph::DrawSeriesLine(TFuncForGraph& Series) {
     Canvas->Pen.Width = style.LineWidth;
     Canvas->Brush.Color = Environment->ColorPlotBack;
     Canvas->Brush.Style = TBrushStyle::bsClear;
+    // The gaps of a dashed line show the plot's background, whatever was drawn before.
+    Canvas->SetBackColor(Environment->ColorPlotBack);
     // One record for the whole line, however many points; a clear pen paints nothing at all.
     if (Canvas->Pen.Style != TPenStyle::psClear && pixels.size() >= 2) {
         if (markers)

@@ -215,6 +215,7 @@ TEST_F(LegendDrawTest, HorizontalRowsOfSampleAndName) {
     ASSERT_LT(line, ops.size());
     EXPECT_EQ(ops[line].From, (TPoint{a.Left + 4, a.Top + 8}));
     EXPECT_EQ(ops[line].Pen, (TMfPen{0x000000FF, TPenStyle::psDash, 2}));
+    EXPECT_EQ(ops[line].Back, 0x00CCCCCCu); // dash gaps in the box's background
     const std::size_t circle =
         IndexOf(ops, TMfEllipse{{a.Left + 13, a.Top + 5, a.Left + 19, a.Top + 11}});
     ASSERT_EQ(circle, line + 1);

@@ -23,6 +23,7 @@ protected:
 };
 
 TEST_F(SeriesDrawTest, LineIsOneRecordThenMarkersOnTop) {
+    Chart.Env.ColorPlotBack = 0x00E0E0E0;
     Chart.AddSeries(1, {{0, 99}, {10, 49}, {199, 0}});
     Chart.Draw();
 
@@ -35,6 +36,7 @@ TEST_F(SeriesDrawTest, LineIsOneRecordThenMarkersOnTop) {
     ASSERT_TRUE(line);
     EXPECT_EQ(line->Points, (std::vector<TPoint>{{51, 41}, {61, 91}, {250, 140}}));
     EXPECT_EQ(ops[0].Pen, (TMfPen{0x000000FF, TPenStyle::psDash, 2}));
+    EXPECT_EQ(ops[0].Back, 0x00E0E0E0u); // dash gaps in the plot's background
 
     const TRect squares[] = {{49, 39, 53, 43}, {59, 89, 63, 93}, {248, 138, 252, 142}};
     for (int i = 0; i < 3; ++i) {
