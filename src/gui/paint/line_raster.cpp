@@ -18,7 +18,24 @@ bool TieSteps(std::int64_t dx, std::int64_t dy, bool xMajor) {
 
 } // namespace
 
-void RasterLine(const TRasterTarget& target, TPoint from, TPoint to, std::uint32_t pixel) {
+TRasterDash TRasterDash::FromLengths(std::initializer_list<int> lengths, std::uint32_t gapPixel) {
+    TRasterDash dash;
+    dash.GapPixel = gapPixel;
+    int pos = 0;
+    bool on = true;
+    for (int len : lengths) {
+        for (int i = 0; i < len && pos < kMaxPeriod; ++i)
+            dash.Mask[pos++] = on;
+        on = !on;
+    }
+    dash.Period = pos > 0 ? pos : 1;
+    if (pos == 0)
+        dash.Mask[0] = true;
+    return dash;
+}
+
+void RasterLine(const TRasterTarget& target, TPoint from, TPoint to, std::uint32_t pixel,
+                TRasterDash* dash) {
     const TRect& clip = target.Clip;
     if (clip.Left >= clip.Right || clip.Top >= clip.Bottom)
         return;
@@ -39,14 +56,35 @@ void RasterLine(const TRasterTarget& target, TPoint from, TPoint to, std::uint32
     const std::int64_t twoMajor = 2 * major;
     const std::int64_t twoMinor = 2 * minor;
 
+    // The pattern position of pixel i is phase + i; the chain's next segment goes on from there.
+    const std::int64_t phase = dash != nullptr ? dash->Phase : 0;
+    if (dash != nullptr)
+        dash->Phase = (phase + major) % dash->Period;
+    auto colour = [&](std::int64_t i) {
+        return dash->Mask[(phase + i) % dash->Period] ? pixel : dash->GapPixel;
+    };
+
     const bool wholeInside = Inside(clip, from.X, from.Y) && Inside(clip, to.X, to.Y);
     if (wholeInside) {
         std::uint32_t* p = target.Bits + from.Y * target.Stride + from.X;
         const std::ptrdiff_t majorStep = xMajor ? stepX : stepY * target.Stride;
         const std::ptrdiff_t minorStep = xMajor ? stepY * target.Stride : stepX;
         std::int64_t rem = major - 1 + bias;
+        if (dash == nullptr) {
+            // The hot loop of series lines: one store and one compare per pixel.
+            for (std::int64_t i = 0; i < major; ++i) {
+                *p = pixel;
+                p += majorStep;
+                rem += twoMinor;
+                if (rem >= twoMajor) {
+                    rem -= twoMajor;
+                    p += minorStep;
+                }
+            }
+            return;
+        }
         for (std::int64_t i = 0; i < major; ++i) {
-            *p = pixel;
+            *p = colour(i);
             p += majorStep;
             rem += twoMinor;
             if (rem >= twoMajor) {
@@ -79,14 +117,14 @@ void RasterLine(const TRasterTarget& target, TPoint from, TPoint to, std::uint32
         const std::int64_t x = xMajor ? from.X + i * stepX : from.X + k * stepX;
         const std::int64_t y = xMajor ? from.Y + k * stepY : from.Y + i * stepY;
         if (Inside(clip, x, y))
-            target.Bits[y * target.Stride + x] = pixel;
+            target.Bits[y * target.Stride + x] = dash != nullptr ? colour(i) : pixel;
     }
 }
 
 void RasterPolyline(const TRasterTarget& target, const TPoint* points, std::size_t count,
-                    std::uint32_t pixel) {
+                    std::uint32_t pixel, TRasterDash* dash) {
     for (std::size_t i = 1; i < count; ++i)
-        RasterLine(target, points[i - 1], points[i], pixel);
+        RasterLine(target, points[i - 1], points[i], pixel, dash);
 }
 
 } // namespace kestrom

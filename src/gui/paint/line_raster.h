@@ -4,11 +4,13 @@
 // two pixels the one with the smaller minor coordinate is taken, whatever the direction. It is
 // the replay's fast path for series lines on images (QPainter costs far more per point) and it is
 // exact, so a polyline and the same chain of single lines give the same pixels.
-// It knows nothing of pens, dashes or widths: other lines go through QPainter.
+// Dashed one-pixel lines are done here too, their gaps painted in the background colour; wider
+// pens go through QPainter.
 #include "core/render/metafile.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 namespace kestrom {
 
@@ -20,10 +22,26 @@ struct TRasterTarget {
     TRect Clip;
 };
 
-void RasterLine(const TRasterTarget& target, TPoint from, TPoint to, std::uint32_t pixel);
+// A dash pattern along the line: Mask[i % Period] tells whether the i-th pixel from the start of
+// the pattern is a dash (pen colour) or a gap (GapPixel). Phase counts the pixels painted so far
+// and carries the pattern on from one segment of a chain to the next.
+struct TRasterDash {
+    static constexpr int kMaxPeriod = 32;
+    bool Mask[kMaxPeriod] = {};
+    int Period = 1;
+    std::uint32_t GapPixel = 0;
+    std::int64_t Phase = 0;
+
+    // Lengths alternate dash, gap, dash, ... and must add up to at most kMaxPeriod.
+    static TRasterDash FromLengths(std::initializer_list<int> lengths, std::uint32_t gapPixel);
+};
+
+// Without dash the line is solid.
+void RasterLine(const TRasterTarget& target, TPoint from, TPoint to, std::uint32_t pixel,
+                TRasterDash* dash = nullptr);
 
 // Segments between consecutive points, each without its end point, as a chain of RasterLine.
 void RasterPolyline(const TRasterTarget& target, const TPoint* points, std::size_t count,
-                    std::uint32_t pixel);
+                    std::uint32_t pixel, TRasterDash* dash = nullptr);
 
 } // namespace kestrom

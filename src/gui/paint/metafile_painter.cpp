@@ -50,6 +50,19 @@ const QList<qreal>& DashPattern(TPenStyle style) {
     }
 }
 
+TRasterDash RasterDashFor(TPenStyle style, std::uint32_t gapPixel) {
+    switch (style) {
+    case TPenStyle::psDash:
+        return TRasterDash::FromLengths({18, 6}, gapPixel);
+    case TPenStyle::psDot:
+        return TRasterDash::FromLengths({3, 3}, gapPixel);
+    case TPenStyle::psDashDot:
+        return TRasterDash::FromLengths({9, 6, 3, 6}, gapPixel);
+    default:
+        return TRasterDash::FromLengths({9, 3, 3, 3, 3, 3}, gapPixel);
+    }
+}
+
 bool IsDashed(TPenStyle style) {
     return style == TPenStyle::psDash || style == TPenStyle::psDot ||
            style == TPenStyle::psDashDot || style == TPenStyle::psDashDotDot;
@@ -75,7 +88,6 @@ public:
         P.save();
         P.setRenderHint(QPainter::Antialiasing, false);
         P.setRenderHint(QPainter::TextAntialiasing, false);
-        P.setBackgroundMode(Qt::OpaqueMode);
         P.setBrushOrigin(0, 0);
         SetPen(TMfPen{});
         SetBrush(TMfBrush{});
@@ -86,7 +98,11 @@ public:
             std::visit(Overloaded{[this](const TMfPen& r) { SetPen(r); },
                                   [this](const TMfBrush& r) { SetBrush(r); },
                                   [this](const TMfBackColor& r) { SetBack(r); },
-                                  [this](const TMfMoveTo& r) { Pos = r.P; },
+                                  [this](const TMfMoveTo& r) {
+                                      Pos = r.P;
+                                      if (Dash)
+                                          Dash->Phase = 0;
+                                  },
                                   [this](const TMfLineTo& r) {
                                       Line(Pos, r.P);
                                       Pos = r.P;
@@ -121,8 +137,18 @@ private:
             if (IsDashed(pen.Style))
                 QtPen.setDashPattern(DashPattern(pen.Style));
         }
-        FastLines = Raster && !Wide && !IsInvisible(pen.Style) && !IsDashed(pen.Style);
+        // Opaque mode only where it means something: Qt rasterizes ellipses differently in it.
+        P.setBackgroundMode(IsDashed(pen.Style) && !Wide ? Qt::OpaqueMode : Qt::TransparentMode);
+        FastLines = Raster && !Wide && !IsInvisible(pen.Style);
         Pixel = ColorRefToPixel(pen.Color);
+        UpdateDash();
+    }
+
+    // The dash pattern runs on along a chain of lines and starts again at a move or a new pen.
+    void UpdateDash() {
+        Dash.reset();
+        if (IsDashed(Pen.Style) && !Wide)
+            Dash = RasterDashFor(Pen.Style, Back.rgb() | 0xFF000000u);
     }
 
     void SetBrush(const TMfBrush& brush) {
@@ -133,6 +159,8 @@ private:
     void SetBack(const TMfBackColor& back) {
         Back = ColorRefToQColor(back.Color);
         P.setBackground(QBrush(Back));
+        if (Dash)
+            Dash->GapPixel = Back.rgb() | 0xFF000000u;
         if (Brush.Style != TBrushStyle::bsSolid && Brush.Style != TBrushStyle::bsClear)
             UpdateQtBrush();
     }
@@ -190,21 +218,20 @@ private:
         if (a == b || IsInvisible(Pen.Style))
             return;
         if (FastLines) {
-            RasterLine(*Raster, a, b, Pixel);
+            RasterLine(*Raster, a, b, Pixel, Dash ? &*Dash : nullptr);
             return;
         }
         P.setPen(QtPen);
-        if (Wide)
-            P.drawLine(Centre(a), Centre(b));
-        else
-            P.drawLine(QPoint(a.X, a.Y), QPoint(b.X, b.Y)); // flat cap: end point excluded
+        P.drawLine(Centre(a), Centre(b)); // a flat cap stops at the end point
     }
 
     void Polyline(const std::vector<TPoint>& pts) {
         if (pts.size() < 2 || IsInvisible(Pen.Style))
             return;
         if (FastLines) {
-            RasterPolyline(*Raster, pts.data(), pts.size(), Pixel);
+            if (Dash)
+                Dash->Phase = 0;
+            RasterPolyline(*Raster, pts.data(), pts.size(), Pixel, Dash ? &*Dash : nullptr);
             return;
         }
         P.setPen(QtPen);
@@ -217,11 +244,11 @@ private:
             return;
         }
         // Segments one by one keep the end-point rule; drawPolyline would paint the last point.
-        std::vector<QLine> lines;
+        std::vector<QLineF> lines;
         lines.reserve(pts.size() - 1);
         for (std::size_t i = 1; i < pts.size(); ++i)
             if (!(pts[i - 1] == pts[i]))
-                lines.emplace_back(pts[i - 1].X, pts[i - 1].Y, pts[i].X, pts[i].Y);
+                lines.emplace_back(Centre(pts[i - 1]), Centre(pts[i]));
         P.drawLines(lines.data(), static_cast<int>(lines.size()));
     }
 
@@ -255,9 +282,12 @@ private:
             P.fillRect(QRect(r.Right - 1, r.Top, 1, h), c);
             return;
         }
-        P.setPen(QtPen);
-        P.setBrush(Qt::NoBrush);
-        P.drawRect(QRect(r.Left, r.Top, w - 1, h - 1));
+        // Dashed: the outline as a closed chain, so the pattern runs round the corners.
+        Polyline({{r.Left, r.Top},
+                  {r.Right - 1, r.Top},
+                  {r.Right - 1, r.Bottom - 1},
+                  {r.Left, r.Bottom - 1},
+                  {r.Left, r.Top}});
     }
 
     // The outline path of a wide pen runs through pixel centres; an inside-frame pen keeps it
@@ -284,23 +314,31 @@ private:
             P.drawEllipse(QRect(r.Left, r.Top, w - 1, h - 1)); // covers w columns, h rows
     }
 
+    // Inside with the brush, then the outline as a closed chain of lines, so every vertex is
+    // painted as GDI does (QPainter's own outline leaves out the lower-right vertices).
     void Polygon(const std::vector<TPoint>& pts) {
         if (pts.size() < 2)
             return;
-        P.setPen(QtPen);
-        P.setBrush(QtBrush);
+        QPolygonF centres;
+        centres.reserve(static_cast<qsizetype>(pts.size()));
+        for (const TPoint& p : pts)
+            centres << Centre(p);
+        if (HasBrush()) {
+            P.setPen(Qt::NoPen);
+            P.setBrush(QtBrush);
+            P.drawPolygon(centres, Qt::OddEvenFill);
+        }
+        if (IsInvisible(Pen.Style))
+            return;
         if (Wide) {
-            QPolygonF poly;
-            for (const TPoint& p : pts)
-                poly << Centre(p);
-            P.drawPolygon(poly, Qt::OddEvenFill);
+            P.setPen(QtPen);
+            P.setBrush(Qt::NoBrush);
+            P.drawPolygon(centres);
             return;
         }
-        QPolygon poly;
-        poly.reserve(static_cast<qsizetype>(pts.size()));
-        for (const TPoint& p : pts)
-            poly << QPoint(p.X, p.Y);
-        P.drawPolygon(poly, Qt::OddEvenFill);
+        std::vector<TPoint> closed(pts);
+        closed.push_back(pts.front());
+        Polyline(closed);
     }
 
     void FillRect(const TRect& r) {
@@ -377,6 +415,7 @@ private:
     bool Wide = false;
     bool FastLines = false;
     std::uint32_t Pixel = 0;
+    std::optional<TRasterDash> Dash;
     TMfBrush Brush;
     QBrush QtBrush;
     QColor Back = Qt::white;
@@ -388,24 +427,40 @@ private:
 
 } // namespace
 
+namespace {
+
+bool FastImageFormat(QImage::Format format) {
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+}
+
+} // namespace
+
 void PaintMetafile(QPainter& painter, const TMetafile& metafile) {
+    // A painter on a 32-bit image without a transform gets the exact one-pixel lines as well.
+    QPaintDevice* device = painter.device();
+    if (device != nullptr && device->devType() == QInternal::Image &&
+        painter.deviceTransform().isIdentity()) {
+        auto* image = static_cast<QImage*>(device);
+        if (FastImageFormat(image->format())) {
+            TRasterTarget target;
+            target.Bits = reinterpret_cast<std::uint32_t*>(image->bits());
+            target.Stride = image->bytesPerLine() / 4;
+            TReplay(painter, metafile, target).Run();
+            return;
+        }
+    }
     TReplay(painter, metafile, std::nullopt).Run();
 }
 
 void PaintMetafileOnImage(const TMetafile& metafile, QImage& image) {
-    const QImage::Format format = image.format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) {
+    if (!FastImageFormat(image.format())) {
         QImage work = image.convertToFormat(QImage::Format_RGB32);
         PaintMetafileOnImage(metafile, work);
-        image = work.convertToFormat(format);
+        image = work.convertToFormat(image.format());
         return;
     }
-    // Take the pixel pointer before the painter starts: the image is not detached afterwards.
-    TRasterTarget target;
-    target.Bits = reinterpret_cast<std::uint32_t*>(image.bits());
-    target.Stride = image.bytesPerLine() / 4;
     QPainter painter(&image);
-    TReplay(painter, metafile, target).Run();
+    PaintMetafile(painter, metafile);
 }
 
 QImage MetafileToImage(const TMetafile& metafile, const QColor& background) {

@@ -16,7 +16,9 @@ class QPainter;
 namespace kestrom {
 
 // Replays onto any painter in picture coordinates (one unit = one pixel); the painter's own
-// transform, if any, applies. Lines go through QPainter one segment at a time.
+// transform, if any, applies. On a 32-bit image without a transform one-pixel solid lines are
+// written straight into the pixels; elsewhere they go through QPainter one segment at a time
+// (QPainter may step a diagonal differently by a pixel).
 void PaintMetafile(QPainter& painter, const TMetafile& metafile);
 
 // Replays onto an image of format RGB32 or ARGB32_Premultiplied (others are converted back and
