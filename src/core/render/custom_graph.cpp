@@ -72,12 +72,4 @@ void TCustomGraph::Prepare(TMetafile& Metafile, const TDrawParams& Params) {
     PrepareScale();
 }
 
-// Stand-ins until the frame and series drawing land, so that the library links.
-#if !__has_include("core/render/custom_graph_frame.cpp")
-void TCustomGraph::DrawFrame() {}
-#endif
-#if !__has_include("core/render/custom_graph_series.cpp")
-void TCustomGraph::DrawSeries() {}
-#endif
-
 } // namespace kestrom
