@@ -9,9 +9,11 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QPdfWriter>
 #include <QSvgGenerator>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -81,8 +83,11 @@ template <class... F> struct Overloaded : F... { using F::operator()...; };
 
 class TReplay {
 public:
-    TReplay(QPainter& painter, const TMetafile& metafile, std::optional<TRasterTarget> raster)
-        : P(painter), Mf(metafile), Raster(raster) {}
+    // With manualClip the replay cuts every drawing to the clip itself, for painters that do not
+    // clip (the SVG generator ignores clipping).
+    TReplay(QPainter& painter, const TMetafile& metafile, std::optional<TRasterTarget> raster,
+            bool manualClip = false)
+        : P(painter), Mf(metafile), Raster(raster), ManualClip(manualClip && !raster) {}
 
     void Run() {
         P.save();
@@ -170,16 +175,20 @@ private:
         switch (Brush.Style) {
         case TBrushStyle::bsSolid:
             QtBrush = QBrush(color);
+            Hatch = -1;
             return;
         case TBrushStyle::bsClear:
             QtBrush = QBrush(Qt::NoBrush);
+            Hatch = -1;
             return;
         default:
             break;
         }
         const int index =
             static_cast<int>(Brush.Style) - static_cast<int>(TBrushStyle::bsHorizontal);
+        Hatch = index;
         if (index < 0 || index >= 6) {
+            Hatch = -1;
             QtBrush = QBrush(color); // an unknown style fills solid
             return;
         }
@@ -199,7 +208,8 @@ private:
     }
 
     void ApplyClip() {
-        P.setClipRect(Clip);
+        if (!ManualClip)
+            P.setClipRect(Clip);
         if (Raster) {
             Raster->Clip = TRect{Clip.left(), Clip.top(), Clip.left() + Clip.width(),
                                  Clip.top() + Clip.height()};
@@ -209,6 +219,103 @@ private:
     }
 
     bool HasBrush() const { return Brush.Style != TBrushStyle::bsClear; }
+
+    // ---- manual clipping ----
+
+    QRectF ClipF() const { return QRectF(Clip); }
+
+    // Cuts a line to the clip rectangle (Liang-Barsky); false when nothing is left.
+    bool ClipLine(QLineF& line) const {
+        if (!ManualClip)
+            return true;
+        const QRectF c = ClipF();
+        if (c.isEmpty())
+            return false;
+        const double x0 = line.x1(), y0 = line.y1();
+        const double dx = line.dx(), dy = line.dy();
+        double t0 = 0, t1 = 1;
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {x0 - c.left(), c.right() - x0, y0 - c.top(), c.bottom() - y0};
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] == 0) {
+                if (q[i] < 0)
+                    return false;
+                continue;
+            }
+            const double t = q[i] / p[i];
+            if (p[i] < 0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
+        }
+        if (t0 > t1)
+            return false;
+        line = QLineF(x0 + t0 * dx, y0 + t0 * dy, x0 + t1 * dx, y0 + t1 * dy);
+        return true;
+    }
+
+    // Fills a pixel rectangle with a colour or the current brush, within the clip. Without a
+    // painter clip a hatch is laid out as rectangles of its own, since vector output may not know
+    // image patterns.
+    void Fill(QRect r, const QBrush& brush) {
+        if (ManualClip)
+            r = r.intersected(Clip);
+        if (r.isEmpty())
+            return;
+        if (!ManualClip || brush.style() != Qt::TexturePattern || Hatch < 0) {
+            P.fillRect(r, brush);
+            return;
+        }
+        P.fillRect(r, Back);
+        const QColor fore = ColorRefToQColor(Brush.Color);
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const std::uint8_t row = kHatches[Hatch][y & 7];
+            int x = r.left();
+            while (x <= r.right()) {
+                if ((row & (0x80 >> (x & 7))) == 0) {
+                    ++x;
+                    continue;
+                }
+                int end = x;
+                while (end + 1 <= r.right() && (row & (0x80 >> ((end + 1) & 7))) != 0)
+                    ++end;
+                P.fillRect(QRect(x, y, end - x + 1, 1), fore);
+                x = end + 1;
+            }
+        }
+    }
+
+    // Whether a shape with this bounding box needs cutting, or can be drawn as it is or skipped.
+    enum class TClipCase { Inside, Outside, Partly };
+    TClipCase Classify(const QRectF& box) const {
+        if (!ManualClip)
+            return TClipCase::Inside;
+        const QRectF c = ClipF();
+        if (c.contains(box))
+            return TClipCase::Inside;
+        if (!c.intersects(box))
+            return TClipCase::Outside;
+        return TClipCase::Partly;
+    }
+
+    // A shape partly outside the clip: its inside and its outline stroke as clipped paths.
+    void FillClippedShape(const QPainterPath& shape, bool outline) {
+        QPainterPath clip;
+        clip.addRect(ClipF());
+        P.setPen(Qt::NoPen);
+        if (HasBrush()) {
+            P.setBrush(Hatch >= 0 ? QBrush(Back) : QtBrush);
+            P.drawPath(shape.intersected(clip));
+        }
+        if (outline && !IsInvisible(Pen.Style)) {
+            QPainterPathStroker stroker;
+            stroker.setWidth(std::max(1, Pen.Width));
+            stroker.setCapStyle(Qt::RoundCap);
+            stroker.setJoinStyle(Qt::RoundJoin);
+            P.setBrush(ColorRefToQColor(Pen.Color));
+            P.drawPath(stroker.createStroke(shape).intersected(clip));
+        }
+    }
 
     // ---- lines ----
 
@@ -221,8 +328,11 @@ private:
             RasterLine(*Raster, a, b, Pixel, Dash ? &*Dash : nullptr);
             return;
         }
+        QLineF line(Centre(a), Centre(b)); // a flat cap stops at the end point
+        if (!ClipLine(line))
+            return;
         P.setPen(QtPen);
-        P.drawLine(Centre(a), Centre(b)); // a flat cap stops at the end point
+        P.drawLine(line);
     }
 
     void Polyline(const std::vector<TPoint>& pts) {
@@ -235,7 +345,7 @@ private:
             return;
         }
         P.setPen(QtPen);
-        if (Wide) {
+        if (Wide && !ManualClip) {
             QPolygonF poly;
             poly.reserve(static_cast<qsizetype>(pts.size()));
             for (const TPoint& p : pts)
@@ -247,8 +357,11 @@ private:
         std::vector<QLineF> lines;
         lines.reserve(pts.size() - 1);
         for (std::size_t i = 1; i < pts.size(); ++i)
-            if (!(pts[i - 1] == pts[i]))
-                lines.emplace_back(Centre(pts[i - 1]), Centre(pts[i]));
+            if (!(pts[i - 1] == pts[i])) {
+                QLineF line(Centre(pts[i - 1]), Centre(pts[i]));
+                if (ClipLine(line))
+                    lines.push_back(line);
+            }
         P.drawLines(lines.data(), static_cast<int>(lines.size()));
     }
 
@@ -263,7 +376,13 @@ private:
             return;
         if (IsInvisible(Pen.Style)) {
             if (HasBrush() && w > 1 && h > 1)
-                P.fillRect(QRect(r.Left, r.Top, w - 1, h - 1), QtBrush);
+                Fill(QRect(r.Left, r.Top, w - 1, h - 1), QtBrush);
+            return;
+        }
+        if (Wide && Classify(ShapeRectF(r).adjusted(-w, -h, w, h)) != TClipCase::Inside) {
+            QPainterPath shape;
+            shape.addRect(ShapeRectF(r));
+            FillClippedShape(shape, true);
             return;
         }
         if (Wide) {
@@ -273,13 +392,13 @@ private:
             return;
         }
         if (HasBrush() && w > 2 && h > 2)
-            P.fillRect(QRect(r.Left + 1, r.Top + 1, w - 2, h - 2), QtBrush);
+            Fill(QRect(r.Left + 1, r.Top + 1, w - 2, h - 2), QtBrush);
         if (!IsDashed(Pen.Style)) {
             const QColor c = ColorRefToQColor(Pen.Color);
-            P.fillRect(QRect(r.Left, r.Top, w, 1), c);
-            P.fillRect(QRect(r.Left, r.Bottom - 1, w, 1), c);
-            P.fillRect(QRect(r.Left, r.Top, 1, h), c);
-            P.fillRect(QRect(r.Right - 1, r.Top, 1, h), c);
+            Fill(QRect(r.Left, r.Top, w, 1), c);
+            Fill(QRect(r.Left, r.Bottom - 1, w, 1), c);
+            Fill(QRect(r.Left, r.Top, 1, h), c);
+            Fill(QRect(r.Right - 1, r.Top, 1, h), c);
             return;
         }
         // Dashed: the outline as a closed chain, so the pattern runs round the corners.
@@ -306,6 +425,19 @@ private:
         const int h = r.Bottom - r.Top;
         if (w <= 0 || h <= 0)
             return;
+        const qreal grow = std::max(1, Pen.Width);
+        switch (Classify(QRectF(ToQRect(r)).adjusted(-grow, -grow, grow, grow))) {
+        case TClipCase::Outside:
+            return;
+        case TClipCase::Partly: {
+            QPainterPath shape;
+            shape.addEllipse(ShapeRectF(r));
+            FillClippedShape(shape, true);
+            return;
+        }
+        case TClipCase::Inside:
+            break;
+        }
         P.setPen(QtPen);
         P.setBrush(QtBrush);
         if (Wide)
@@ -323,7 +455,19 @@ private:
         centres.reserve(static_cast<qsizetype>(pts.size()));
         for (const TPoint& p : pts)
             centres << Centre(p);
-        if (HasBrush()) {
+        const TClipCase where =
+            Classify(centres.boundingRect().adjusted(-Pen.Width, -Pen.Width, Pen.Width, Pen.Width));
+        if (where == TClipCase::Outside)
+            return;
+        if (where == TClipCase::Partly) {
+            QPainterPath shape;
+            shape.setFillRule(Qt::OddEvenFill);
+            shape.addPolygon(centres);
+            shape.closeSubpath();
+            FillClippedShape(shape, Wide);
+            if (Wide)
+                return;
+        } else if (HasBrush()) {
             P.setPen(Qt::NoPen);
             P.setBrush(QtBrush);
             P.drawPolygon(centres, Qt::OddEvenFill);
@@ -344,7 +488,7 @@ private:
     void FillRect(const TRect& r) {
         if (r.Right <= r.Left || r.Bottom <= r.Top || !HasBrush())
             return;
-        P.fillRect(ToQRect(r), QtBrush);
+        Fill(ToQRect(r), QtBrush);
     }
 
     // ---- text and images ----
@@ -373,18 +517,47 @@ private:
             return;
         const TFontEntry& f = FontFor(t.Font);
         const QString text = Cp1251ToQString(t.Text);
+        const QRect cell(0, 0, f.Metrics.horizontalAdvance(text),
+                         f.Metrics.ascent() + f.Metrics.descent());
+        QTransform turn;
+        turn.translate(t.P.X, t.P.Y);
+        turn.rotate(-t.Font.Angle); // counter-clockwise on screen
+        const QColor colour = ColorRefToQColor(t.Font.Color);
+
+        if (ManualClip) {
+            QRectF clip = ClipF();
+            if (t.Clipped)
+                clip = clip.intersected(QRectF(ToQRect(t.Clip).normalized()));
+            const QRectF box = turn.mapRect(QRectF(cell));
+            if (!clip.intersects(box))
+                return;
+            if (!clip.contains(box)) {
+                // Cut glyph outlines: the only way to clip text without a painter clip.
+                QPainterPath glyphs;
+                glyphs.addText(0, f.Metrics.ascent(), f.Font, text);
+                QPainterPath cellPath;
+                cellPath.addRect(QRectF(cell));
+                QPainterPath clipPath;
+                clipPath.addRect(clip);
+                P.setPen(Qt::NoPen);
+                if (t.Opaque) {
+                    P.setBrush(ColorRefToQColor(t.BackColor));
+                    P.drawPath(turn.map(cellPath).intersected(clipPath));
+                }
+                P.setBrush(colour);
+                P.drawPath(turn.map(glyphs).intersected(clipPath));
+                return;
+            }
+        }
         P.save();
         if (t.Clipped)
             P.setClipRect(ToQRect(t.Clip).normalized(), Qt::IntersectClip);
-        P.translate(t.P.X, t.P.Y);
-        P.rotate(-t.Font.Angle); // counter-clockwise on screen
+        P.setTransform(turn, true);
         P.setFont(f.Font);
         if (t.Opaque)
-            P.fillRect(QRect(0, 0, f.Metrics.horizontalAdvance(text),
-                             f.Metrics.ascent() + f.Metrics.descent()),
-                       ColorRefToQColor(t.BackColor));
+            P.fillRect(cell, ColorRefToQColor(t.BackColor));
         P.setBackgroundMode(Qt::TransparentMode);
-        P.setPen(ColorRefToQColor(t.Font.Color));
+        P.setPen(colour);
         P.drawText(0, f.Metrics.ascent(), text);
         P.restore();
     }
@@ -403,12 +576,18 @@ private:
             }
             it = Images.emplace(src, std::move(img)).first;
         }
-        P.drawImage(QPoint(r.P.X, r.P.Y), it->second);
+        QRect target(r.P.X, r.P.Y, src->Width, src->Height);
+        if (ManualClip)
+            target = target.intersected(Clip);
+        if (target.isEmpty())
+            return;
+        P.drawImage(target.topLeft(), it->second, target.translated(-r.P.X, -r.P.Y));
     }
 
     QPainter& P;
     const TMetafile& Mf;
     std::optional<TRasterTarget> Raster;
+    bool ManualClip;
 
     TMfPen Pen;
     QPen QtPen;
@@ -418,6 +597,7 @@ private:
     std::optional<TRasterDash> Dash;
     TMfBrush Brush;
     QBrush QtBrush;
+    int Hatch = -1; // index into kHatches, or -1
     QColor Back = Qt::white;
     QRect Clip;
     TPoint Pos;
@@ -486,7 +666,7 @@ void PaintSvg(const TMetafile& metafile, QIODevice* device) {
     svg.setTitle(Cp1251ToQString(metafile.Creator));
     svg.setDescription(Cp1251ToQString(metafile.Description));
     QPainter painter(&svg);
-    PaintMetafile(painter, metafile);
+    TReplay(painter, metafile, std::nullopt, true).Run();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -454,6 +455,51 @@ TEST_F(PaintTest, ExportsWriteTheSamePictureInEveryFormat) {
     EXPECT_FALSE(SaveMetafileToPng(Picture, dir.filePath("missing/dir/c.png")));
     EXPECT_FALSE(SaveMetafileToSvg(Picture, dir.filePath("missing/dir/c.svg")));
     EXPECT_FALSE(SaveMetafileToPdf(Picture, dir.filePath("missing/dir/c.pdf")));
+}
+
+TEST_F(PaintTest, SvgKeepsClippingAndHatches) {
+    // The SVG generator does not clip, so the replay cuts everything itself.
+    Canvas.ClipToRect(20, 20, 120, 80);
+    Canvas.Pen.Color = kBlue;
+    Canvas.MoveTo(0, 50);
+    Canvas.LineTo(200, 50);
+    Canvas.Polyline(std::vector<TPoint>{{-1000, 30}, {2000, 31}});
+    Canvas.Brush.Color = kBlue;
+    Canvas.Ellipse(100, 60, 140, 100);
+    Canvas.Rectangle(10, 10, 40, 40);
+    Canvas.Brush.Style = TBrushStyle::bsHorizontal;
+    Canvas.Brush.Color = kRed;
+    Canvas.SetBackColor(kGreen);
+    Canvas.FillRect(TRect{60, 0, 61, 120});
+    Canvas.Brush.Style = TBrushStyle::bsClear;
+    Canvas.SetFontRec(TFontRec::Make("Arial", 0, 20, 0, 204, 0));
+    Canvas.TextOutClipped(TRect{0, 0, 200, 120}, 100, 20, "WWWWWW");
+    Canvas.Draw(110, 0, TPatternImage(5, 120, kRed));
+
+    QSvgRenderer svg(MetafileToSvg(Picture));
+    ASSERT_TRUE(svg.isValid());
+    QImage img(200, 120, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        svg.render(&p);
+    }
+    const QRect inside(20, 20, 100, 60);
+    int outside = 0, red = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const QRgb c = img.pixel(x, y);
+            // Antialiased edges may bleed half a pixel.
+            if (c != kWhitePixel && !inside.adjusted(-1, -1, 1, 1).contains(x, y))
+                ++outside;
+            red += c == qRgb(255, 0, 0);
+        }
+    EXPECT_EQ(outside, 0);
+    // The hatch column shows a red dot every 8 rows within the clip, and the image strip.
+    EXPECT_EQ(img.pixel(60, 27), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(60, 28), qRgb(0, 255, 0));
+    EXPECT_GT(red, 5 * 50);
+    EXPECT_NE(img.pixel(70, 50), kWhitePixel); // the line inside the clip
 }
 
 TEST_F(PaintTest, ReplayOnAnyPainterMatchesTheImageReplay) {
