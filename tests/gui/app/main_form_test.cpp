@@ -1,0 +1,273 @@
+#include "gui/app/main_form.h"
+
+#include "core/calc/calculator_charts.h"
+#include "core/series/func_for_graph.h"
+#include "gui/app/link_label.h"
+#include "gui/chart/graph_image.h"
+#include "gui/chart/graph_simple.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace kestrom {
+namespace {
+
+// Replaces the edit's text by typing Text, one key at a time.
+void Type(QLineEdit* Edit, const QString& Text) {
+    Edit->selectAll();
+    QKeyEvent erase(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(Edit, &erase);
+    for (const QChar ch : Text) {
+        const int key = ch.isDigit() || ch.isLetter() ? ch.toUpper().unicode() : 0;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(Edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(Edit, &release);
+    }
+}
+
+void ClickLeft(QWidget* Widget) {
+    const QPointF at(2, 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, Widget->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, Widget->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Widget, &release);
+}
+
+std::vector<double> YValues(const TFuncForGraph& Series) {
+    std::vector<double> values;
+    for (int i = 1; i <= Series.Count(); ++i)
+        values.push_back(Series.GetY(i));
+    return values;
+}
+
+class MainFormTest : public ::testing::Test {
+protected:
+    MainFormTest() {
+        Form.SetDecimalSeparator('.');
+        Form.SetErrorDisplay([this](const QString& Message) {
+            Errors << Message;
+            CursorWhileShown = QApplication::overrideCursor() != nullptr;
+        });
+        Form.SetUrlOpener([this](const QUrl& Url) {
+            Opened << Url;
+            return true;
+        });
+        Form.show();
+        Form.GraphTWR->OnAfterDraw = [this](TGraphSimple&) { ++TWRDraws; };
+    }
+
+    TForm1 Form;
+    QStringList Errors;
+    bool CursorWhileShown = false;
+    QList<QUrl> Opened;
+    int TWRDraws = 0;
+};
+
+TEST_F(MainFormTest, TheWindowStartsWithItsTextsAndTheTWRPage) {
+    EXPECT_EQ(Form.windowTitle(), QString::fromUtf8("Оптимальное F"));
+    EXPECT_EQ(Form.size(), QSize(952, 680));
+    struct EditCase {
+        QLineEdit* Edit;
+        const char* Text;
+        bool ReadOnly;
+        QRect Place;
+    };
+    for (const EditCase& c : std::vector<EditCase>{
+             {Form.edMulProfit, "2", false, {80, 16, 41, 24}},
+             {Form.edMulLoss, "-1", true, {80, 48, 41, 24}},
+             {Form.edPbProfit, "50", false, {208, 16, 73, 24}},
+             {Form.edPbLoss, "50", true, {208, 48, 73, 24}},
+             {Form.edN, "40", false, {208, 80, 73, 24}},
+             {Form.edMO, "", true, {728, 16, 73, 24}},
+             {Form.edOptF, "", true, {728, 48, 73, 24}},
+             {Form.edMaxF, "", true, {728, 80, 73, 24}},
+             {Form.edF, "0.5", false, {136, 8, 73, 24}},
+         }) {
+        SCOPED_TRACE(c.Edit->objectName().toStdString());
+        EXPECT_EQ(c.Edit->text(), QString::fromUtf8(c.Text));
+        EXPECT_EQ(c.Edit->isReadOnly(), c.ReadOnly);
+        EXPECT_EQ(c.Edit->geometry(), c.Place);
+    }
+    EXPECT_EQ(Form.bGraph->text(), QString::fromUtf8("Расчет"));
+    EXPECT_EQ(Form.bGraph->geometry(), QRect(384, 32, 105, 41));
+    EXPECT_EQ(Form.bUpdateEq->text(), QString::fromUtf8("Построить"));
+    EXPECT_EQ(Form.cbEquity_LN->text(), QString::fromUtf8("Ln "));
+    EXPECT_FALSE(Form.cbEquity_LN->isChecked());
+    EXPECT_EQ(Form.lFinalPnL->text(), QString(6, QChar(' ')));
+    EXPECT_EQ(Form.lWWW->text(), QString::fromLatin1(MakerWebAddress));
+    EXPECT_EQ(Form.pCtrl->height(), 113);
+    EXPECT_EQ(Form.pBottom->height(), 23);
+    EXPECT_EQ(Form.pEqSettings->height(), 41);
+
+    ASSERT_EQ(Form.PageControl1->count(), 3);
+    EXPECT_EQ(Form.PageControl1->tabText(0), QString::fromUtf8("Доля счета"));
+    EXPECT_EQ(Form.PageControl1->tabText(1), QString::fromUtf8("Распределение"));
+    EXPECT_EQ(Form.PageControl1->tabText(2), QString::fromUtf8("Эквити"));
+    EXPECT_EQ(Form.PageControl1->currentWidget(), Form.tsTWR);
+    // The shown chart fills its page, is active and has drawn itself.
+    EXPECT_TRUE(Form.GraphTWR->Active());
+    EXPECT_EQ(Form.GraphTWR->size(), Form.pGraph1->size());
+    EXPECT_EQ(Form.GraphTWR->Picture().size(), Form.GraphTWR->Image()->size());
+    EXPECT_EQ(&Form.Charts().GraphEquity(), &Form.GraphEquity->State());
+}
+
+TEST_F(MainFormTest, CalculateWithTheDefaultsShowsTheResultsAndASymmetricTWRChart) {
+    Form.bGraph->click();
+    EXPECT_TRUE(Errors.isEmpty());
+    EXPECT_EQ(Form.edMO->text(), "0.50");
+    EXPECT_EQ(Form.edOptF->text(), "0.25");
+    EXPECT_EQ(Form.edMaxF->text(), "0.50");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(TWRDraws, 1);
+
+    const TGraphEnvironment& env = Form.GraphTWR->Environment();
+    EXPECT_FALSE(env.AutoScaleY);
+    EXPECT_NEAR(env.ViewMaxY.Get(), 10.55, 0.005);
+    EXPECT_EQ(env.ViewMinY.Get(), -env.ViewMaxY.Get());
+    EXPECT_EQ(Form.Charts().FuncTWR().Count(), 1000);
+    EXPECT_GT(Form.Charts().FuncDistr().Count(), 100);
+    // The equity chart is not touched.
+    EXPECT_EQ(Form.Charts().FuncEquity().Count(), 0);
+}
+
+TEST_F(MainFormTest, NumbersUseTheLocalesSeparator) {
+    Form.SetDecimalSeparator(',');
+    Type(Form.edMulProfit, "2,5");
+    Form.bGraph->click();
+    EXPECT_TRUE(Errors.isEmpty());
+    EXPECT_EQ(Form.edMO->text(), "0,75");
+
+    // The default "0.5" of the equity strip is refused until typed with a comma.
+    Form.bUpdateEq->click();
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_EQ(Errors[0], "'0.5' is not a valid floating point value");
+    Type(Form.edF, "0,5");
+    Form.bUpdateEq->click();
+    EXPECT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Form.lFinalPnL->text().startsWith(QString::fromUtf8("Старт: 100,00, Финал: ")));
+}
+
+TEST_F(MainFormTest, TypingTheWinProbabilityShowsTheLossProbability) {
+    Type(Form.edPbProfit, "30");
+    EXPECT_EQ(Form.edPbProfit->text(), "30");
+    EXPECT_EQ(Form.edPbLoss->text(), "70");
+    Type(Form.edPbProfit, "12.5");
+    EXPECT_EQ(Form.edPbLoss->text(), "87.5");
+    // Not a number: the loss field stays as it was, and no error is shown.
+    Type(Form.edPbProfit, "1x");
+    EXPECT_EQ(Form.edPbLoss->text(), "99");
+    Type(Form.edPbProfit, "abc");
+    EXPECT_EQ(Form.edPbLoss->text(), "99");
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+struct BadInputCase {
+    QLineEdit* TForm1::*Edit;
+    const char* Text;
+    const char* Message;
+};
+
+TEST_F(MainFormTest, ABadNumberIsShownAndCalculateChangesNothing) {
+    Form.bGraph->click();
+    const std::vector<double> twr = YValues(Form.Charts().FuncTWR());
+    const TGraphEnvironment before = Form.GraphTWR->Environment();
+    const int draws = TWRDraws;
+    for (const BadInputCase& c : std::vector<BadInputCase>{
+             {&TForm1::edMulProfit, "2a", "'2a' is not a valid floating point value"},
+             {&TForm1::edPbProfit, "", "'' is not a valid floating point value"},
+             {&TForm1::edN, "4.5", "'4.5' is not a valid integer value"},
+         }) {
+        SCOPED_TRACE(c.Text);
+        QLineEdit* edit = Form.*c.Edit;
+        const QString good = edit->text();
+        Errors.clear();
+        Type(edit, QString::fromUtf8(c.Text));
+        Form.bGraph->click();
+        ASSERT_EQ(Errors.size(), 1);
+        EXPECT_EQ(Errors[0], QString::fromUtf8(c.Message));
+        EXPECT_EQ(YValues(Form.Charts().FuncTWR()), twr);
+        EXPECT_GT(Form.Charts().FuncDistr().Count(), 0);
+        EXPECT_TRUE(Form.GraphTWR->Environment() == before);
+        EXPECT_EQ(TWRDraws, draws);
+        EXPECT_EQ(Form.edOptF->text(), "0.25");
+        Type(edit, good);
+    }
+}
+
+TEST_F(MainFormTest, AnOverflowIsShownAfterTheCursorWasRestored) {
+    Type(Form.edMulProfit, "1e300");
+    Form.bGraph->click();
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_EQ(Errors[0], "Floating point overflow");
+    EXPECT_FALSE(CursorWhileShown);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // No texts and no redraw.
+    EXPECT_EQ(Form.edMO->text(), "");
+    EXPECT_EQ(TWRDraws, 0);
+    EXPECT_TRUE(Form.GraphTWR->Environment().AutoScaleY);
+}
+
+TEST_F(MainFormTest, LnTwiceReturnsTheSimulatedEquity) {
+    Form.PageControl1->setCurrentWidget(Form.tsEquity);
+    Form.bUpdateEq->click();
+    ASSERT_TRUE(Errors.isEmpty());
+    const TFuncForGraph& equity = Form.Charts().FuncEquity();
+    ASSERT_EQ(equity.Count(), 41);
+    const std::vector<double> plain = YValues(equity);
+    EXPECT_EQ(plain.front(), 100.0);
+    const QString result = Form.lFinalPnL->text();
+    EXPECT_TRUE(result.startsWith(QString::fromUtf8("Старт: 100.00, Финал: ")));
+
+    Form.cbEquity_LN->click();
+    EXPECT_DOUBLE_EQ(equity.GetY(1), std::log(100.0));
+    EXPECT_NEAR(Form.GraphEquity->Environment().ViewMaxY.Get(),
+                std::log(*std::max_element(plain.begin(), plain.end())), 1e-12);
+    Form.cbEquity_LN->click();
+    const std::vector<double> back = YValues(equity);
+    for (std::size_t i = 0; i < plain.size(); ++i)
+        EXPECT_NEAR(back[i], plain[i], 1e-9 * plain[i]);
+    EXPECT_EQ(Form.lFinalPnL->text(), result);
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(MainFormTest, ABadEquityInputLeavesTheEquitySeriesClearedAndTheResultText) {
+    Form.bUpdateEq->click();
+    const QString result = Form.lFinalPnL->text();
+    const QImage picture = Form.GraphEquity->Picture();
+    Type(Form.edF, "half");
+    Form.bUpdateEq->click();
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_EQ(Errors[0], "'half' is not a valid floating point value");
+    EXPECT_EQ(Form.Charts().FuncEquity().Count(), 0);
+    EXPECT_EQ(Form.lFinalPnL->text(), result);
+    EXPECT_EQ(Form.GraphEquity->Picture(), picture);
+}
+
+TEST_F(MainFormTest, TheWebAddressOpensOnClickAndOnlyAsHttp) {
+    ClickLeft(Form.lWWW);
+    ASSERT_EQ(Opened.size(), 1);
+    EXPECT_EQ(Opened[0], QUrl(QString::fromLatin1(MakerWebAddress)));
+    for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "kestrom.app"}) {
+        Form.lWWW->setText(QString::fromLatin1(refused));
+        ClickLeft(Form.lWWW);
+    }
+    EXPECT_EQ(Opened.size(), 1);
+}
+
+} // namespace
+} // namespace kestrom
