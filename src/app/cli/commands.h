@@ -25,6 +25,7 @@ public:
     using Exception::Exception;
 };
 
+// One documented option of a command: a value option ("--win W") or a flag ("--json").
 struct TOptionSpec {
     std::string Name;      // without the leading "--"
     std::string ValueName; // empty for a flag
@@ -49,6 +50,7 @@ private:
     std::map<std::string, std::string, std::less<>> FValues;
 };
 
+// One line of the command table: its name, its help, its options and the function that runs it.
 struct TCommand {
     std::string Name;
     std::string Summary; // one line for the command list

@@ -38,6 +38,8 @@ double LnOnePlus(double x);
 // W·p + (1 − p)·L; overflow throws EOverflow.
 double Expectation(double W, double L, double p);
 
+// What one sweep found, each field starting at the value it has before the first pass. The
+// starting 0.0001 of MaxGrowth decides the floor when no growth exceeds it.
 struct TSweepResult {
     double MaxTWR = 0.0;
     double BestF = 0.0;

@@ -21,6 +21,7 @@ public:
     using Exception::Exception;
 };
 
+// One stored point of a series: X, then Y (raw, before any remap), as the chart file orders them.
 struct TFuncPoint {
     double X = 0.0;
     double Y = 0.0;

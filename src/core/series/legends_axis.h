@@ -23,6 +23,7 @@ public:
     using Exception::Exception;
 };
 
+// One axis label: where it goes on the axis and what it says. Owned by its TLegendsAxis.
 struct TLegendItem {
     double Value = 0.0;
     std::string Text; // at most 255 bytes

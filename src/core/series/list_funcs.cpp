@@ -1,5 +1,6 @@
 #include "core/series/list_funcs.h"
 
+#include <stdexcept>
 #include <utility>
 
 namespace kestrom {
@@ -27,7 +28,7 @@ void TListFuncs::Clear() {
 
 TFuncForGraph* TListFuncs::Add(std::unique_ptr<TFuncForGraph> Series) {
     if (!Series)
-        throw EListFuncs("Пустая функция");
+        throw std::invalid_argument("TListFuncs::Add: no series"); // a caller's bug
     // A series must report its changes to the list that holds it, or the cached bounds go stale.
     Series->FOwner = this;
     FItems.push_back(std::move(Series));
