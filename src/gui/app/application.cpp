@@ -9,10 +9,13 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 bool TApplication::notify(QObject* Receiver, QEvent* Event) {
-    bool handled = false;
-    RunGuarded([&] { handled = QApplication::notify(Receiver, Event); },
-               MessageBoxErrorDisplay(activeWindow()));
-    return handled;
+    // Every event passes here: nothing is built unless an error actually comes.
+    try {
+        return QApplication::notify(Receiver, Event);
+    } catch (const std::exception& e) {
+        ShowException(e, MessageBoxErrorDisplay(activeWindow()));
+    }
+    return false;
 }
 
 } // namespace kestrom

@@ -6,8 +6,6 @@
 #include <QMessageBox>
 #include <QPointer>
 
-#include <exception>
-
 namespace kestrom {
 
 TErrorDisplay MessageBoxErrorDisplay(QWidget* Parent) {
@@ -18,19 +16,21 @@ TErrorDisplay MessageBoxErrorDisplay(QWidget* Parent) {
     };
 }
 
+void ShowException(const std::exception& Error, const TErrorDisplay& Display) {
+    if (Display)
+        Display(QString::fromUtf8(Error.what()));
+}
+
 bool RunGuarded(const std::function<void()>& Handler, const TErrorDisplay& Display) {
-    QString message;
+    // The handler's own guards (the wait cursor) are undone before the message is shown.
     try {
         Handler();
         return true;
     } catch (const Exception& e) {
-        message = QString::fromUtf8(e.what());
+        ShowException(e, Display);
     } catch (const std::exception& e) {
-        message = QString::fromUtf8(e.what());
+        ShowException(e, Display);
     }
-    // Shown outside the handler, after its guards (the wait cursor) were undone.
-    if (Display)
-        Display(message);
     return false;
 }
 

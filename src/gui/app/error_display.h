@@ -5,6 +5,7 @@
 // does not undo anything: each handler leaves the state its own rules describe.
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 class QWidget;
@@ -15,6 +16,9 @@ using TErrorDisplay = std::function<void(const QString& Message)>;
 
 // A modal message box with the error icon and the application's name as its title.
 TErrorDisplay MessageBoxErrorDisplay(QWidget* Parent);
+
+// Shows Error's message (its what() is UTF-8) on Display.
+void ShowException(const std::exception& Error, const TErrorDisplay& Display);
 
 // Runs Handler; a kestrom::Exception or std::exception leaving it goes to Display (its what() is
 // UTF-8). Returns false when an error was shown.
