@@ -12,11 +12,13 @@ namespace kestrom::cli {
 // One line per command; each is defined in its cmd_<name>.cpp.
 TCommand CalcCommand();
 TCommand EquityCommand();
+TCommand OptionsCommand();
 
 const std::vector<TCommand>& Commands() {
     static const std::vector<TCommand> Table = {
         CalcCommand(),
         EquityCommand(),
+        OptionsCommand(),
     };
     return Table;
 }

@@ -71,14 +71,14 @@ void SaveOptionsFile(const std::filesystem::path& path, const TGraphEnvironment&
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out)
-            throw EOptionsFileIO("Не удалось создать файл \"" + PathText(temp) + "\"");
+            throw EOptionsFileIO("Не удалось создать файл \"" + PathText(path) + "\"");
         out.write(reinterpret_cast<const char*>(image.data()),
                   static_cast<std::streamsize>(image.size()));
         out.close();
         if (!out) {
             std::error_code ignored;
             std::filesystem::remove(temp, ignored);
-            throw EOptionsFileIO("Ошибка записи файла \"" + PathText(temp) + "\"");
+            throw EOptionsFileIO("Ошибка записи файла \"" + PathText(path) + "\"");
         }
     }
     std::error_code ec;
