@@ -66,31 +66,30 @@ void RasterLine(const TRasterTarget& target, TPoint from, TPoint to, std::uint32
 
     const bool wholeInside = Inside(clip, from.X, from.Y) && Inside(clip, to.X, to.Y);
     if (wholeInside) {
-        std::uint32_t* p = target.Bits + from.Y * target.Stride + from.X;
+        // An index, not a pointer: after the last pixel it may point one step outside.
+        std::ptrdiff_t at = from.Y * target.Stride + from.X;
+        std::uint32_t* const bits = target.Bits;
         const std::ptrdiff_t majorStep = xMajor ? stepX : stepY * target.Stride;
         const std::ptrdiff_t minorStep = xMajor ? stepY * target.Stride : stepX;
         std::int64_t rem = major - 1 + bias;
         if (dash == nullptr) {
-            // The hot loop of series lines: one store and one compare per pixel.
+            // The hot loop of series lines: one store per pixel, and no branch to mispredict
+            // on the minor step.
             for (std::int64_t i = 0; i < major; ++i) {
-                *p = pixel;
-                p += majorStep;
+                bits[at] = pixel;
                 rem += twoMinor;
-                if (rem >= twoMajor) {
-                    rem -= twoMajor;
-                    p += minorStep;
-                }
+                const bool step = rem >= twoMajor;
+                rem -= step ? twoMajor : 0;
+                at += majorStep + (step ? minorStep : 0);
             }
             return;
         }
         for (std::int64_t i = 0; i < major; ++i) {
-            *p = colour(i);
-            p += majorStep;
+            bits[at] = colour(i);
             rem += twoMinor;
-            if (rem >= twoMajor) {
-                rem -= twoMajor;
-                p += minorStep;
-            }
+            const bool step = rem >= twoMajor;
+            rem -= step ? twoMajor : 0;
+            at += majorStep + (step ? minorStep : 0);
         }
         return;
     }
