@@ -13,11 +13,13 @@ namespace kestrom::cli {
 TCommand CalcCommand();
 TCommand EquityCommand();
 TCommand OptionsCommand();
+TCommand PlotCommand();
 
 const std::vector<TCommand>& Commands() {
     static const std::vector<TCommand> Table = {
         CalcCommand(),
         EquityCommand(),
+        PlotCommand(),
         OptionsCommand(),
     };
     return Table;

@@ -1,0 +1,91 @@
+// kestrom-cli plot: one of the calculator's three charts after a calculation, drawn without a
+// window exactly as the window draws it, into a PNG, SVG or PDF file.
+#include "app/cli/calc_options.h"
+#include "app/cli/commands.h"
+#include "app/cli/picture_output.h"
+#include "core/calc/calculator_charts.h"
+#include "core/calc/equity.h"
+#include "core/chart/graph_state.h"
+#include "core/files/options_file.h"
+#include "gui/paint/qt_text_metrics.h"
+
+#include <ostream>
+
+namespace kestrom::cli {
+
+namespace {
+
+int RunPlot(const TParsedOptions& Options, std::ostream& Out) {
+    // Everything the command line says is checked before anything is computed or written.
+    const std::string Tab = Options.Text("tab", "twr");
+    if (Tab != "twr" && Tab != "distr" && Tab != "equity")
+        throw EUsage("--tab must be twr, distr or equity, not '" + Tab + "'");
+    const std::string OutName = Options.Text("out", "");
+    CheckPictureName(OutName);
+    int Width = 936, Height = 515;
+    if (Options.Has("size"))
+        ParseSize(Options.Text("size", ""), Width, Height);
+    const TCalcInputs In = ReadTradeOptions(Options);
+    const double F = Options.Float("fraction", 0.5);
+    const bool LnMode = Options.Flag("ln");
+    const std::uint64_t Seed = Options.UInt64("seed", 0);
+    const std::string OptionsFile = Options.Text("options", "");
+    const std::string ChartFile = Options.Text("save-chart", "");
+
+    TOffscreenQt Qt;
+    TQtTextMetrics Metrics;
+    TGraphState GraphTWR(Metrics), GraphDistr(Metrics), GraphEquity(Metrics);
+    TCalculatorCharts Charts(GraphTWR, GraphDistr, GraphEquity);
+    TGraphState& Graph = Tab == "twr" ? GraphTWR : Tab == "distr" ? GraphDistr : GraphEquity;
+    // The look of an options file replaces the chart's settings as the settings dialog's load
+    // button does, after the window has set its charts up and before the calculation.
+    if (!OptionsFile.empty())
+        LoadOptionsFile(OptionsFile, Graph.Environment);
+
+    if (Tab == "equity") {
+        const double Final = Options.Has("seed") ? Charts.SimulateEquity(In, F, LnMode, Seed)
+                                                 : Charts.SimulateEquity(In, F, LnMode);
+        Out << EquityResultText(Final, '.') << '\n';
+    } else {
+        const TCalcOutcome R = Charts.Calculate(In, '.');
+        Out << "Матожидание: " << R.ExpectationText << '\n'
+            << "Оптимальное F: " << R.BestFText << '\n'
+            << "Убыточное F: " << R.LossFText << '\n';
+    }
+
+    Graph.SetActive(true);
+    Graph.ControlResize(Width, Height);
+    Graph.Redraw();
+    SavePicture(Graph.Metafile(), OutName);
+    if (!ChartFile.empty())
+        Graph.SaveChartToFile(ChartFile);
+    return ExitOk;
+}
+
+} // namespace
+
+TCommand PlotCommand() {
+    TCommand C;
+    C.Name = "plot";
+    C.Summary = "calculate and draw one of the three charts into a PNG, SVG or PDF file";
+    C.Options = {
+        {"tab", "twr|distr|equity",
+         "which chart: TWR and growth, distribution, equity (default twr)"},
+    };
+    for (TOptionSpec& O : TradeOptionSpecs())
+        C.Options.push_back(std::move(O));
+    C.Options.push_back({"fraction", "F", "equity chart: fraction risked per trade (default 0.5)"});
+    C.Options.push_back({"ln", "", "equity chart: natural logarithms of the capital"});
+    C.Options.push_back(
+        {"seed", "S", "equity chart: seed of the random generator (default: clock)"});
+    C.Options.push_back({"size", "WxH", "picture size in pixels (default 936x515)"});
+    C.Options.push_back(
+        {"options", "FILE.ogr", "take the chart's settings from an options file first"});
+    C.Options.push_back({"save-chart", "FILE.ctg", "also save the chart as a chart file"});
+    C.Options.push_back(
+        {"out", "FILE", "the picture: .png, .svg or .pdf by its extension (required)"});
+    C.Run = RunPlot;
+    return C;
+}
+
+} // namespace kestrom::cli
