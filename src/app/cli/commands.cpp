@@ -14,13 +14,13 @@ TCommand CalcCommand();
 TCommand EquityCommand();
 TCommand OptionsCommand();
 TCommand PlotCommand();
+TCommand RenderCommand();
+TCommand ExportCommand();
 
 const std::vector<TCommand>& Commands() {
     static const std::vector<TCommand> Table = {
-        CalcCommand(),
-        EquityCommand(),
-        PlotCommand(),
-        OptionsCommand(),
+        CalcCommand(),   EquityCommand(), PlotCommand(),
+        RenderCommand(), ExportCommand(), OptionsCommand(),
     };
     return Table;
 }
@@ -64,6 +64,8 @@ void PrintOptions(const TCommand& Command, std::ostream& Out) {
 
 std::string CommandSynopsis(const TCommand& Command) {
     std::string S = "kestrom-cli " + Command.Name;
+    if (!Command.Argument.empty())
+        S += " " + Command.Argument;
     for (const TOptionSpec& O : Command.Options)
         S += " [--" + O.Name + (O.ValueName.empty() ? "" : " " + O.ValueName) + "]";
     return S;
@@ -106,8 +108,12 @@ TParsedOptions ParseOptions(const TCommand& Command, const std::vector<std::stri
     TParsedOptions Parsed;
     for (std::size_t k = 0; k < Args.size(); ++k) {
         const std::string& Arg = Args[k];
-        if (Arg.size() < 3 || Arg.compare(0, 2, "--") != 0)
-            throw EUsage("unexpected argument '" + Arg + "'");
+        if (Arg.size() < 3 || Arg.compare(0, 2, "--") != 0) {
+            if (Command.Argument.empty() || !Parsed.Argument().empty() || Arg.empty())
+                throw EUsage("unexpected argument '" + Arg + "'");
+            Parsed.SetArgument(Arg);
+            continue;
+        }
         std::string Name = Arg.substr(2);
         std::string Value;
         bool Inline = false;

@@ -46,8 +46,13 @@ public:
 
     void Set(std::string Name, std::string Value) { FValues[std::move(Name)] = std::move(Value); }
 
+    // The one plain argument of a command that takes one (a file name); empty when not given.
+    const std::string& Argument() const { return FArgument; }
+    void SetArgument(std::string Value) { FArgument = std::move(Value); }
+
 private:
     std::map<std::string, std::string, std::less<>> FValues;
+    std::string FArgument;
 };
 
 // One line of the command table: its name, its help, its options and the function that runs it.
@@ -55,6 +60,8 @@ struct TCommand {
     std::string Name;
     std::string Summary; // one line for the command list
     std::vector<TOptionSpec> Options;
+    // The name of the one plain argument the command takes ("CHART.ctg"); empty for none.
+    std::string Argument;
     // Writes its results to Out; throws EConvertError/EUsage for bad input, kestrom::Exception
     // for a failed calculation.
     int (*Run)(const TParsedOptions& Options, std::ostream& Out);

@@ -1,0 +1,92 @@
+// kestrom-cli render and export: a saved chart file drawn into a picture, or its points written
+// as the text export, without a window.
+#include "app/cli/commands.h"
+#include "app/cli/picture_output.h"
+#include "core/chart/graph_state.h"
+#include "core/files/options_file.h"
+#include "gui/paint/qt_text_metrics.h"
+
+#include <ostream>
+
+namespace kestrom::cli {
+
+namespace {
+
+std::string ChartArgument(const TParsedOptions& Options) {
+    if (Options.Argument().empty())
+        throw EUsage("name the chart file to read");
+    return Options.Argument();
+}
+
+int RunRender(const TParsedOptions& Options, std::ostream&) {
+    const std::string ChartFile = ChartArgument(Options);
+    const std::string OutName = Options.Text("out", "");
+    CheckPictureName(OutName);
+    int Width = 936, Height = 515;
+    if (Options.Has("size"))
+        ParseSize(Options.Text("size", ""), Width, Height);
+    const std::string OptionsFile = Options.Text("options", "");
+
+    TOffscreenQt Qt;
+    TQtTextMetrics Metrics;
+    TGraphState Graph(Metrics);
+    Graph.LoadChartFromFile(ChartFile);
+    if (!OptionsFile.empty())
+        LoadOptionsFile(OptionsFile, Graph.Environment);
+    Graph.SetActive(true);
+    Graph.ControlResize(Width, Height);
+    Graph.Redraw();
+    SavePicture(Graph.Metafile(), OutName);
+    return ExitOk;
+}
+
+int RunExport(const TParsedOptions& Options, std::ostream&) {
+    const std::string ChartFile = ChartArgument(Options);
+    const std::string OutName = Options.Text("out", "");
+    if (OutName.empty())
+        throw EUsage("option '--out' needs a file name");
+    const std::string Sep = Options.Text("separator", ".");
+    // The fields are separated by semicolons and blanks, so neither can be the decimal point.
+    if (Sep.size() != 1 || Sep[0] == ';' || Sep[0] == ' ' ||
+        static_cast<unsigned char>(Sep[0]) < 0x21 || static_cast<unsigned char>(Sep[0]) > 0x7E ||
+        (Sep[0] >= '0' && Sep[0] <= '9') || Sep[0] == '-' || Sep[0] == '+' || Sep[0] == 'E')
+        throw EUsage("the decimal separator must be one character such as '.' or ','");
+
+    // Reading a chart file needs no fonts; the state only measures when it draws.
+    TQtTextMetrics Metrics;
+    TGraphState Graph(Metrics);
+    Graph.LoadChartFromFile(ChartFile);
+    Graph.SaveDataToText(OutName, Sep[0]);
+    return ExitOk;
+}
+
+} // namespace
+
+TCommand RenderCommand() {
+    TCommand C;
+    C.Name = "render";
+    C.Summary = "draw a chart file into a PNG, SVG or PDF file";
+    C.Argument = "CHART.ctg";
+    C.Options = {
+        {"out", "FILE", "the picture: .png, .svg or .pdf by its extension (required)"},
+        {"size", "WxH", "picture size in pixels (default 936x515)"},
+        {"options", "FILE.ogr", "take the chart's settings from an options file after loading"},
+    };
+    C.Run = RunRender;
+    return C;
+}
+
+TCommand ExportCommand() {
+    TCommand C;
+    C.Name = "export";
+    C.Summary = "write the points of a chart file as semicolon-separated text";
+    C.Argument = "CHART.ctg";
+    C.Options = {
+        {"out", "FILE.txt", "the text file to create or overwrite (required)"},
+        {"separator", "C", "decimal separator of the numbers (default '.')"},
+    };
+    C.Run = RunExport;
+    return C;
+}
+
+} // namespace kestrom::cli
