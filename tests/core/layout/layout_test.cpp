@@ -45,10 +45,10 @@ TEST_F(LayoutTest, DefaultChartAt936By515) {
     EXPECT_EQ(LayOut(936, 515), expected);
     EXPECT_EQ(Graph.GetScale().OriginX, 45);
     EXPECT_EQ(Graph.GetScale().OriginY, 83);
-    EXPECT_EQ(Env.FrameLeft, 44);
-    EXPECT_EQ(Env.FrameTop, 82);
-    EXPECT_EQ(Env.FrameWidth, 847);
-    EXPECT_EQ(Env.FrameHeight, 333);
+    EXPECT_EQ(std::int32_t{Env.FrameLeft}, 44);
+    EXPECT_EQ(std::int32_t{Env.FrameTop}, 82);
+    EXPECT_EQ(std::int32_t{Env.FrameWidth}, 847);
+    EXPECT_EQ(std::int32_t{Env.FrameHeight}, 333);
 }
 
 TEST_F(LayoutTest, HiddenCaptionsTakeNoRoom) {
@@ -153,10 +153,10 @@ TEST_F(LayoutTest, SquarePlotIsCentredWhenTheMarkStripsStillFit) {
         EXPECT_EQ(l.PlotHeight, 200);
         EXPECT_EQ(l.PlotLeft, c.left) << c.width << "x" << c.height;
         EXPECT_EQ(l.PlotTop, c.top) << c.width << "x" << c.height;
-        EXPECT_EQ(Env.FrameLeft, c.left);
-        EXPECT_EQ(Env.FrameTop, c.top);
-        EXPECT_EQ(Env.FrameWidth, 200);
-        EXPECT_EQ(Env.FrameHeight, 200);
+        EXPECT_EQ(std::int32_t{Env.FrameLeft}, c.left);
+        EXPECT_EQ(std::int32_t{Env.FrameTop}, c.top);
+        EXPECT_EQ(std::int32_t{Env.FrameWidth}, 200);
+        EXPECT_EQ(std::int32_t{Env.FrameHeight}, 200);
         // The mark strips follow the plot.
         EXPECT_EQ(l.YLeftArea.Left, c.left - 21 - 4);
         EXPECT_EQ(l.YRightArea.Left, c.left + 200 + 2);

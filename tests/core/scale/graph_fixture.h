@@ -1,6 +1,8 @@
 #pragma once
 // A chart's inputs for renderer tests: default settings, no series, no labels, empty captions,
 // fixed text metrics (7 pixels a byte; heights by font size, so X and Y marks can differ).
+// The record is packed: compare its int32 fields as copies (std::int32_t{Env.FrameLeft}), never
+// by binding a reference to them.
 #include "core/render/custom_graph.h"
 #include "core/render/graph_environment.h"
 #include "core/render/metafile.h"

@@ -178,8 +178,8 @@ TEST_F(PrepareScaleTest, LabelTicksWithThinningWriteStartAndStep) {
     const double w = Graph.PixelToWorldX(Graph.GetScale().OriginX + 70) -
                      Graph.PixelToWorldX(Graph.GetScale().OriginX);
     const int expected = static_cast<int>(std::ceil(w / 5.0 - 1e-12));
-    EXPECT_EQ(Env.LabelStartX, 1);
-    EXPECT_EQ(Env.LabelStepX, expected);
+    EXPECT_EQ(std::int32_t{Env.LabelStartX}, 1);
+    EXPECT_EQ(std::int32_t{Env.LabelStepX}, expected);
     EXPECT_EQ(Graph.GetXTicks().front().Text, "label0");
     EXPECT_EQ(Graph.GetXTicks()[1].Text, "label" + std::to_string(5 * expected));
 
@@ -188,15 +188,15 @@ TEST_F(PrepareScaleTest, LabelTicksWithThinningWriteStartAndStep) {
     Env.LabelStartX = 0;
     Env.LabelStepX = 4;
     Prepare();
-    EXPECT_EQ(Env.LabelStartX, 1);
-    EXPECT_EQ(Env.LabelStepX, 4);
+    EXPECT_EQ(std::int32_t{Env.LabelStartX}, 1);
+    EXPECT_EQ(std::int32_t{Env.LabelStepX}, 4);
     EXPECT_EQ(Graph.GetXTicks()[1].Text, "label20");
 
     // Labels off: numbers again, the label fields untouched.
     Env.LabelMarksX = 0;
     Env.LabelStartX = -5;
     Prepare();
-    EXPECT_EQ(Env.LabelStartX, -5);
+    EXPECT_EQ(std::int32_t{Env.LabelStartX}, -5);
     EXPECT_EQ(Graph.GetXTicks().front().Text, "0 ");
 }
 
@@ -242,7 +242,7 @@ TEST_F(PrepareScaleTest, DrawReleasesTicksButKeepsTheMapping) {
     EXPECT_EQ(Graph.YTickCount(), 0);
     EXPECT_TRUE(Graph.PlotValid());
     EXPECT_EQ(Graph.WorldToPixelX(1.0), Graph.GetScale().OriginX);
-    EXPECT_EQ(Env.FrameLeft, Graph.GetLayout().PlotLeft);
+    EXPECT_EQ(std::int32_t{Env.FrameLeft}, Graph.GetLayout().PlotLeft);
 }
 
 } // namespace
