@@ -154,7 +154,7 @@ TEST(DrawFrame, CaptionsCentredInTheirBlocks) {
         const TMfText* t = FindText(chart.Records(), e.text);
         ASSERT_TRUE(t) << e.text;
         EXPECT_EQ(t->P, e.start) << e.text;
-        EXPECT_EQ(t->Font.Angle, e.angle) << e.text;
+        EXPECT_EQ(std::int32_t{t->Font.Angle}, e.angle) << e.text;
         EXPECT_FALSE(t->Opaque) << e.text; // on a clear brush
     }
     EXPECT_FALSE(FindText(chart.Records(), "hidden"));
@@ -192,7 +192,7 @@ TEST_F(LegendDrawTest, HorizontalRowsOfSampleAndName) {
     Chart.Prepare();
     const TArea a = Chart.Graph.GetLayout().LegendArea;
     Chart.Draw();
-    EXPECT_EQ(Chart.Env.FontLegends.Angle, 0);
+    EXPECT_EQ(std::int32_t{Chart.Env.FontLegends.Angle}, 0);
 
     const auto names = Names();
     const TRect clip{a.Left + 1, a.Top + 1, a.Right() - 1, a.Bottom() - 1};
@@ -230,7 +230,7 @@ TEST_F(LegendDrawTest, TurnedColumnsFromRightToLeft) {
     Chart.Prepare();
     const TArea a = Chart.Graph.GetLayout().LegendArea;
     Chart.Draw();
-    EXPECT_EQ(Chart.Env.FontLegends.Angle, 270);
+    EXPECT_EQ(std::int32_t{Chart.Env.FontLegends.Angle}, 270);
 
     // Column centres f = Right - 2 - 8, then 17 pixels further left each.
     const auto names = Names();
@@ -244,7 +244,7 @@ TEST_F(LegendDrawTest, TurnedColumnsFromRightToLeft) {
         const std::int32_t f = a.Right() - 10 - 17 * columns[i];
         // Box corner at (f - 8, Top + 32); a 270-degree text starts 16 pixels right of it.
         EXPECT_EQ(names[i]->P, (TPoint{f - 8 + 16, a.Top + 32}));
-        EXPECT_EQ(names[i]->Font.Angle, 270);
+        EXPECT_EQ(std::int32_t{names[i]->Font.Angle}, 270);
     }
     const auto ops = Chart.FrameOps();
     const std::int32_t f0 = a.Right() - 10;
