@@ -1,0 +1,171 @@
+// The headless program as a user runs it: real processes, real files, exit codes and messages.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TRun {
+    int Code = -1;
+    std::string Out; // stdout and stderr together
+};
+
+TRun RunCli(const std::string& Args) {
+    TRun R;
+    const std::string Command = std::string(KESTROM_CLI) + " " + Args + " 2>&1";
+    FILE* Pipe = ::popen(Command.c_str(), "r");
+    if (!Pipe)
+        return R;
+    std::array<char, 4096> Buf{};
+    std::size_t N;
+    while ((N = std::fread(Buf.data(), 1, Buf.size(), Pipe)) > 0)
+        R.Out.append(Buf.data(), N);
+    const int Status = ::pclose(Pipe);
+    R.Code = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+    return R;
+}
+
+std::vector<char> ReadAll(const fs::path& P) {
+    std::ifstream In(P, std::ios::binary);
+    return {std::istreambuf_iterator<char>(In), {}};
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Dir = fs::temp_directory_path() /
+              ("kestrom-cli-test-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(Dir);
+    }
+    void TearDown() override { fs::remove_all(Dir); }
+    std::string In(const std::string& Name) const { return (Dir / Name).string(); }
+    fs::path Dir;
+};
+
+TEST_F(CliTest, CalcPrintsTheReferenceResults) {
+    const TRun Plain = RunCli("calc");
+    EXPECT_EQ(Plain.Code, 0);
+    EXPECT_EQ(Plain.Out, "Матожидание: 0.50\nОптимальное F: 0.25\nУбыточное F: 0.50\n");
+
+    const TRun Json = RunCli("calc --json");
+    ASSERT_EQ(Json.Code, 0);
+    for (const char* Part :
+         {"\"best_f\":0.2502502502502511", "\"loss_f\":0.5005005005004958", "\"expectation\":0.5",
+          "\"max_twr\":10.54507", "\"twr_points\":1000", "\"growth_points\":709",
+          "\"texts\":{\"expectation\":\"0.50\",\"best_f\":\"0.25\",\"loss_f\":\"0.50\"}"})
+        EXPECT_NE(Json.Out.find(Part), std::string::npos) << Part << " in " << Json.Out;
+
+    const TRun Negative = RunCli("calc --prob 30 --json");
+    EXPECT_NE(Negative.Out.find("\"expectation\":\"-0.10\""), std::string::npos) << Negative.Out;
+}
+
+TEST_F(CliTest, BadInputIsReportedWithTheWindowsMessages) {
+    struct TCase {
+        const char* Args;
+        int Code;
+        const char* Message;
+    };
+    const TCase Cases[] = {
+        {"calc --win abc", 2, "'abc' is not a valid floating point value"},
+        {"calc --trades x", 2, "'x' is not a valid integer value"},
+        {"calc --win 2,5", 2, "'2,5' is not a valid floating point value"},
+        {"calc --bogus 1", 2, "unknown option '--bogus'"},
+        {"nosuch", 2, "unknown command 'nosuch'"},
+        {"equity --fraction 1 --prob 0 --trades 5 --ln --seed 1", 1,
+         "Floating point division by zero"},
+    };
+    for (const TCase& C : Cases) {
+        const TRun R = RunCli(C.Args);
+        EXPECT_EQ(R.Code, C.Code) << C.Args;
+        EXPECT_NE(R.Out.find(C.Message), std::string::npos) << C.Args << ": " << R.Out;
+    }
+}
+
+TEST_F(CliTest, EquityWithASeedIsRepeatable) {
+    const TRun A = RunCli("equity --seed 42 --json");
+    const TRun B = RunCli("equity --seed 42 --json");
+    ASSERT_EQ(A.Code, 0);
+    EXPECT_EQ(A.Out, B.Out);
+    EXPECT_NE(A.Out.find("\"points\":[[0,100],"), std::string::npos) << A.Out;
+    EXPECT_EQ(RunCli("equity --fraction 0").Out, "Старт: 100.00, Финал: 100.00\n");
+}
+
+TEST_F(CliTest, PlotWritesEachKindOfPicture) {
+    for (const char* Tab : {"twr", "distr", "equity"}) {
+        const std::string Png = In(std::string(Tab) + ".png");
+        const TRun R = RunCli(std::string("plot --seed 3 --tab ") + Tab + " --out " + Png);
+        ASSERT_EQ(R.Code, 0) << R.Out;
+        QImage Image(QString::fromStdString(Png));
+        EXPECT_EQ(Image.size(), QSize(936, 515)) << Tab;
+    }
+    ASSERT_EQ(RunCli("plot --size 400x300 --out " + In("small.png")).Code, 0);
+    EXPECT_EQ(QImage(QString::fromStdString(In("small.png"))).size(), QSize(400, 300));
+
+    ASSERT_EQ(RunCli("plot --out " + In("c.svg")).Code, 0);
+    const std::vector<char> Svg = ReadAll(In("c.svg"));
+    EXPECT_NE(std::string(Svg.begin(), Svg.end()).find("<svg"), std::string::npos);
+    ASSERT_EQ(RunCli("plot --out " + In("c.pdf")).Code, 0);
+    EXPECT_EQ(std::string(ReadAll(In("c.pdf")).data(), 5), "%PDF-");
+}
+
+TEST_F(CliTest, AFailedPlotLeavesTheOldFileAlone) {
+    const std::string Target = In("keep.png");
+    std::ofstream(Target) << "old";
+    EXPECT_EQ(RunCli("plot --win abc --out " + Target).Code, 2);
+    EXPECT_EQ(RunCli("plot --tab nope --out " + Target).Code, 2);
+    EXPECT_EQ(RunCli("plot --out " + In("picture.bmp")).Code, 2);
+    EXPECT_EQ(std::string(ReadAll(Target).data(), 3), "old");
+    EXPECT_FALSE(fs::exists(In("picture.bmp")));
+    // Nothing but the kept file: no temporary left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(CliTest, ChartFileRoundTripThroughRenderAndExport) {
+    const std::string Chart = In("d.ctg");
+    ASSERT_EQ(RunCli("plot --tab distr --save-chart " + Chart + " --out " + In("d.png")).Code, 0);
+    ASSERT_EQ(RunCli("render " + Chart + " --out " + In("r.png")).Code, 0);
+    // Loading the saved chart and drawing it again gives the very same picture.
+    EXPECT_EQ(ReadAll(In("d.png")), ReadAll(In("r.png")));
+
+    ASSERT_EQ(RunCli("export " + Chart + " --out " + In("d.txt") + " --separator ,").Code, 0);
+    const std::vector<char> Text = ReadAll(In("d.txt"));
+    const std::string S(Text.begin(), Text.end());
+    EXPECT_NE(S.find("\r\n-1;50;0,5;0;\r\n"), std::string::npos);
+}
+
+TEST_F(CliTest, DamagedChartFilesAreRejected) {
+    const std::string Bad = std::string(KESTROM_FIXTURES) + "/chart/bad_sum.ctg";
+    const TRun R = RunCli("render " + Bad + " --out " + In("x.png"));
+    EXPECT_EQ(R.Code, 1);
+    EXPECT_NE(R.Out.find("Ошибка в файле с графиком."), std::string::npos) << R.Out;
+    EXPECT_FALSE(fs::exists(In("x.png")));
+    EXPECT_EQ(RunCli("export " + In("missing.ctg") + " --out " + In("x.txt")).Code, 1);
+    EXPECT_EQ(RunCli("render --out " + In("x.png")).Code, 2);
+}
+
+TEST_F(CliTest, OptionsDefaultsAndApplyingThem) {
+    const std::string Ogr = In("d.ogr");
+    const TRun R = RunCli("options --defaults --out " + Ogr);
+    ASSERT_EQ(R.Code, 0) << R.Out;
+    EXPECT_EQ(fs::file_size(Ogr), 2252u);
+    EXPECT_EQ(RunCli("plot --options " + Ogr + " --out " + In("o.png")).Code, 0);
+    const std::string Bad = std::string(KESTROM_FIXTURES) + "/options/bad_checksum.ogr";
+    const TRun B = RunCli("plot --options " + Bad + " --out " + In("b.png"));
+    EXPECT_EQ(B.Code, 1);
+    EXPECT_NE(B.Out.find("Ошибка в файле опций"), std::string::npos) << B.Out;
+}
+
+} // namespace
