@@ -237,9 +237,9 @@ private:
 
     // ---- scaling (custom_graph_scale.cpp) ----
     void PrepareScale();
-    void PrepareWindow(); // steps 1 to 3: window and notation
-    void ComputeScale();  // step 4
-    void BuildTicks();    // step 5
+    void PrepareWindow(); // window and notation, before the layout
+    void ComputeScale();  // pixels per world unit, after the layout
+    void BuildTicks();    // tick lists, only for a valid plot
     void MeasureMarks();
     void ComputeDecimalsX();
     void ComputeDecimalsY();
