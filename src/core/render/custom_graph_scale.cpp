@@ -21,6 +21,9 @@ using Ext = long double; // the precision the pixel arithmetic was always done i
 constexpr const char* MarkTextGap = "  ";
 constexpr std::size_t MaxMeasuredText = 42;
 
+// Most ticks an automatic list holds.
+constexpr std::int64_t MaxAutoTicks = 4096;
+
 // Ticks closer than this to an end of the axis get no mark and no grid line.
 constexpr int NearEdgePixels = 5;
 
@@ -99,6 +102,10 @@ TTickList AutoTicks(const TAxisScale& axis, std::int32_t innerLength, std::int32
         n = std::max<std::int64_t>(innerLength, 0) / (2 * static_cast<std::int64_t>(markSize)) + 1;
     if (n < 2)
         n = 2;
+    // Pixels are clamped to 3001 positions, so more ticks than this cannot be told apart; the
+    // bound keeps a plot given millions of pixels wide from building millions of texts.
+    if (n > MaxAutoTicks)
+        n = MaxAutoTicks;
     step = static_cast<double>((static_cast<Ext>(axis.Max) - axis.Min) / (n - 1));
     TTickList ticks;
     ticks.reserve(static_cast<std::size_t>(n));

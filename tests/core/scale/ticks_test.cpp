@@ -40,11 +40,12 @@ TEST(AutoTicks, CountFollowsTheRoomForMarkTexts) {
         std::size_t count;
         double step;
     } cases[] = {
-        {0.0, 1.0, 500, 50, 6, 0.2},   // 500 / 100 + 1
-        {0.0, 1.0, 500, 49, 6, 0.2},   // 500 / 98 = 5.1
-        {0.0, 1.0, 500, 300, 2, 1.0},  // 0 + 1, raised to 2
-        {0.0, 1.0, 500, 0, 2, 1.0},    // no mark size: just the ends
-        {-5.0, 5.0, 845, 21, 21, 0.5}, // 845 / 42 + 1
+        {0.0, 1.0, 500, 50, 6, 0.2},            // 500 / 100 + 1
+        {0.0, 1.0, 500, 49, 6, 0.2},            // 500 / 98 = 5.1
+        {0.0, 1.0, 500, 300, 2, 1.0},           // 0 + 1, raised to 2
+        {0.0, 1.0, 500, 0, 2, 1.0},             // no mark size: just the ends
+        {-5.0, 5.0, 845, 21, 21, 0.5},          // 845 / 42 + 1
+        {0.0, 4095.0, 100000000, 1, 4096, 1.0}, // bounded: pixels clamp long before this
     };
     for (const auto& c : cases) {
         double step = 0.0;
