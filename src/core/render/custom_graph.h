@@ -150,8 +150,7 @@ struct TAxisNumberFormat {
 
 // Evenly spaced ticks from Min to Max, both ends included: n = InnerLength div (2 * MarkSize) + 1
 // ticks (at least 2; 2 when MarkSize is 0; at most 4096, far more than the clamped pixel range can
-// show), each text followed by one space. Step receives the
-// world step between ticks.
+// show), each text followed by one space. Step receives the world step between ticks.
 TTickList AutoTicks(const TAxisScale& axis, std::int32_t innerLength, std::int32_t markSize,
                     const TAxisNumberFormat& format, double& step);
 
