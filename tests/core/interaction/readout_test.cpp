@@ -174,7 +174,8 @@ TEST(Readout, MakeReadoutMeasuresInTheReadoutFont) {
 
     const TFontRec font = ReadoutFont();
     EXPECT_EQ(font.Name(), "MS Sans Serif");
-    EXPECT_EQ(font.Size, 8);
+    const std::int32_t size = font.Size; // packed: copy before comparing
+    EXPECT_EQ(size, 8);
 }
 
 } // namespace
