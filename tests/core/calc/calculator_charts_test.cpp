@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -66,9 +67,12 @@ TEST_F(CalculatorChartsTest, CreatesTheFiveSeriesWithTheirStyleEntries) {
         EXPECT_EQ(series->Name, text::Utf8ToCp1251(e.Name));
         EXPECT_EQ(series->StyleIndex, e.Index);
         EXPECT_EQ(series->Count(), 0);
-        const TFuncStyle& style = chart.Environment.FuncStyles[e.Index];
-        EXPECT_EQ(style.LineColor, e.LineColor);
-        EXPECT_EQ(style.PointColor, e.PointColor);
+        // A copy: the record is packed, its colours must not be bound by reference.
+        const TFuncStyle style = chart.Environment.FuncStyles[e.Index];
+        const std::uint32_t lineColor = style.LineColor;
+        const std::uint32_t pointColor = style.PointColor;
+        EXPECT_EQ(lineColor, e.LineColor);
+        EXPECT_EQ(pointColor, e.PointColor);
         EXPECT_EQ(style.LineStyle, e.LineStyle);
         EXPECT_EQ(style.PointStyle, e.PointStyle);
         EXPECT_EQ(style.LineWidth, e.LineWidth);
@@ -89,10 +93,9 @@ TEST_F(CalculatorChartsTest, CreatesTheFiveSeriesWithTheirStyleEntries) {
     EXPECT_FALSE(Distr.Environment.IntegerTicksX);
     EXPECT_TRUE(Equity.Environment.IntegerTicksX);
     // Entries beyond the series keep the template's.
-    EXPECT_EQ(TWR.Environment.FuncStyles[3].LineColor,
-              DefaultEnvironment().FuncStyles[3].LineColor);
-    EXPECT_EQ(TWR.Environment.FuncStyles[3].PointStyle,
-              DefaultEnvironment().FuncStyles[3].PointStyle);
+    const TFuncStyle third = TWR.Environment.FuncStyles[3];
+    const TFuncStyle thirdDefault = DefaultEnvironment().FuncStyles[3];
+    EXPECT_EQ(std::memcmp(&third, &thirdDefault, sizeof third), 0);
 }
 
 TEST_F(CalculatorChartsTest, CalculateGivesTheTextsAndASymmetricFixedYRangeThatTheRedrawShows) {
