@@ -129,13 +129,15 @@ private:
 
     void SetPen(const TMfPen& pen) {
         Pen = pen;
+        // A damaged style record must not ask for a stroke wider than any picture.
+        Pen.Width = std::clamp(pen.Width, 0, 1000);
         const QColor color = ColorRefToQColor(pen.Color);
-        Wide = pen.Width > 1;
+        Wide = Pen.Width > 1;
         if (IsInvisible(pen.Style)) {
             QtPen = QPen(Qt::NoPen);
         } else if (Wide) {
             // Geometric pens: round ends and joins; dashes exist only for one-pixel pens.
-            QtPen = QPen(color, pen.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            QtPen = QPen(color, Pen.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         } else {
             // Width 0 is Qt's cosmetic one-pixel pen; vector output gets a real 1-unit line.
             QtPen = QPen(color, Raster ? 0 : 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);

@@ -32,7 +32,7 @@ TEST(CanvasWmfAngle, NormalizesIntoZeroTo359) {
     TCanvasWMF canvas(picture, metrics);
     for (const auto& c : cases) {
         canvas.SetFontRec(Font(c.in));
-        EXPECT_EQ(canvas.GetFontRec().Angle, c.out) << "angle " << c.in;
+        EXPECT_EQ(std::int32_t{canvas.GetFontRec().Angle}, c.out) << "angle " << c.in;
         EXPECT_EQ(TCanvasWMF::NormalizeAngle(c.in), c.out) << "angle " << c.in;
     }
 }
@@ -135,8 +135,8 @@ TEST_F(CanvasTest, TextRecordsCarryFontStartBackgroundAndClip) {
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].P, (TPoint{50, 160}));
     EXPECT_EQ(texts[0].Text, Text);
-    EXPECT_EQ(texts[0].Font.Angle, 90);
-    EXPECT_EQ(texts[0].Font.Color, 0x00112233u);
+    EXPECT_EQ(std::int32_t{texts[0].Font.Angle}, 90); // packed fields: compare copies
+    EXPECT_EQ(std::uint32_t{texts[0].Font.Color}, 0x00112233u);
     EXPECT_FALSE(texts[0].Opaque);
     EXPECT_FALSE(texts[0].Clipped);
 

@@ -1,4 +1,5 @@
 #include "core/render/canvas_wmf.h"
+#include "gui/paint/clipboard.h"
 #include "gui/paint/line_raster.h"
 #include "gui/paint/metafile_painter.h"
 #include "gui/paint/qt_colors.h"
@@ -7,11 +8,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMimeData>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 
@@ -382,9 +385,9 @@ TEST(QtFonts, RecordAndFontConvertBothWays) {
     dialogFont.setStrikeOut(true);
     FontToFontRec(dialogFont, back);
     EXPECT_EQ(back.Name(), "Liberation Serif");
-    EXPECT_EQ(back.Size, 14);
+    EXPECT_EQ(std::int32_t{back.Size}, 14); // packed fields: compare copies
     EXPECT_EQ(back.Style, TFontRec::kItalic | TFontRec::kStrikeOut);
-    EXPECT_EQ(back.Angle, 90);
+    EXPECT_EQ(std::int32_t{back.Angle}, 90);
 }
 
 TEST(QtFonts, LongAndCyrillicNamesFitTheRecord) {
@@ -455,6 +458,17 @@ TEST_F(PaintTest, ExportsWriteTheSamePictureInEveryFormat) {
     EXPECT_FALSE(SaveMetafileToPng(Picture, dir.filePath("missing/dir/c.png")));
     EXPECT_FALSE(SaveMetafileToSvg(Picture, dir.filePath("missing/dir/c.svg")));
     EXPECT_FALSE(SaveMetafileToPdf(Picture, dir.filePath("missing/dir/c.pdf")));
+}
+
+TEST_F(PaintTest, ClipboardGetsSvgAndImage) {
+    Canvas.Brush.Color = kBlue;
+    Canvas.Rectangle(10, 10, 50, 40);
+    const std::unique_ptr<QMimeData> data(MetafileToMimeData(Picture));
+    EXPECT_TRUE(data->hasFormat("image/svg+xml"));
+    EXPECT_TRUE(data->data("image/svg+xml").contains("<svg"));
+    ASSERT_TRUE(data->hasImage());
+    EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_RGB32),
+              Render());
 }
 
 TEST_F(PaintTest, SvgKeepsClippingAndHatches) {
