@@ -530,7 +530,12 @@ private:
             QRectF clip = ClipF();
             if (t.Clipped)
                 clip = clip.intersected(QRectF(ToQRect(t.Clip).normalized()));
-            const QRectF box = turn.mapRect(QRectF(cell));
+            // Judged by the ink, not the cell: a cell often reaches past its clip by the descent
+            // where no glyph does, and such text should stay text.
+            QRectF ink = f.Metrics.tightBoundingRect(text).translated(0, f.Metrics.ascent());
+            if (t.Opaque)
+                ink = ink.united(QRectF(cell));
+            const QRectF box = turn.mapRect(ink);
             if (!clip.intersects(box))
                 return;
             if (!clip.contains(box)) {
