@@ -184,8 +184,9 @@ using TMfRecord =
     std::variant<TMfPen, TMfBrush, TMfBackColor, TMfMoveTo, TMfLineTo, TMfPolyline, TMfRectangle,
                  TMfFillRect, TMfEllipse, TMfPolygon, TMfClipRect, TMfText, TMfImage>;
 
-// Replay starts with: pen black solid width 1, brush white solid, background white, position
-// (0, 0), no clip beyond the picture.
+// The picture: its size and its records in drawing order. A replay starts with pen black solid
+// width 1, brush white solid, background white, position (0, 0) and no clip beyond the picture.
+// It is a plain container; it neither records through a canvas nor paints.
 class TMetafile {
 public:
     TMetafile() = default;

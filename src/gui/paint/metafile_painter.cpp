@@ -81,6 +81,8 @@ QRect ToQRect(const TRect& r) {
 
 template <class... F> struct Overloaded : F... { using F::operator()...; };
 
+// One replay of a display list onto one painter: holds the GDI-like state (pen, brush, background,
+// position, clip) while walking the records. Not reusable and not a paint device of its own.
 class TReplay {
 public:
     // With manualClip the replay cuts every drawing to the clip itself, for painters that do not
