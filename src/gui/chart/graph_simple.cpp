@@ -1,12 +1,21 @@
 #include "gui/chart/graph_simple.h"
 
+#include "gui/chart/chart_mouse.h"
 #include "gui/chart/graph_image.h"
+#include "gui/chart/graph_menu.h"
+#include "gui/paint/clipboard.h"
 #include "gui/paint/metafile_painter.h"
+#include "gui/paint/qt_fonts.h"
 #include "gui/paint/qt_text_metrics.h"
 
+#include <QAction>
+#include <QLocale>
+#include <QMenu>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
+
+#include <filesystem>
 
 namespace kestrom {
 
@@ -27,6 +36,20 @@ void ApplyBar(QScrollBar& Bar, const TScrollBarSetting& Setting, const TRect& Pl
     Bar.setVisible(Setting.Visible);
 }
 
+// The core reads and writes numbers with a one-byte separator; a locale whose separator is not
+// plain ASCII gets the point.
+char SystemDecimalSeparator() {
+    const QString point = QLocale::system().decimalPoint();
+    if (point.size() == 1 && point.at(0).unicode() > 0x20 && point.at(0).unicode() < 0x7F)
+        return static_cast<char>(point.at(0).unicode());
+    return '.';
+}
+
+// A file name from a dialog as the core's path, whatever the locale's own encoding.
+std::filesystem::path PathOf(const QString& FileName) {
+    return std::filesystem::path(FileName.toStdU16String());
+}
+
 QScrollBar* NewBar(Qt::Orientation Kind, QWidget* Parent) {
     auto* bar = new QScrollBar(Kind, Parent);
     bar->setRange(ScrollBarMin, ScrollBarMax);
@@ -37,7 +60,8 @@ QScrollBar* NewBar(Qt::Orientation Kind, QWidget* Parent) {
 } // namespace
 
 TGraphSimple::TGraphSimple(QWidget* Owner)
-    : QWidget(Owner), FMetrics(std::make_unique<TQtTextMetrics>()) {
+    : QWidget(Owner), FMetrics(std::make_unique<TQtTextMetrics>()), FFileDialog(RunQFileDialog),
+      FErrorDisplay(MessageBoxErrorDisplay(this)) {
     // Hidden until SetActive(true).
     hide();
     FImage = new TGraphImage(this);
@@ -66,9 +90,16 @@ TGraphSimple::TGraphSimple(QWidget* Owner)
             OnCursorValue(*this, X, Y);
     };
 
+    state.OnZoomModeChange = [this] { ApplyZoomCursor(); };
+
     // The handlers read the bar's own position, whatever the event carried.
     connect(FHorzBar, &QScrollBar::valueChanged, this, [this] { HorzScroll(); });
     connect(FVertBar, &QScrollBar::valueChanged, this, [this] { VertScroll(); });
+
+    FMouse = std::make_unique<TChartMouse>(state, *FImage, *FMetrics);
+    FMouse->SetErrorDisplay(FErrorDisplay);
+    CreatePopupMenu();
+    SetDecimalSeparator(SystemDecimalSeparator());
 }
 
 TGraphSimple::~TGraphSimple() {
@@ -77,6 +108,9 @@ TGraphSimple::~TGraphSimple() {
     FVertBar->disconnect(this);
     FState->OnPartsAligned = nullptr;
     FState->OnShowPicture = nullptr;
+    FState->OnZoomModeChange = nullptr;
+    // The gestures let the pointer go while the image still exists.
+    FMouse.reset();
 }
 
 const QImage& TGraphSimple::Picture() const {
@@ -102,6 +136,8 @@ void TGraphSimple::ApplyParts() {
 
 void TGraphSimple::ShowPicture() {
     FImage->SetPicture(MetafileToImage(FState->Metafile()));
+    // Frames, cross-hair and bubble went with the old picture.
+    FMouse->PictureReplaced();
 }
 
 void TGraphSimple::HorzScroll() {
@@ -110,6 +146,120 @@ void TGraphSimple::HorzScroll() {
 
 void TGraphSimple::VertScroll() {
     FState->VertScroll(FVertBar->value());
+}
+
+void TGraphSimple::SetErrorDisplay(TErrorDisplay Display) {
+    FErrorDisplay = std::move(Display);
+    FMouse->SetErrorDisplay(FErrorDisplay);
+}
+
+void TGraphSimple::SetDecimalSeparator(char Separator) {
+    FSeparator = Separator;
+    FMouse->SetDecimalSeparator(Separator);
+    FState->Renderer.SetDecimalSeparator(Separator);
+}
+
+// ---- pop-up menu ----
+
+void TGraphSimple::CreatePopupMenu() {
+    FMenu = new TGraphMenu(FImage);
+    TGraphMenu& menu = *FMenu;
+    connect(menu.Menu(), &QMenu::aboutToShow, this, [this] { PopupMenuPopup(); });
+    connect(menu.miSettings, &QAction::triggered, this,
+            [this] { RunGuarded([this] { SettingsClick(FMenu->miSettings); }, FErrorDisplay); });
+    ConnectItem(menu.miSaveData, &TGraphSimple::SaveDataClick);
+    ConnectItem(menu.miSaveChart, &TGraphSimple::SaveChartClick);
+    ConnectItem(menu.miLoadChart, &TGraphSimple::LoadChartClick);
+    ConnectItem(menu.miCopy, &TGraphSimple::CopyClick);
+    ConnectItem(menu.miLegends, &TGraphSimple::LegendsClick);
+    ConnectItem(menu.miZoom, &TGraphSimple::ZoomClick);
+    ConnectItem(menu.miAutoscale, &TGraphSimple::AutoscaleClick);
+    connect(&menu, &TGraphMenu::SeriesItemTriggered, this, [this](QObject* Item) {
+        RunGuarded([this, Item] { SeriesItemClick(Item); }, FErrorDisplay);
+    });
+
+    // The menu opens on the image, but not over a gesture that holds the pointer.
+    FImage->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FImage, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+        if (!FMouse->Gestures().Dragging())
+            FMenu->Menu()->popup(FImage->mapToGlobal(At));
+    });
+}
+
+void TGraphSimple::ConnectItem(QAction* Item, void (TGraphSimple::*Handler)()) {
+    connect(Item, &QAction::triggered, this, [this, Handler] {
+        RunGuarded([this, Handler] { (this->*Handler)(); }, FErrorDisplay);
+    });
+}
+
+void TGraphSimple::PopupMenuPopup() {
+    FMenu->Adapt(*FState);
+}
+
+void TGraphSimple::SettingsClick(QObject* Sender) {
+    if (OnSettingsClick) {
+        const TGraphMenuEvent handler = OnSettingsClick;
+        handler(Sender);
+        return;
+    }
+    ShowSettingsDialog();
+}
+
+void TGraphSimple::ShowSettingsDialog() {
+    // The settings dialog is not there yet: until it is, the command shows nothing and changes
+    // nothing.
+}
+
+QString TGraphSimple::AskFileName(const TFileDialogRequest& Request) {
+    return FFileDialog ? FFileDialog(this, Request) : QString();
+}
+
+void TGraphSimple::SaveDataClick() {
+    const QString name = AskFileName(SaveDataDialogRequest());
+    if (!name.isEmpty())
+        FState->SaveDataToText(PathOf(name), FSeparator);
+}
+
+void TGraphSimple::SaveChartClick() {
+    const QString name = AskFileName(SaveChartDialogRequest());
+    if (!name.isEmpty())
+        FState->SaveChartToFile(PathOf(name));
+}
+
+void TGraphSimple::LoadChartClick() {
+    const QString name = AskFileName(LoadChartDialogRequest());
+    if (!name.isEmpty())
+        FState->LoadChartFromFile(PathOf(name));
+}
+
+void TGraphSimple::CopyClick() {
+    CopyMetafileToClipboard(FState->Metafile());
+}
+
+void TGraphSimple::LegendsClick() {
+    FState->ToggleLegends();
+}
+
+void TGraphSimple::SeriesItemClick(QObject* Sender) {
+    // Only the sub-menu's own items carry a series tag.
+    if (!Sender || Sender->parent() != FMenu->FuncsMenu())
+        return;
+    FState->ToggleSeriesVisible(TGraphMenu::SeriesTag(Sender));
+}
+
+void TGraphSimple::ZoomClick() {
+    FState->ArmZoomMode();
+}
+
+void TGraphSimple::AutoscaleClick() {
+    FState->Autoscale();
+}
+
+void TGraphSimple::ApplyZoomCursor() {
+    if (FState->ZoomMode())
+        setCursor(Qt::CrossCursor);
+    else
+        unsetCursor();
 }
 
 } // namespace kestrom

@@ -5,12 +5,16 @@
 // bars, when to render. This widget only forwards its size and the bars' positions to the state,
 // places its image area and its two scroll bars where the state says, turns each new picture
 // into a raster image once, and raises the chart's events with itself as the sender. It computes
-// no scale and draws nothing itself.
+// no scale and draws nothing itself. Its mouse gestures are TChartMouse's, its pop-up menu is a
+// TGraphMenu whose commands are the handlers below; file commands ask for a name through an
+// injectable file dialog and every menu command shows its error on the error display.
 //
 // A new chart is hidden and inactive: nothing is drawn, and resizing does nothing, until its owner
 // calls SetActive(true). The image area (Image()) is the child that receives mouse gestures and
 // carries the pop-up menu.
 #include "core/chart/graph_state.h"
+#include "gui/app/error_display.h"
+#include "gui/chart/file_dialogs.h"
 
 #include <QImage>
 #include <QWidget>
@@ -19,11 +23,14 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QScrollBar;
 
 namespace kestrom {
 
+class TChartMouse;
 class TGraphImage;
+class TGraphMenu;
 class TTextMetrics;
 
 class TGraphSimple : public QWidget {
@@ -77,6 +84,39 @@ public:
     // Places image and bars from the client size and the bars' current thickness.
     void AlignParts() { FState->AlignParts(); }
 
+    // ---- mouse and menu ----
+    TChartMouse& Mouse() const { return *FMouse; }
+    TGraphMenu& PopupMenu() const { return *FMenu; }
+    bool ZoomMode() const { return FState->ZoomMode(); }
+
+    // ---- injectable services (tests replace them) ----
+    // Asks for a file name; a QFileDialog by default. An empty answer cancels the command.
+    void SetFileDialog(TFileDialogRunner Runner) { FFileDialog = std::move(Runner); }
+    // Shows the error of a menu command or gesture; a message box by default.
+    void SetErrorDisplay(TErrorDisplay Display);
+    // Decimal separator of the text export and the readout; the system locale's by default.
+    void SetDecimalSeparator(char Separator);
+    char DecimalSeparator() const { return FSeparator; }
+
+    // ---- menu commands (the menu runs them through the error display; called directly they
+    // throw) ----
+    // Before the menu shows: adapts its items to the chart.
+    void PopupMenuPopup();
+    // OnSettingsClick when assigned, else the settings dialog.
+    void SettingsClick(QObject* Sender);
+    // The settings dialog round trip.
+    void ShowSettingsDialog();
+    void SaveDataClick();
+    void SaveChartClick();
+    void LoadChartClick();
+    // The last rendering on the clipboard, as SVG with a PNG.
+    void CopyClick();
+    void LegendsClick();
+    // Sender is a series item of the menu; anything else, or a tag that is no series, is ignored.
+    void SeriesItemClick(QObject* Sender);
+    void ZoomClick();
+    void AutoscaleClick();
+
     // ---- events ----
     TGraphNotifyEvent OnAfterDraw;         // after every rendering, once the picture is shown
     TGraphNotifyEvent OnEnvironmentChange; // settings dialog closed with OK, before the redraw
@@ -92,12 +132,23 @@ private:
     void ShowPicture();
     void HorzScroll();
     void VertScroll();
+    void CreatePopupMenu();
+    void ConnectItem(QAction* Item, void (TGraphSimple::*Handler)());
+    void ApplyZoomCursor();
+    // The file name the dialog returns for Request; empty when cancelled.
+    QString AskFileName(const TFileDialogRequest& Request);
 
     QScrollBar* FHorzBar = nullptr;
     QScrollBar* FVertBar = nullptr;
     TGraphImage* FImage = nullptr;
     std::unique_ptr<TTextMetrics> FMetrics;
     std::unique_ptr<TGraphState> FState;
+    // Destroyed before the image it holds the pointer for, and before the state.
+    std::unique_ptr<TChartMouse> FMouse;
+    TGraphMenu* FMenu = nullptr; // child of the image
+    TFileDialogRunner FFileDialog;
+    TErrorDisplay FErrorDisplay;
+    char FSeparator = '.';
 };
 
 } // namespace kestrom

@@ -1,0 +1,38 @@
+#pragma once
+// The file dialogs of the chart's menu commands, as plain requests: what the dialog asks for
+// (open or save, title, filter, default extension) and a runner that shows it and returns the
+// chosen name. The chart calls the runner it was given, so tests answer the dialog without a
+// window; the default runner is QFileDialog. Nothing here reads or writes the chosen file.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace kestrom {
+
+struct TFileDialogRequest {
+    bool Save = false;  // a save dialog (asks before overwriting); else open an existing file
+    QString Title;      // window title
+    QString Filter;     // pairs of description and pattern separated by '|'
+    QString DefaultExt; // with its dot (".ctg"); added to a name typed without extension
+};
+
+// Shows the dialog and returns the chosen file name, or an empty string when the user cancelled.
+using TFileDialogRunner = std::function<QString(QWidget* Parent, const TFileDialogRequest&)>;
+
+// The dialogs of "Сохранить данные...", "Сохранить график..." and "Загрузить график...".
+TFileDialogRequest SaveDataDialogRequest();
+TFileDialogRequest SaveChartDialogRequest();
+TFileDialogRequest LoadChartDialogRequest();
+
+// A "description|pattern|description|pattern" filter as Qt name filters, one a pair:
+// "description (pattern)". Qt matches patterns the Unix way, so the all-files pattern "*.*" is
+// given to Qt as "*" (names without a dot are files too); the description stays as written.
+QStringList QtNameFilters(const QString& Filter);
+
+// The default runner: a modal QFileDialog.
+QString RunQFileDialog(QWidget* Parent, const TFileDialogRequest& Request);
+
+} // namespace kestrom
