@@ -45,6 +45,8 @@ Qt::CursorShape ShapeOf(TGestureCursor Cursor) {
 
 TChartMouse::TChartMouse(TGraphState& Chart, TGraphImage& Image, const TTextMetrics& Metrics)
     : FChart(Chart), FImage(Image), FMetrics(Metrics) {
+    // Moves without a button held take the bubble away, so every move must arrive.
+    FImage.setMouseTracking(true);
     FImage.installEventFilter(this);
 }
 

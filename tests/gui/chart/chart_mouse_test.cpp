@@ -142,10 +142,13 @@ TEST_F(ChartMouseTest, ADoubleClickShowsTheBubbleAndTheSecondMoveRestoresThePixe
     // No redraw: the bubble lies on the picture.
     const int draws = Draws;
 
-    Move(x + 1, y);
+    // The moves come without a button held; the window system delivers them only to a widget
+    // that tracks the mouse.
+    EXPECT_TRUE(Image()->hasMouseTracking());
+    Move(x + 1, y, Qt::NoButton);
     EXPECT_TRUE(Chart->Mouse().Gestures().ReadoutShown());
     EXPECT_EQ(ChangedArea(before, Chart->Picture()), changed);
-    Move(x + 40, y + 3);
+    Move(x + 40, y + 3, Qt::NoButton);
     EXPECT_FALSE(Chart->Mouse().Gestures().ReadoutShown());
     EXPECT_EQ(Chart->Picture(), before);
     EXPECT_EQ(Draws, draws);
