@@ -4,6 +4,7 @@
 // because they come from the program, not from a file).
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 namespace kestrom {
 
@@ -34,6 +35,24 @@ public:
 class EConvertError : public Exception {
 public:
     using Exception::Exception;
+};
+
+// A file that cannot be opened, created, read, written or put into place. The message is the
+// system's text naming the file, then the operating system's reason where there is one; Text()
+// is the message without that reason, for callers whose own messages name the file alone.
+class EInOutError : public Exception {
+public:
+    explicit EInOutError(const std::string& Message) : Exception(Message), FText(Message) {}
+    EInOutError(const std::string& Message, std::error_code Reason)
+        : Exception(Reason ? Message + ": " + Reason.message() : Message), FText(Message),
+          FReason(Reason) {}
+
+    const std::string& Text() const noexcept { return FText; }
+    std::error_code Reason() const noexcept { return FReason; }
+
+private:
+    std::string FText;
+    std::error_code FReason;
 };
 
 } // namespace kestrom

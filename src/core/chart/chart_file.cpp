@@ -1,5 +1,6 @@
 #include "core/chart/chart_file.h"
 
+#include "core/files/atomic_file.h"
 #include "core/render/graph_environment.h"
 #include "core/series/func_for_graph.h"
 #include "core/series/legends_axis.h"
@@ -8,16 +9,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <memory>
-#include <random>
 #include <stdexcept>
 #include <string_view>
-#include <system_error>
 
 namespace kestrom {
 
@@ -89,73 +85,13 @@ std::size_t CountOf(int Count) {
     return Count > 0 ? static_cast<std::size_t>(Count) : 0;
 }
 
-std::string PathText(const std::filesystem::path& FileName) {
-    return FileName.string();
-}
-
-std::string Reason(int Error) {
-    return Error != 0 ? ": " + std::generic_category().message(Error) : std::string();
-}
-
-// A name beside the target that no user file is likely to have, different for each save.
-std::filesystem::path TempPathFor(const std::filesystem::path& FileName) {
-    static std::mt19937_64 generator{std::random_device{}()};
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".~%016llx", static_cast<unsigned long long>(generator()));
-    std::filesystem::path temp = FileName;
-    temp += suffix;
-    return temp;
-}
-
-// Writes Size bytes to a temporary file beside FileName and renames it over FileName once it is
-// complete and closed; on any failure the temporary file is removed and the target untouched.
-void WriteFileReplacing(const std::filesystem::path& FileName, const void* Data, std::size_t Size) {
-    const std::filesystem::path temp = TempPathFor(FileName);
-    {
-        errno = 0;
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw EChartFileIO("Не удалось создать файл \"" + PathText(FileName) + "\"" +
-                               Reason(errno));
-        out.write(static_cast<const char*>(Data), static_cast<std::streamsize>(Size));
-        out.close();
-        if (!out) {
-            const int error = errno;
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            throw EChartFileIO("Ошибка записи файла \"" + PathText(FileName) + "\"" +
-                               Reason(error));
-        }
+// The shared file code's errors, under this unit's own exception with the same message.
+template <typename TAction> auto WithChartErrors(TAction Action) {
+    try {
+        return Action();
+    } catch (const EInOutError& e) {
+        throw EChartFileIO(e.Text(), e.Reason());
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, FileName, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        throw EChartFileIO("Не удалось записать файл \"" + PathText(FileName) +
-                           "\": " + ec.message());
-    }
-}
-
-std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& FileName) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(FileName, ec))
-        throw EChartFileIO("Не удалось открыть файл \"" + PathText(FileName) + "\"" +
-                           Reason(EISDIR));
-    errno = 0;
-    std::ifstream in(FileName, std::ios::binary | std::ios::ate);
-    if (!in)
-        throw EChartFileIO("Не удалось открыть файл \"" + PathText(FileName) + "\"" +
-                           Reason(errno));
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        throw EChartFileIO("Ошибка чтения файла \"" + PathText(FileName) + "\"");
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (static_cast<std::size_t>(in.gcount()) != bytes.size())
-        throw EChartFileIO("Ошибка чтения файла \"" + PathText(FileName) + "\"");
-    return bytes;
 }
 
 // Where each section of a checked block starts, and its counts.
@@ -290,7 +226,7 @@ std::vector<std::uint8_t> ChartToBytes(const TDrawParams& Chart) {
 
 void SaveChartToFile(const TDrawParams& Chart, const std::filesystem::path& FileName) {
     const std::vector<std::uint8_t> bytes = ChartToBytes(Chart);
-    WriteFileReplacing(FileName, bytes.data(), bytes.size());
+    WithChartErrors([&] { WriteFileReplacing(FileName, bytes); });
 }
 
 void CheckChartBuffer(const std::uint8_t* Block, std::size_t Size) {
@@ -353,7 +289,8 @@ void ReadChartBuffer(const std::uint8_t* Block, std::size_t Size, const TDrawPar
 }
 
 void LoadChartFromFile(const std::filesystem::path& FileName, const TDrawParams& Chart) {
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(FileName);
+    const std::vector<std::uint8_t> bytes =
+        WithChartErrors([&] { return ReadFileBytes(FileName); });
     if (bytes.size() < ChartIdSize)
         throw EChartFile(ChartFileError);
     ReadChartBuffer(bytes.data(), bytes.size(), Chart);
@@ -387,7 +324,7 @@ std::string ChartDataText(const TListFuncs& Funcs, char Separator) {
 void SaveDataToText(const TListFuncs& Funcs, const std::filesystem::path& FileName,
                     char Separator) {
     const std::string data = ChartDataText(Funcs, Separator);
-    WriteFileReplacing(FileName, data.data(), data.size());
+    WithChartErrors([&] { WriteFileReplacing(FileName, data); });
 }
 
 } // namespace kestrom

@@ -40,9 +40,9 @@ public:
 
 // A file that cannot be created, opened, read, written or renamed into place; the message names
 // the file and the system's reason.
-class EChartFileIO : public Exception {
+class EChartFileIO : public EInOutError {
 public:
-    using Exception::Exception;
+    using EInOutError::EInOutError;
 };
 
 inline constexpr const char* ChartFileError = "Ошибка в файле с графиком.";

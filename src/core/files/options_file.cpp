@@ -1,11 +1,10 @@
 #include "core/files/options_file.h"
 
+#include "core/files/atomic_file.h"
+
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <random>
-#include <system_error>
+#include <vector>
 
 namespace kestrom {
 
@@ -20,16 +19,14 @@ std::uint32_t SumBytes(const std::uint8_t* bytes, std::size_t count) {
     return sum;
 }
 
-std::string PathText(const std::filesystem::path& path) {
-    return path.string();
-}
-
-// A name beside the target that no user file is likely to have, different for each save.
-std::string TempSuffix() {
-    static std::mt19937_64 generator{std::random_device{}()};
-    char text[24];
-    std::snprintf(text, sizeof text, ".~%016llx", static_cast<unsigned long long>(generator()));
-    return text;
+// The shared file code's errors, under this unit's own exception; its messages name the file
+// without the system's reason.
+template <typename TAction> auto WithOptionsErrors(TAction Action) {
+    try {
+        return Action();
+    } catch (const EInOutError& e) {
+        throw EOptionsFileIO(e.Text());
+    }
 }
 
 } // namespace
@@ -66,43 +63,14 @@ TGraphEnvironment OptionsFromImage(std::span<const std::uint8_t> bytes) {
 
 void SaveOptionsFile(const std::filesystem::path& path, const TGraphEnvironment& env) {
     const TOptionsImage image = OptionsToImage(env);
-    std::filesystem::path temp = path;
-    temp += TempSuffix();
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw EOptionsFileIO("Не удалось создать файл \"" + PathText(path) + "\"");
-        out.write(reinterpret_cast<const char*>(image.data()),
-                  static_cast<std::streamsize>(image.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            throw EOptionsFileIO("Ошибка записи файла \"" + PathText(path) + "\"");
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        throw EOptionsFileIO("Не удалось записать файл \"" + PathText(path) + "\"");
-    }
+    WithOptionsErrors([&] { WriteFileReplacing(path, image); });
 }
 
 void LoadOptionsFile(const std::filesystem::path& path, TGraphEnvironment& env) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        throw EOptionsFileIO("Не удалось открыть файл \"" + PathText(path) + "\"");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw EOptionsFileIO("Не удалось открыть файл \"" + PathText(path) + "\"");
-    TOptionsImage image{};
-    in.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(image.size()));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    if (in.bad())
-        throw EOptionsFileIO("Ошибка чтения файла \"" + PathText(path) + "\"");
-    env = OptionsFromImage(std::span<const std::uint8_t>(image.data(), got));
+    // Only the first kOptionsFileSize bytes count; the rest of a longer file is not read.
+    const std::vector<std::uint8_t> bytes =
+        WithOptionsErrors([&] { return ReadFileBytes(path, kOptionsFileSize); });
+    env = OptionsFromImage(bytes);
 }
 
 std::string OptionsSavedMessage(std::uint32_t sum) {

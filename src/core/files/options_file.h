@@ -23,10 +23,11 @@ public:
     using Exception::Exception;
 };
 
-// A file that cannot be opened, created, written or renamed into place.
-class EOptionsFileIO : public Exception {
+// A file that cannot be opened, created, written or renamed into place. The message names the
+// file only, without the system's reason.
+class EOptionsFileIO : public EInOutError {
 public:
-    using Exception::Exception;
+    using EInOutError::EInOutError;
 };
 
 inline constexpr std::size_t kOptionsFileSize = 2252;
