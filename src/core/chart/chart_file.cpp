@@ -290,8 +290,8 @@ void ReadChartBuffer(const std::uint8_t* Block, std::size_t Size, const TDrawPar
 
 void LoadChartFromFile(const std::filesystem::path& FileName, const TDrawParams& Chart) {
     const std::vector<std::uint8_t> bytes =
-        WithChartErrors([&] { return ReadFileBytes(FileName); });
-    if (bytes.size() < ChartIdSize)
+        WithChartErrors([&] { return ReadFileBytes(FileName, ChartFileMaxSize + 1); });
+    if (bytes.size() < ChartIdSize || bytes.size() > ChartFileMaxSize)
         throw EChartFile(ChartFileError);
     ReadChartBuffer(bytes.data(), bytes.size(), Chart);
 }

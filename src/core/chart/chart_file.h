@@ -51,6 +51,9 @@ inline constexpr const char* ChartFileBadSum =
     "Ошибка в файле с графиком. Не совпадает контрольная сумма.";
 
 inline constexpr std::size_t ChartIdSize = 10;
+// The largest chart file we read (about 16 million points); anything longer is not a chart, and
+// reading it whole (a device that never ends) would only exhaust memory.
+inline constexpr std::size_t ChartFileMaxSize = std::size_t{256} << 20;
 inline constexpr std::size_t ChartCountsOffset = 10;
 inline constexpr std::size_t ChartEnvironmentOffset = 22;
 inline constexpr std::size_t ChartCaptionsOffset = 2260;
@@ -92,8 +95,9 @@ void CheckChartBuffer(const std::uint8_t* Block, std::size_t Size);
 // beyond Size. Series come back without a remap, holding the remapped values.
 void ReadChartBuffer(const std::uint8_t* Block, std::size_t Size, const TDrawParams& Chart);
 
-// Reads the file and hands it to ReadChartBuffer. A file shorter than 10 bytes throws
-// ChartFileError; a file that cannot be read throws EChartFileIO. Nothing changes on failure.
+// Reads the file and hands it to ReadChartBuffer. A file shorter than 10 bytes or longer than
+// ChartFileMaxSize throws ChartFileError; a file that cannot be read throws EChartFileIO. Nothing
+// changes on failure.
 void LoadChartFromFile(const std::filesystem::path& FileName, const TDrawParams& Chart);
 
 // The data export as Windows-1251 text: a header line "name_X;name_Y;" per series, then one line

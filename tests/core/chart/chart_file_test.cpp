@@ -379,7 +379,7 @@ TEST_F(ChartFileDamage, NegativeCountsMeanNoRecords) {
     EXPECT_EQ(Chart.LegendsX.Count(), 0);
 }
 
-TEST_F(ChartFileDamage, TooShortFilesAreRejected) {
+TEST_F(ChartFileDamage, TooShortAndEndlessFilesAreRejected) {
     TempDir dir;
     for (std::size_t size : {0u, 1u, 9u}) {
         SCOPED_TRACE(size);
@@ -393,6 +393,14 @@ TEST_F(ChartFileDamage, TooShortFilesAreRejected) {
         }
         EXPECT_EQ(ChartToBytes(Chart.Params()), Before);
     }
+    // A device that never ends is not read until memory runs out.
+    try {
+        LoadChartFromFile("/dev/zero", Chart.Params());
+        ADD_FAILURE() << "accepted";
+    } catch (const EChartFile& e) {
+        EXPECT_STREQ(e.what(), ChartFileError);
+    }
+    EXPECT_EQ(ChartToBytes(Chart.Params()), Before);
     // The bare identifier passes the identifier test and fails on the sum.
     ExpectRejected(std::vector<std::uint8_t>(Good.begin(), Good.begin() + 10), ChartFileBadSum);
 }
