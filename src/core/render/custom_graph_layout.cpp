@@ -18,6 +18,14 @@ std::string_view CaptionText(const TCaptions& captions, int k) {
     return s.substr(0, std::min(s.size(), CaptionCapacity));
 }
 
+// A typed frame is stored unchecked and may be absurd. Far beyond any picture, but small enough
+// that edge sums cannot overflow and a grid strip along the plot stays a few megabytes.
+constexpr std::int32_t MaxFramePixels = 1 << 20;
+
+std::int32_t FramePixels(std::int32_t v) {
+    return std::clamp(v, -MaxFramePixels, MaxFramePixels);
+}
+
 } // namespace
 
 bool TCustomGraph::ListedInLegend(const TFuncForGraph& Series, const TGraphEnvironment& Env) {
@@ -145,10 +153,10 @@ void TCustomGraph::PlacePlot() {
         Layout.PlotTop = Layout.TopMargin + ym;
         Layout.PlotHeight = Layout.AvailHeight - std::max(ym, Layout.XMarkHeight) - 2 * ym - 2;
     } else {
-        Layout.PlotLeft = env.FrameLeft;
-        Layout.PlotTop = env.FrameTop;
-        Layout.PlotWidth = env.FrameWidth;
-        Layout.PlotHeight = env.FrameHeight;
+        Layout.PlotLeft = FramePixels(env.FrameLeft);
+        Layout.PlotTop = FramePixels(env.FrameTop);
+        Layout.PlotWidth = FramePixels(env.FrameWidth);
+        Layout.PlotHeight = FramePixels(env.FrameHeight);
     }
 
     if (env.SquarePlot) {

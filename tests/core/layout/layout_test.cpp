@@ -180,6 +180,38 @@ TEST_F(LayoutTest, GivenFrameIsUsedAsItIs) {
     EXPECT_DOUBLE_EQ(Graph.GetScale().ScaleX, 297.0 / 19.0);
 }
 
+TEST_F(LayoutTest, AbsurdGivenFrameIsBoundedBeforeAnyArithmetic) {
+    // Typed frames are stored unchecked: sums of edges must not overflow and the patterned grid
+    // strips along the plot must not grow to gigabytes.
+    Env.AutoPlotPos = 0;
+    Env.ShowGridX = 1;
+    Env.ShowGridY = 1;
+    Env.GridStyleX = pseBmpD1S1;
+    Env.GridStyleY = pseBmpD1S1;
+    AddSeries({{0, 0}, {1, 1}});
+    const struct {
+        std::int32_t left, top, width, height;
+    } cases[] = {{10, 20, 2147483647, 2147483647},
+                 {2147483647, 2147483647, 300, 200},
+                 {-2147483647 - 1, -2147483647 - 1, 2147483647, 2147483647}};
+    for (const auto& c : cases) {
+        Env.FrameLeft = c.left;
+        Env.FrameTop = c.top;
+        Env.FrameWidth = c.width;
+        Env.FrameHeight = c.height;
+        Draw();
+        const TGraphLayout& l = Graph.GetLayout();
+        EXPECT_LE(std::int64_t{l.PlotLeft} + l.PlotWidth, 1 << 21) << c.left << " " << c.width;
+        EXPECT_LE(std::int64_t{l.PlotTop} + l.PlotHeight, 1 << 21) << c.top << " " << c.height;
+        EXPECT_EQ(std::int32_t{Env.FrameWidth}, l.PlotWidth); // the area used is written back
+        for (const TMfRecord& r : Picture.Records()) {
+            if (const auto* image = std::get_if<TMfImage>(&r)) {
+                EXPECT_LE(image->Image->Pixels.size(), std::size_t{1} << 20);
+            }
+        }
+    }
+}
+
 TEST_F(LayoutTest, PlotOfTwentyInnerPixelsIsNotValidAndGetsNoTicks) {
     Env.AutoPlotPos = 0;
     const struct {
