@@ -89,7 +89,12 @@ public:
     // clip (the SVG generator ignores clipping).
     TReplay(QPainter& painter, const TMetafile& metafile, std::optional<TRasterTarget> raster,
             bool manualClip = false)
-        : P(painter), Mf(metafile), Raster(raster), ManualClip(manualClip && !raster) {}
+        : P(painter), Mf(metafile), Raster(raster), ManualClip(manualClip && !raster) {
+        // The raster target's clip on entry is its memory; no drawing may leave it.
+        if (Raster)
+            Memory = QRect(Raster->Clip.Left, Raster->Clip.Top, Raster->Clip.Width(),
+                           Raster->Clip.Height());
+    }
 
     void Run() {
         P.save();
@@ -215,9 +220,10 @@ private:
         if (!ManualClip)
             P.setClipRect(Clip);
         if (Raster) {
-            Raster->Clip = TRect{Clip.left(), Clip.top(), Clip.left() + Clip.width(),
-                                 Clip.top() + Clip.height()};
-            if (Clip.isEmpty())
+            const QRect inside = Clip.intersected(Memory);
+            Raster->Clip = TRect{inside.left(), inside.top(), inside.left() + inside.width(),
+                                 inside.top() + inside.height()};
+            if (inside.isEmpty())
                 Raster->Clip = TRect{};
         }
     }
@@ -596,6 +602,7 @@ private:
     QPainter& P;
     const TMetafile& Mf;
     std::optional<TRasterTarget> Raster;
+    QRect Memory; // the raster target's pixels
     bool ManualClip;
 
     TMfPen Pen;
@@ -634,6 +641,8 @@ void PaintMetafile(QPainter& painter, const TMetafile& metafile) {
             TRasterTarget target;
             target.Bits = reinterpret_cast<std::uint32_t*>(image->bits());
             target.Stride = image->bytesPerLine() / 4;
+            // A picture larger than the image must not be written past its pixels.
+            target.Clip = TRect{0, 0, image->width(), image->height()};
             TReplay(painter, metafile, target).Run();
             return;
         }
@@ -642,6 +651,9 @@ void PaintMetafile(QPainter& painter, const TMetafile& metafile) {
 }
 
 void PaintMetafileOnImage(const TMetafile& metafile, QImage& image) {
+    // A null image has no pixels, and converting it gives a null image again.
+    if (image.isNull())
+        return;
     if (!FastImageFormat(image.format())) {
         QImage work = image.convertToFormat(QImage::Format_RGB32);
         PaintMetafileOnImage(metafile, work);

@@ -551,5 +551,22 @@ TEST_F(PaintTest, ReplayOnAnyPainterMatchesTheImageReplay) {
     EXPECT_LE(std::abs(a.top() - b.top()) + std::abs(a.bottom() - b.bottom()), 2);
 }
 
+TEST_F(PaintTest, APictureLargerThanTheImageStaysInsideItsPixels) {
+    // The line runs far past the image's right edge: written straight into the pixels it would
+    // wrap into the rows below.
+    Canvas.MoveTo(0, 2);
+    Canvas.LineTo(35, 2);
+    QImage small(10, 10, QImage::Format_RGB32);
+    small.fill(Qt::white);
+    PaintMetafileOnImage(Picture, small);
+    EXPECT_EQ(PaintedBox(small), QRect(0, 2, 10, 1));
+    EXPECT_EQ(PaintedCount(small), 10);
+
+    // An image without pixels is left as it is.
+    QImage none;
+    PaintMetafileOnImage(Picture, none);
+    EXPECT_TRUE(none.isNull());
+}
+
 } // namespace
 } // namespace kestrom
