@@ -186,7 +186,14 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
         }
     try {
         const TParsedOptions Options = ParseOptions(*Command, Rest);
-        return Command->Run(Options, Out);
+        const int Code = Command->Run(Options, Out);
+        // Results that never reached their reader (a full disk, a closed pipe) are no success.
+        Out.flush();
+        if (Code == ExitOk && !Out) {
+            Err << "kestrom-cli " << Command->Name << ": cannot write the output\n";
+            return ExitFailure;
+        }
+        return Code;
     } catch (const EUsage& E) {
         Err << "kestrom-cli " << Command->Name << ": " << E.what() << "\n\n";
         PrintCommandHelp(*Command, Err);

@@ -168,4 +168,24 @@ TEST_F(CliTest, OptionsDefaultsAndApplyingThem) {
     EXPECT_NE(B.Out.find("Ошибка в файле опций"), std::string::npos) << B.Out;
 }
 
+TEST_F(CliTest, ResultsThatCannotBeWrittenAreAFailure) {
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    // Standard output on a full device; the messages still reach the pipe.
+    for (const char* Args : {"calc", "equity --seed 1 --json"}) {
+        const std::string Command = std::string(KESTROM_CLI) + " " + Args + " 2>&1 >/dev/full";
+        FILE* Pipe = ::popen(Command.c_str(), "r");
+        ASSERT_NE(Pipe, nullptr);
+        std::string Out;
+        std::array<char, 4096> Buf{};
+        std::size_t N;
+        while ((N = std::fread(Buf.data(), 1, Buf.size(), Pipe)) > 0)
+            Out.append(Buf.data(), N);
+        const int Status = ::pclose(Pipe);
+        ASSERT_TRUE(WIFEXITED(Status)) << Args;
+        EXPECT_EQ(WEXITSTATUS(Status), 1) << Args;
+        EXPECT_NE(Out.find("cannot write the output"), std::string::npos) << Args << ": " << Out;
+    }
+}
+
 } // namespace
