@@ -254,6 +254,27 @@ void TForm1::FormCreate() {
     PageControl1->setCurrentWidget(tsTWR);
 }
 
+void TForm1::EnsureSeries() {
+    const auto holds = [](TGraphSimple* Chart, const TFuncForGraph& Series) {
+        TListFuncs& funcs = Chart->Funcs();
+        for (int i = 1; i <= funcs.Count(); ++i)
+            if (funcs.Items(i) == &Series)
+                return true;
+        return false;
+    };
+    const TCalculatorCharts& charts = *FCharts;
+    if (holds(GraphTWR, charts.FuncTWR()) && holds(GraphTWR, charts.FuncGrowth()) &&
+        holds(GraphDistr, charts.FuncDistr()) && holds(GraphDistr, charts.FuncExpect()) &&
+        holds(GraphEquity, charts.FuncEquity()))
+        return;
+    // The references are stale; no series of the window may be reached through them.
+    FCharts.reset();
+    for (TGraphSimple* chart : {GraphTWR, GraphDistr, GraphEquity})
+        chart->Funcs().Clear();
+    FCharts = std::make_unique<TCalculatorCharts>(GraphTWR->State(), GraphDistr->State(),
+                                                  GraphEquity->State());
+}
+
 void TForm1::FormDestroy() {
     // The series belong to the charts; drop the references before the first chart goes.
     FCharts.reset();
@@ -276,6 +297,7 @@ void TForm1::bGraphClick() {
     inputs.P = text::ParseFloat(TextOf(edPbProfit), FSeparator);
     inputs.N = text::ParseInt(TextOf(edN));
 
+    EnsureSeries();
     TCalcOutcome outcome;
     {
         const TWaitCursor wait;
@@ -291,6 +313,7 @@ void TForm1::bGraphClick() {
 void TForm1::bUpdateEqClick() {
     // Cleared before the inputs are read: a bad input leaves the series empty and the picture as
     // it was until the next redraw.
+    EnsureSeries();
     FCharts->FuncEquity().Clear();
     TCalcInputs inputs;
     inputs.W = text::ParseFloat(TextOf(edMulProfit), FSeparator);
@@ -306,6 +329,7 @@ void TForm1::bUpdateEqClick() {
 }
 
 void TForm1::cbEquity_LNClick() {
+    EnsureSeries();
     FCharts->ConvertEquity(cbEquity_LN->isChecked());
     GraphEquity->Redraw();
 }

@@ -100,6 +100,9 @@ public:
 private:
     void CreateControls();
     void Guarded(void (TForm1::*Handler)());
+    // A chart file loaded into one of the charts frees that chart's series, the window's among
+    // them: before the window touches its series again it sets its charts up anew.
+    void EnsureSeries();
 
     std::unique_ptr<TCalculatorCharts> FCharts;
     TErrorDisplay FErrorDisplay;

@@ -4,8 +4,10 @@
 #include "core/series/func_for_graph.h"
 #include "gui/app/link_label.h"
 #include "gui/chart/graph_image.h"
+#include "gui/chart/graph_menu.h"
 #include "gui/chart/graph_simple.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -14,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -267,6 +270,36 @@ TEST_F(MainFormTest, TheWebAddressOpensOnClickAndOnlyAsHttp) {
         ClickLeft(Form.lWWW);
     }
     EXPECT_EQ(Opened.size(), 1);
+}
+
+TEST_F(MainFormTest, AChartFileLoadedIntoAChartDoesNotLeaveTheWindowWithFreedSeries) {
+    Form.bGraph->click();
+    Form.bUpdateEq->click();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("twr.ctg");
+    for (TGraphSimple* chart : {Form.GraphTWR, Form.GraphEquity}) {
+        chart->SetFileDialog([file](QWidget*, const TFileDialogRequest&) { return file; });
+        chart->PopupMenu().miSaveChart->trigger();
+        // Loading replaces every series of the chart, the window's among them.
+        chart->PopupMenu().miLoadChart->trigger();
+    }
+    ASSERT_TRUE(Errors.isEmpty());
+
+    Form.cbEquity_LN->click();
+    Form.cbEquity_LN->click();
+    Form.bGraph->click();
+    Form.bUpdateEq->click();
+    ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    // The window's series are the charts' own again, freshly filled.
+    ASSERT_EQ(Form.GraphTWR->Funcs().Count(), 2);
+    EXPECT_EQ(Form.GraphTWR->Funcs().Items(1), &Form.Charts().FuncTWR());
+    EXPECT_EQ(Form.GraphTWR->Funcs().Items(2), &Form.Charts().FuncGrowth());
+    EXPECT_EQ(Form.Charts().FuncTWR().Count(), 1000);
+    EXPECT_EQ(Form.edOptF->text(), "0.25");
+    ASSERT_EQ(Form.GraphEquity->Funcs().Count(), 1);
+    EXPECT_EQ(Form.GraphEquity->Funcs().Items(1), &Form.Charts().FuncEquity());
+    EXPECT_EQ(Form.Charts().FuncEquity().Count(), 41);
 }
 
 } // namespace
