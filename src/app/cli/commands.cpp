@@ -142,10 +142,9 @@ TParsedOptions ParseOptions(const TCommand& Command, const std::vector<std::stri
 void PrintUsage(std::ostream& Out) {
     Out << "Usage: kestrom-cli <command> [options]\n"
            "       kestrom-cli <command> --help\n\n"
-           "Runs the optimal-f calculation without a window. Numbers are written and read with "
-           "'.'\n"
-           "as the decimal point. Exit codes: 0 success, 1 calculation error, 2 bad command "
-           "line.\n\n"
+           "Runs the optimal-f calculation and draws its charts without a window. Numbers are\n"
+           "written and read with '.' as the decimal point. Exit codes: 0 success, 1 a failed\n"
+           "calculation or a file that cannot be read or written, 2 a bad command line.\n\n"
            "Commands:\n";
     std::size_t Width = 0;
     for (const TCommand& C : Commands())
