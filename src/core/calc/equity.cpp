@@ -2,6 +2,7 @@
 
 #include "core/calc/calculation.h"
 #include "core/calc/checked_math.h"
+#include "core/memory_guard.h"
 #include "core/series/func_for_graph.h"
 
 #include <chrono>
@@ -34,8 +35,16 @@ std::uint64_t ClockSeed() {
     return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
+void CheckEquityFits(int N) {
+    CheckSeriesFits(static_cast<std::int64_t>(N) + 1);
+}
+
 double BuildEquity(double W, double L, double p, int N, double F, bool LnMode,
                    TFuncForGraph& FuncEquity, std::uint64_t Seed) {
+    CheckEquityFits(N);
+    const std::int64_t total = static_cast<std::int64_t>(FuncEquity.Count()) + N + 1;
+    if (N > 0 && total <= MaxSeriesPoints)
+        FuncEquity.Reserve(static_cast<int>(total));
     std::mt19937_64 Rng(Seed);
     double C = 100.0;
     FuncEquity.AddPoint(0.0, LnMode ? checked::Ln(C) : C);

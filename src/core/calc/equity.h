@@ -12,6 +12,10 @@ class TFuncForGraph;
 // A seed taken from the system clock, for a new simulation each time.
 std::uint64_t ClockSeed();
 
+// Checks before any allocation that the N + 1 points of an equity curve fit in a chart and in
+// memory; throws EMemoryGuard (core/memory_guard.h) otherwise. BuildEquity runs it first as well.
+void CheckEquityFits(int N);
+
 // Appends (0, 100) and (i, capital after trade i) for i = 1 .. N to FuncEquity (cleared by the
 // caller), or their natural logarithms in ln mode, and returns the final capital. A bet of a
 // negative capital is 0. In ln mode a capital of 0 throws EZeroDivide and a negative one

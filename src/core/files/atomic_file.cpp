@@ -54,23 +54,6 @@ private:
     int FFd;
 };
 
-// Deletes the temporary file on the way out of a failed save.
-class TTempFileGuard {
-public:
-    explicit TTempFileGuard(const std::filesystem::path& Path) : FPath(Path) {}
-    TTempFileGuard(const TTempFileGuard&) = delete;
-    TTempFileGuard& operator=(const TTempFileGuard&) = delete;
-    ~TTempFileGuard() {
-        if (FArmed)
-            ::unlink(FPath.c_str());
-    }
-    void Release() { FArmed = false; }
-
-private:
-    const std::filesystem::path& FPath;
-    bool FArmed = true;
-};
-
 // A name beside the target that no user file is likely to have, different for each save.
 std::filesystem::path TempPathFor(const std::filesystem::path& Path) {
     thread_local std::mt19937_64 generator{std::random_device{}()};
@@ -132,34 +115,63 @@ ssize_t ReadSome(int Fd, std::uint8_t* Block, std::size_t Size) {
 
 } // namespace
 
-void WriteFileReplacing(const std::filesystem::path& Path, std::span<const std::uint8_t> Bytes) {
-    std::filesystem::path temp;
-    int fd = -1;
-    for (int attempt = 1; fd < 0; ++attempt) {
-        temp = TempPathFor(Path);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt == kTempNameAttempts)) {
+TFileReplacer::TFileReplacer(std::filesystem::path Path) : FPath(std::move(Path)) {
+    for (int attempt = 1; FFd < 0; ++attempt) {
+        FTemp = TempPathFor(FPath);
+        FFd = ::open(FTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (FFd < 0 && (errno != EEXIST || attempt == kTempNameAttempts)) {
             const std::error_code error = LastError();
-            throw EInOutError("Не удалось создать файл " + Quoted(Path), error);
+            throw EInOutError("Не удалось создать файл " + Quoted(FPath), error);
         }
     }
-    TFileDescriptor file(fd);
-    TTempFileGuard guard(temp);
+}
 
+TFileReplacer::~TFileReplacer() {
+    if (FFd >= 0)
+        ::close(FFd);
+    if (!FCommitted)
+        ::unlink(FTemp.c_str());
+}
+
+void TFileReplacer::Fail(const char* What) {
+    const std::error_code error = LastError();
+    throw EInOutError(What + Quoted(FPath), error);
+}
+
+void TFileReplacer::Write(std::span<const std::uint8_t> Bytes) {
+    if (FFd < 0 || FCommitted)
+        throw EInOutError("Ошибка записи файла " + Quoted(FPath));
+    if (!WriteAll(FFd, Bytes.data(), Bytes.size()))
+        Fail("Ошибка записи файла ");
+}
+
+void TFileReplacer::Write(std::string_view Text) {
+    Write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(Text.data()),
+                                        Text.size()));
+}
+
+void TFileReplacer::Commit() {
+    if (FFd < 0 || FCommitted)
+        throw EInOutError("Ошибка записи файла " + Quoted(FPath));
+    TFileDescriptor file(FFd);
+    FFd = -1;
     std::error_code error;
-    if (!WriteAll(file.Get(), Bytes.data(), Bytes.size()) || !Flush(file.Get()))
+    if (!Flush(file.Get()))
         error = LastError();
     if (!file.Close() && !error)
         error = LastError();
     if (error)
-        throw EInOutError("Ошибка записи файла " + Quoted(Path), error);
+        throw EInOutError("Ошибка записи файла " + Quoted(FPath), error);
+    if (::rename(FTemp.c_str(), FPath.c_str()) != 0)
+        Fail("Не удалось записать файл ");
+    FCommitted = true;
+    FlushFolderOf(FPath);
+}
 
-    if (::rename(temp.c_str(), Path.c_str()) != 0) {
-        error = LastError();
-        throw EInOutError("Не удалось записать файл " + Quoted(Path), error);
-    }
-    guard.Release();
-    FlushFolderOf(Path);
+void WriteFileReplacing(const std::filesystem::path& Path, std::span<const std::uint8_t> Bytes) {
+    TFileReplacer file(Path);
+    file.Write(Bytes);
+    file.Commit();
 }
 
 void WriteFileReplacing(const std::filesystem::path& Path, std::string_view Text) {

@@ -15,6 +15,33 @@
 
 namespace kestrom {
 
+// A file being written in place of Path, for writers that produce their bytes piece by piece:
+// the bytes go to a temporary file beside the target and reach Path only on Commit. A replacer
+// destroyed before Commit (an error, an exception) removes what it wrote and leaves Path as it
+// was. Errors throw EInOutError with the messages of WriteFileReplacing below.
+class TFileReplacer {
+public:
+    explicit TFileReplacer(std::filesystem::path Path);
+    ~TFileReplacer();
+    TFileReplacer(const TFileReplacer&) = delete;
+    TFileReplacer& operator=(const TFileReplacer&) = delete;
+
+    void Write(std::span<const std::uint8_t> Bytes);
+    void Write(std::string_view Text);
+    // Flushes the data to disk and puts the file in place of the target. Call once.
+    void Commit();
+
+    const std::filesystem::path& Target() const { return FPath; }
+
+private:
+    [[noreturn]] void Fail(const char* What);
+
+    std::filesystem::path FPath;
+    std::filesystem::path FTemp;
+    int FFd = -1;
+    bool FCommitted = false;
+};
+
 // Writes Bytes to Path, replacing a file already there. Throws EInOutError: "Не удалось создать
 // файл" when the temporary file cannot be made, "Ошибка записи файла" when it cannot be written
 // and flushed, "Не удалось записать файл" when it cannot replace the target (the target is a

@@ -32,6 +32,11 @@ void TFuncForGraph::AddPoint(double X, double Y) {
     UpdateBounds(X, Y);
 }
 
+void TFuncForGraph::Reserve(int N) {
+    if (N > 0)
+        FPoints.reserve(static_cast<std::size_t>(N));
+}
+
 TFuncPoint TFuncForGraph::GetPoint(int i) const {
     CheckIndex(i);
     const TFuncPoint& P = FPoints[static_cast<std::size_t>(i - 1)];

@@ -45,6 +45,8 @@ public:
     // Points (1-based; a bad index throws EFuncForGraph and changes nothing).
     void Clear();
     void AddPoint(double X, double Y);
+    // Room for N points in all, so that appending them allocates once; changes no point.
+    void Reserve(int N);
     int Count() const { return static_cast<int>(FPoints.size()); }
     TFuncPoint GetPoint(int i) const; // Y through RemapY
     double GetX(int i) const;

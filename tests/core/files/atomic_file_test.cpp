@@ -104,6 +104,31 @@ TEST_F(AtomicFileTest, ReplacesTheWholeFileAndLeavesNothingBeside) {
     EXPECT_EQ(Names(), std::vector<std::string>{"data.bin"});
 }
 
+// A writer that streams its bytes reaches the target only on Commit; one abandoned part-way leaves
+// the old file and nothing beside it.
+TEST_F(AtomicFileTest, StreamedWriteAppearsOnlyOnCommit) {
+    const fs::path target = dir_ / "stream.txt";
+    const TBytes old = Pattern(100, 2);
+    WriteAll(target, old);
+    {
+        TFileReplacer file(target);
+        file.Write(std::string_view("first "));
+        file.Write(Pattern(3, 7));
+        EXPECT_EQ(ReadAll(target), old);
+    }
+    EXPECT_EQ(ReadAll(target), old);
+    EXPECT_EQ(Names(), std::vector<std::string>{"stream.txt"});
+
+    TFileReplacer file(target);
+    file.Write(std::string_view("a;"));
+    file.Write(std::string_view("b\r\n"));
+    file.Commit();
+    EXPECT_EQ(ReadAll(target), (TBytes{'a', ';', 'b', '\r', '\n'}));
+    EXPECT_THROW(file.Write(std::string_view("late")), EInOutError);
+    EXPECT_THROW(file.Commit(), EInOutError);
+    EXPECT_EQ(Names(), std::vector<std::string>{"stream.txt"});
+}
+
 TEST_F(AtomicFileTest, FailedReplaceKeepsTheTargetAndRemovesTheTemporary) {
     // A non-empty folder in the target's place: the finished file cannot be renamed over it.
     const fs::path folder = dir_ / "taken";

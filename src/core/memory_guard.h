@@ -1,0 +1,38 @@
+#pragma once
+// Work whose size a user typed (the number of trades, of points, of series) is checked against
+// what a chart can hold and what the machine can give before anything is allocated, so an
+// absurd input is refused at once with a clear message instead of freezing the program, ending
+// in an allocation failure or getting it killed for memory. The window, the headless program and
+// the core's own builders share these checks.
+#include "core/errors.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace kestrom {
+
+// Work that cannot fit: the message says how much it needs and how much may be taken.
+class EMemoryGuard : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Points of one series are counted in 32-bit signed integers (1-based), as the chart file stores
+// them.
+inline constexpr std::int64_t MaxSeriesPoints = std::numeric_limits<std::int32_t>::max();
+
+// Bytes of the machine's physical memory; 0 when the system does not say.
+std::uint64_t PhysicalMemoryBytes();
+
+// The most one piece of work may take: half of the physical memory, so the rest of the system
+// and the pictures of the work still fit. 4 GiB when the system does not say.
+std::uint64_t MemoryLimitBytes();
+
+// Throws EMemoryGuard when Bytes exceed Limit.
+void CheckMemoryFits(std::uint64_t Bytes, std::uint64_t Limit = MemoryLimitBytes());
+
+// A series of Points points: at most MaxSeriesPoints, and 16 bytes each within Limit. Throws
+// EMemoryGuard.
+void CheckSeriesFits(std::int64_t Points, std::uint64_t Limit = MemoryLimitBytes());
+
+} // namespace kestrom
