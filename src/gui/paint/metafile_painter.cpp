@@ -708,25 +708,42 @@ bool SaveMetafileToSvg(const TMetafile& metafile, const QString& fileName) {
     return file.error() == QFileDevice::NoError;
 }
 
+namespace {
+
+bool PaintPdf(const TMetafile& metafile, QIODevice* device) {
+    QPdfWriter pdf(device);
+    pdf.setResolution(96);
+    // One picture pixel is one pdf pixel at 96 per inch; the page is the picture.
+    pdf.setPageSize(QPageSize(QSizeF(std::max(metafile.Width(), 1) * 72.0 / 96.0,
+                                     std::max(metafile.Height(), 1) * 72.0 / 96.0),
+                              QPageSize::Point));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setCreator(Cp1251ToQString(metafile.Creator));
+    pdf.setTitle(Cp1251ToQString(metafile.Description));
+    QPainter painter(&pdf);
+    if (!painter.isActive())
+        return false;
+    PaintMetafile(painter, metafile);
+    return painter.end();
+}
+
+} // namespace
+
+QByteArray MetafileToPdf(const TMetafile& metafile) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!PaintPdf(metafile, &buffer))
+        return {};
+    return bytes;
+}
+
 bool SaveMetafileToPdf(const TMetafile& metafile, const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    {
-        QPdfWriter pdf(&file);
-        pdf.setResolution(96);
-        // One picture pixel is one pdf pixel at 96 per inch; the page is the picture.
-        pdf.setPageSize(QPageSize(QSizeF(std::max(metafile.Width(), 1) * 72.0 / 96.0,
-                                         std::max(metafile.Height(), 1) * 72.0 / 96.0),
-                                  QPageSize::Point));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setCreator(Cp1251ToQString(metafile.Creator));
-        pdf.setTitle(Cp1251ToQString(metafile.Description));
-        QPainter painter(&pdf);
-        if (!painter.isActive())
-            return false;
-        PaintMetafile(painter, metafile);
-    }
+    if (!PaintPdf(metafile, &file))
+        return false;
     return file.error() == QFileDevice::NoError;
 }
 

@@ -32,6 +32,8 @@ QImage MetafileToImage(const TMetafile& metafile, const QColor& background = Qt:
 bool SaveMetafileToPng(const TMetafile& metafile, const QString& fileName);
 QByteArray MetafileToSvg(const TMetafile& metafile);
 bool SaveMetafileToSvg(const TMetafile& metafile, const QString& fileName);
+// The picture as a one-page PDF; empty when it cannot be made.
+QByteArray MetafileToPdf(const TMetafile& metafile);
 bool SaveMetafileToPdf(const TMetafile& metafile, const QString& fileName);
 
 } // namespace kestrom

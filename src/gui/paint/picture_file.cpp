@@ -1,0 +1,61 @@
+#include "gui/paint/picture_file.h"
+
+#include "core/errors.h"
+#include "core/files/atomic_file.h"
+#include "gui/paint/metafile_painter.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <algorithm>
+#include <cctype>
+#include <span>
+#include <string>
+
+namespace kestrom {
+
+std::optional<TPictureKind> PictureKindOf(const std::filesystem::path& FileName) {
+    std::string ext = FileName.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (ext == ".png")
+        return TPictureKind::Png;
+    if (ext == ".svg")
+        return TPictureKind::Svg;
+    if (ext == ".pdf")
+        return TPictureKind::Pdf;
+    return std::nullopt;
+}
+
+QByteArray MetafileToPictureBytes(const TMetafile& Picture, TPictureKind Kind) {
+    QByteArray bytes;
+    bool ok = false;
+    switch (Kind) {
+    case TPictureKind::Png: {
+        QBuffer buffer(&bytes);
+        ok = buffer.open(QIODevice::WriteOnly) && MetafileToImage(Picture).save(&buffer, "PNG");
+        break;
+    }
+    case TPictureKind::Svg:
+        bytes = MetafileToSvg(Picture);
+        ok = !bytes.isEmpty();
+        break;
+    case TPictureKind::Pdf:
+        bytes = MetafileToPdf(Picture);
+        ok = !bytes.isEmpty();
+        break;
+    }
+    if (!ok)
+        throw Exception("Не удалось построить изображение");
+    return bytes;
+}
+
+void SavePictureFile(const TMetafile& Picture, const std::filesystem::path& FileName,
+                     TPictureKind Kind) {
+    const QByteArray bytes = MetafileToPictureBytes(Picture, Kind);
+    WriteFileReplacing(FileName, std::span<const std::uint8_t>(
+                                     reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                     static_cast<std::size_t>(bytes.size())));
+}
+
+} // namespace kestrom
