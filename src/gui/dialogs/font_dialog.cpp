@@ -19,7 +19,8 @@ namespace kestrom {
 TFontChoice FontChoiceOf(const TFontRec& Rec) {
     QFont font = FontRecToFont(Rec);
     // The chooser lists point sizes; a damaged size still shows as the smallest one.
-    font.setPointSize(std::clamp<std::int32_t>(Rec.Size, 1, 1000));
+    const std::int32_t size = Rec.Size; // a packed field: read by value
+    font.setPointSize(std::clamp<std::int32_t>(size, 1, 1000));
     return {font, ColorRefToQColor(Rec.Color)};
 }
 

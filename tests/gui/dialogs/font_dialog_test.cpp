@@ -39,10 +39,10 @@ TEST(FontDialogTest, ChoicesReachTheRecordButNotItsAngleOrCharset) {
     choice.Font.setStrikeOut(true);
     ApplyFontChoice(choice, rec);
     EXPECT_EQ(rec.Name(), std::string(32, 'N'));
-    EXPECT_EQ(rec.Size, 12);
+    EXPECT_EQ(+rec.Size, 12);
     EXPECT_EQ(rec.Style, TFontRec::kUnderline | TFontRec::kStrikeOut);
-    EXPECT_EQ(rec.Color, 0x00563412u);
-    EXPECT_EQ(rec.Angle, 90);
+    EXPECT_EQ(+rec.Color, 0x00563412u);
+    EXPECT_EQ(+rec.Angle, 90);
     EXPECT_EQ(rec.Charset, 204);
 
     WhenModal([](QDialog& Shown) { Shown.reject(); });

@@ -119,10 +119,10 @@ TEST_F(CaptionsDialogTest, AFontChosenForTheLeftCaptionKeepsItsAngle) {
     EXPECT_EQ(FontAsked[0].Font.pointSize(), 8);
     const TFontRec left = Env.FontCaptions[kCaptionLeft];
     EXPECT_EQ(left.Name(), "Liberation Serif");
-    EXPECT_EQ(left.Size, 14);
+    EXPECT_EQ(+left.Size, 14);
     EXPECT_TRUE(left.Italic());
-    EXPECT_EQ(left.Color, 0x00FF0000u);
-    EXPECT_EQ(left.Angle, 90);
+    EXPECT_EQ(+left.Color, 0x00FF0000u);
+    EXPECT_EQ(+left.Angle, 90);
     EXPECT_EQ(left.Charset, 204);
     // The other slots are untouched.
     EXPECT_EQ(Env.FontCaptions[kCaptionRight], DefaultEnvironment().FontCaptions[kCaptionRight]);
