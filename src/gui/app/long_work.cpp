@@ -42,14 +42,21 @@ std::exception_ptr RunLongWork(QWidget* Parent, const QString& Label,
         dialog->setAutoClose(false);
         dialog->setAutoReset(false);
         dialog->setMinimumDuration(0);
+        // The button, closing the dialog and Escape all mean stop.
         QObject::connect(dialog.get(), &QProgressDialog::canceled, &loop,
+                         [&Progress] { Progress.Cancel(); });
+        QObject::connect(dialog.get(), &QDialog::rejected, &loop,
                          [&Progress] { Progress.Cancel(); });
         dialog->setValue(static_cast<int>(Progress.Fraction() * kProgressSteps));
         dialog->show();
         pollTimer.start(kProgressPollInterval);
     });
     QObject::connect(&pollTimer, &QTimer::timeout, &loop, [&] {
-        if (dialog && !Progress.CancelRequested())
+        if (!dialog)
+            return;
+        if (dialog->wasCanceled())
+            Progress.Cancel();
+        if (!Progress.CancelRequested())
             dialog->setValue(static_cast<int>(Progress.Fraction() * kProgressSteps));
     });
 
