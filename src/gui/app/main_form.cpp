@@ -109,8 +109,8 @@ int ContentWidth(const QWidget* Panel) {
     return right + 8;
 }
 
-// Lowest a chart page may become; the chart still shows its frame.
-constexpr int kMinChartHeight = 120;
+// Lowest a chart may become and still show its curves between the captions and the axis texts.
+constexpr int kMinChartHeight = 200;
 
 } // namespace
 

@@ -191,8 +191,9 @@ void TGraphSimple::CreatePopupMenu() {
 
     // The menu opens on the image, but not over a gesture that holds the pointer.
     FImage->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The Menu key may come both as a key and as the platform's own menu request: one menu.
     connect(FImage, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
-        if (!FMouse->Gestures().Dragging())
+        if (!FMouse->Gestures().Dragging() && !FMenu->Menu()->isVisible())
             FMenu->Menu()->popup(FImage->mapToGlobal(At));
     });
 }
@@ -295,7 +296,7 @@ bool TGraphSimple::EscapePressed() {
 }
 
 void TGraphSimple::PopupFromKeyboard() {
-    if (FMouse->Gestures().Dragging())
+    if (FMouse->Gestures().Dragging() || FMenu->Menu()->isVisible())
         return;
     const TGraphLayout& layout = FState->Renderer.GetLayout();
     QPoint at = FImage->rect().center();
