@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <initializer_list>
 #include <limits>
 #include <vector>
 
@@ -18,7 +17,7 @@ using testing::ColumnOf;
 using testing::HandScale;
 using testing::RowOf;
 
-TFuncForGraph* AddSeries(TListFuncs& Funcs, const char* Name, std::initializer_list<double> Xs,
+TFuncForGraph* AddSeries(TListFuncs& Funcs, const char* Name, const std::vector<double>& Xs,
                          double YOffset = 0.0) {
     TFuncForGraph* s = Funcs.AddNew();
     s->Name = Name;
@@ -32,7 +31,7 @@ TEST(NearestPoint, SortedAndUnsortedSeriesGiveTheSameAnswerWithTiesToTheLowestIn
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         const char* Name;
-        std::initializer_list<double> Xs;
+        std::vector<double> Xs;
         bool Ascending;
         std::vector<std::pair<double, int>> Queries; // X, expected index
     };
