@@ -10,7 +10,6 @@ namespace kestrom {
 namespace {
 
 constexpr std::uint64_t kUnknownMachineLimit = std::uint64_t{4} << 30;
-constexpr std::uint64_t kBytesPerPoint = 16; // X and Y as doubles
 
 // "1.5 ГБ", "320 МБ": enough to see the order of magnitude.
 std::string SizeText(std::uint64_t Bytes) {
@@ -50,7 +49,17 @@ void CheckSeriesFits(std::int64_t Points, std::uint64_t Limit) {
                            ". График вмещает не более " + std::to_string(MaxSeriesPoints) +
                            " точек.");
     if (Points > 0)
-        CheckMemoryFits(static_cast<std::uint64_t>(Points) * kBytesPerPoint, Limit);
+        CheckMemoryFits(static_cast<std::uint64_t>(Points) * SeriesPointBytes, Limit);
+}
+
+void CheckChartSeriesFits(std::int64_t Points, std::int64_t PointsHeld, std::uint64_t Limit) {
+    CheckSeriesFits(Points, Limit);
+    if (Points <= 0)
+        return;
+    // Both counts are below 2^31, so the sum cannot overflow.
+    const auto held = static_cast<std::uint64_t>(PointsHeld > 0 ? PointsHeld : 0);
+    const auto points = static_cast<std::uint64_t>(Points);
+    CheckMemoryFits((points + held) * SeriesPointBytes + points * DrawnPointBytes, Limit);
 }
 
 } // namespace kestrom

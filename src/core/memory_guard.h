@@ -20,6 +20,10 @@ public:
 // Points of one series are counted in 32-bit signed integers (1-based), as the chart file stores
 // them.
 inline constexpr std::int64_t MaxSeriesPoints = std::numeric_limits<std::int32_t>::max();
+// A stored point: X and Y as doubles.
+inline constexpr std::uint64_t SeriesPointBytes = 16;
+// What drawing a line series takes for a point while the picture is made: its pixel position.
+inline constexpr std::uint64_t DrawnPointBytes = 8;
 
 // Bytes of the machine's physical memory; 0 when the system does not say.
 std::uint64_t PhysicalMemoryBytes();
@@ -34,5 +38,11 @@ void CheckMemoryFits(std::uint64_t Bytes, std::uint64_t Limit = MemoryLimitBytes
 // A series of Points points: at most MaxSeriesPoints, and 16 bytes each within Limit. Throws
 // EMemoryGuard.
 void CheckSeriesFits(std::int64_t Points, std::uint64_t Limit = MemoryLimitBytes());
+
+// A series of Points points that a chart will show, built while the chart still holds PointsHeld
+// points it is to replace: at most MaxSeriesPoints, and the stored points of both together with
+// the pixel positions of drawing the new one within Limit. Throws EMemoryGuard.
+void CheckChartSeriesFits(std::int64_t Points, std::int64_t PointsHeld,
+                          std::uint64_t Limit = MemoryLimitBytes());
 
 } // namespace kestrom

@@ -13,7 +13,7 @@ std::string ResultText(double Value, char Separator) {
 }
 
 TCalcOutcome RunCalculation(const TCalcInputs& Inputs, double DistrStep, const TCalcSeries& Series,
-                            char Separator) {
+                            char Separator, TProgress* Progress) {
     const double p = WinProbability(Inputs.P);
     Series.FuncTWR.Clear();
     Series.FuncGrowth.Clear();
@@ -21,8 +21,8 @@ TCalcOutcome RunCalculation(const TCalcInputs& Inputs, double DistrStep, const T
     Series.FuncExpect.Clear();
 
     TCalcOutcome Out;
-    Out.Results =
-        SweepFractions(Inputs.W, Inputs.L, p, Inputs.N, Series.FuncTWR, Series.FuncGrowth);
+    Out.Results = SweepFractions(Inputs.W, Inputs.L, p, Inputs.N, Series.FuncTWR, Series.FuncGrowth,
+                                 Progress);
     BuildDistribution(Inputs.W, Inputs.L, p, DistrStep, Series.FuncDistr, Series.FuncExpect);
     SetGrowthRemap(Series.FuncTWR, Series.FuncGrowth, Out.Results.GrowthFloor);
     Out.Results.Expectation = Expectation(Inputs.W, Inputs.L, p);

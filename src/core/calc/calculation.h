@@ -10,6 +10,7 @@
 namespace kestrom {
 
 class TFuncForGraph;
+class TProgress;
 
 // The series of one calculation; the window keeps them in its charts' series lists.
 struct TCalcSeries {
@@ -35,7 +36,8 @@ std::string ResultText(double Value, char Separator);
 
 // DistrStep as DistributionStep gives it for the distribution chart's settings. On an error
 // (EOverflow from the TWR, for example) the points appended so far stay and nothing is returned.
+// Progress follows the sweep and may stop it with ECancelled.
 TCalcOutcome RunCalculation(const TCalcInputs& Inputs, double DistrStep, const TCalcSeries& Series,
-                            char Separator);
+                            char Separator, TProgress* Progress = nullptr);
 
 } // namespace kestrom

@@ -7,16 +7,76 @@
 // scaling off, the distribution step from the distribution chart's X settings. It holds
 // references only: the charts own their series, and the caller owns the charts. It neither reads
 // inputs nor redraws: the caller parses the texts, then calls Redraw on the charts it changed.
+//
+// The work of the calculate and simulate buttons can also run apart from the charts, as a job
+// (TCalculationJob, TEquityJob) that builds fresh series of its own on any thread while the charts
+// stay shown; the charts take the job's series only when it is over (FinishCalculation,
+// FinishEquity). A cancelled or refused job thus leaves the charts exactly as they were.
 #include "core/calc/calculation.h"
 #include "core/calc/optimal_f.h"
+#include "core/series/list_funcs.h"
 
 #include <cstdint>
+#include <exception>
+#include <memory>
 #include <string>
 
 namespace kestrom {
 
 class TGraphState;
 class TFuncForGraph;
+class TProgress;
+
+// One press of the calculate button as a job: the sweep, the distribution and the growth remap
+// into four fresh series. Run it once, on any thread, then hand it to FinishCalculation.
+class TCalculationJob {
+public:
+    TCalculationJob(const TCalcInputs& Inputs, double DistrStep, char Separator);
+    ~TCalculationJob();
+    TCalculationJob(const TCalculationJob&) = delete;
+    TCalculationJob& operator=(const TCalculationJob&) = delete;
+
+    // Throws what RunCalculation throws; ECancelled when Progress asks to stop.
+    void Run(TProgress* Progress);
+    const TCalcOutcome& Outcome() const { return FOutcome; }
+
+private:
+    friend class TCalculatorCharts;
+    TCalcInputs FInputs;
+    double FDistrStep;
+    char FSeparator;
+    bool FCompleted = false;
+    TListFuncs FHolder; // hears of the fresh series' bounds; they are not in it
+    std::unique_ptr<TFuncForGraph> FTWR;
+    std::unique_ptr<TFuncForGraph> FGrowth;
+    std::unique_ptr<TFuncForGraph> FDistr;
+    std::unique_ptr<TFuncForGraph> FExpect;
+    TCalcOutcome FOutcome;
+};
+
+// One press of the simulate button as a job: N trades into a fresh equity series. Run it once, on
+// any thread, then hand it to FinishEquity.
+class TEquityJob {
+public:
+    TEquityJob(const TCalcInputs& Inputs, double F, bool LnMode, std::uint64_t Seed);
+    ~TEquityJob();
+    TEquityJob(const TEquityJob&) = delete;
+    TEquityJob& operator=(const TEquityJob&) = delete;
+
+    // Throws what BuildEquity throws; ECancelled when Progress asks to stop.
+    void Run(TProgress* Progress);
+    double FinalCapital() const { return FFinalCapital; }
+
+private:
+    friend class TCalculatorCharts;
+    TCalcInputs FInputs;
+    double FF;
+    bool FLnMode;
+    std::uint64_t FSeed;
+    TListFuncs FHolder; // hears of the fresh series' bounds; it is not in it
+    std::unique_ptr<TFuncForGraph> FEquity;
+    double FFinalCapital = 0.0;
+};
 
 // Series names as the charts show them (UTF-8 here; the series hold them in Windows-1251).
 inline constexpr const char* SeriesNameTWR = "TWR";
@@ -56,12 +116,28 @@ public:
     // unchanged. Redraw the TWR and the distribution chart afterwards.
     TCalcOutcome Calculate(const TCalcInputs& Inputs, char Separator);
 
-    // The simulate button after its inputs were read: clears the equity series and simulates N
-    // trades at fraction F (natural logarithms in ln mode). Returns the final capital; the
-    // equity series stays cleared when the simulation throws before its first point. Redraw the
-    // equity chart afterwards.
+    // The simulate button after its inputs were read: replaces the equity series by a simulation
+    // of N trades at fraction F (natural logarithms in ln mode) and returns the final capital. A
+    // floating-point error leaves the points simulated so far; a curve that cannot fit is refused
+    // with EMemoryGuard before anything changes. Redraw the equity chart afterwards.
     double SimulateEquity(const TCalcInputs& Inputs, double F, bool LnMode, std::uint64_t Seed);
     double SimulateEquity(const TCalcInputs& Inputs, double F, bool LnMode);
+
+    // ---- the same work as jobs ----
+    // A job for the calculate button, with the distribution step of the chart's current settings.
+    std::unique_ptr<TCalculationJob> NewCalculation(const TCalcInputs& Inputs,
+                                                    char Separator) const;
+    // Refuses, before anything is allocated, a simulation whose curve cannot be held and drawn
+    // next to the one the chart shows (EMemoryGuard). Nothing changes.
+    void CheckEquity(const TCalcInputs& Inputs) const;
+    // After Run: Error is what Run threw, or null. A completed job's series take the place of
+    // the charts' as Calculate leaves them; a job stopped by a floating-point error leaves the
+    // points it appended so far, as Calculate does, and its error is rethrown. Any other error
+    // (ECancelled, EMemoryGuard, ...) changes nothing and is rethrown.
+    TCalcOutcome FinishCalculation(TCalculationJob& Job, std::exception_ptr Error);
+    // The same for a simulation; returns the final capital. The chart's equity series is replaced
+    // by the job's own (FuncEquity() then refers to it), keeping its name, style and visibility.
+    double FinishEquity(TEquityJob& Job, std::exception_ptr Error);
 
     // The Ln box was toggled: converts the equity points to logarithms (ToLn) or back. Redraw the
     // equity chart afterwards.

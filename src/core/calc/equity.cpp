@@ -3,6 +3,7 @@
 #include "core/calc/calculation.h"
 #include "core/calc/checked_math.h"
 #include "core/memory_guard.h"
+#include "core/progress.h"
 #include "core/series/func_for_graph.h"
 
 #include <chrono>
@@ -35,12 +36,12 @@ std::uint64_t ClockSeed() {
     return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
-void CheckEquityFits(int N) {
-    CheckSeriesFits(static_cast<std::int64_t>(N) + 1);
+void CheckEquityFits(int N, std::int64_t PointsHeld) {
+    CheckChartSeriesFits(static_cast<std::int64_t>(N) + 1, PointsHeld);
 }
 
 double BuildEquity(double W, double L, double p, int N, double F, bool LnMode,
-                   TFuncForGraph& FuncEquity, std::uint64_t Seed) {
+                   TFuncForGraph& FuncEquity, std::uint64_t Seed, TProgress* Progress) {
     CheckEquityFits(N);
     const std::int64_t total = static_cast<std::int64_t>(FuncEquity.Count()) + N + 1;
     if (N > 0 && total <= MaxSeriesPoints)
@@ -49,6 +50,8 @@ double BuildEquity(double W, double L, double p, int N, double F, bool LnMode,
     double C = 100.0;
     FuncEquity.AddPoint(0.0, LnMode ? checked::Ln(C) : C);
     for (int i = 1; i <= N; ++i) {
+        if (Progress && (i & (ProgressCheckInterval - 1)) == 0)
+            Progress->Report(i, N);
         double Bet = checked::Mul(C, F);
         if (Bet < 0.0)
             Bet = 0.0; // a negative capital stakes nothing

@@ -8,20 +8,23 @@
 namespace kestrom {
 
 class TFuncForGraph;
+class TProgress;
 
 // A seed taken from the system clock, for a new simulation each time.
 std::uint64_t ClockSeed();
 
 // Checks before any allocation that the N + 1 points of an equity curve fit in a chart and in
-// memory; throws EMemoryGuard (core/memory_guard.h) otherwise. BuildEquity runs it first as well.
-void CheckEquityFits(int N);
+// memory, next to the PointsHeld points of the curve it is to replace and with what drawing it
+// takes; throws EMemoryGuard (core/memory_guard.h) otherwise. BuildEquity runs it first as well.
+void CheckEquityFits(int N, std::int64_t PointsHeld = 0);
 
 // Appends (0, 100) and (i, capital after trade i) for i = 1 .. N to FuncEquity (cleared by the
 // caller), or their natural logarithms in ln mode, and returns the final capital. A bet of a
 // negative capital is 0. In ln mode a capital of 0 throws EZeroDivide and a negative one
-// EInvalidOp; overflow throws EOverflow; the points appended so far stay.
+// EInvalidOp; overflow throws EOverflow; the points appended so far stay. Progress follows the
+// trades and may stop the simulation with ECancelled.
 double BuildEquity(double W, double L, double p, int N, double F, bool LnMode,
-                   TFuncForGraph& FuncEquity, std::uint64_t Seed);
+                   TFuncForGraph& FuncEquity, std::uint64_t Seed, TProgress* Progress = nullptr);
 double BuildEquity(double W, double L, double p, int N, double F, bool LnMode,
                    TFuncForGraph& FuncEquity);
 

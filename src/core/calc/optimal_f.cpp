@@ -1,6 +1,7 @@
 #include "core/calc/optimal_f.h"
 
 #include "core/calc/checked_math.h"
+#include "core/progress.h"
 #include "core/series/func_for_graph.h"
 
 #include <algorithm>
@@ -53,7 +54,7 @@ std::int64_t RoundedWinCount(int N, double p) {
     return R;
 }
 
-double CalcTWR(int N, double f, double W, double L, double p) {
+double CalcTWR(int N, double f, double W, double L, double p, const TProgress* Progress) {
     const std::int64_t Wins = RoundedWinCount(N, p);
     const std::int64_t Losses = static_cast<std::int64_t>(N) - Wins;
     double C = 100.0;
@@ -61,6 +62,8 @@ double CalcTWR(int N, double f, double W, double L, double p) {
     // value again), so the rest of that phase is skipped: f = 0 with a huge count ends at once.
     const std::int64_t Both = std::max<std::int64_t>(0, std::min(Wins, Losses));
     for (std::int64_t i = 1; i <= Both; ++i) {
+        if (Progress && (i & (ProgressCheckInterval - 1)) == 0)
+            Progress->CheckCancel();
         const double Before = C;
         C = ApplyTrade(C, f, W);
         C = ApplyTrade(C, f, L);
@@ -72,6 +75,8 @@ double CalcTWR(int N, double f, double W, double L, double p) {
     const std::int64_t Rest = std::max(RestWins, RestLosses);
     const double M = RestWins > RestLosses ? W : L;
     for (std::int64_t i = 1; i <= Rest; ++i) {
+        if (Progress && (i & (ProgressCheckInterval - 1)) == 0)
+            Progress->CheckCancel();
         const double Before = C;
         C = ApplyTrade(C, f, M);
         if (C == Before || std::isnan(C)) // NaN stays NaN
@@ -94,13 +99,15 @@ double Expectation(double W, double L, double p) {
 }
 
 TSweepResult SweepFractions(double W, double L, double p, int N, TFuncForGraph& FuncTWR,
-                            TFuncForGraph& FuncGrowth) {
+                            TFuncForGraph& FuncGrowth, TProgress* Progress) {
     FuncTWR.Clear();
     FuncGrowth.Clear();
     TSweepResult R;
     double f = 0.0;
     for (int Pass = 0; Pass < SweepPasses; ++Pass) {
-        const double TWR = CalcTWR(N, f, W, L, p);
+        if (Progress)
+            Progress->Report(Pass, SweepPasses);
+        const double TWR = CalcTWR(N, f, W, L, p, Progress);
         FuncTWR.AddPoint(f, TWR);
         if (R.MaxTWR < TWR) {
             R.MaxTWR = TWR;

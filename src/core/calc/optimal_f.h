@@ -8,6 +8,7 @@
 namespace kestrom {
 
 class TFuncForGraph;
+class TProgress;
 
 // The fraction grid: 1000 values from 0, each the previous plus this step, rounded to a double.
 inline constexpr int SweepPasses = 1000;
@@ -29,8 +30,9 @@ double WinProbability(double P);
 std::int64_t RoundedWinCount(int N, double p);
 
 // Terminal wealth relative of N trades at fraction f: wins and losses alternate, a win first,
-// then the rest of the longer run. Overflow throws EOverflow.
-double CalcTWR(int N, double f, double W, double L, double p);
+// then the rest of the longer run. Overflow throws EOverflow. With a Progress, a stop asked for
+// during a long run throws ECancelled.
+double CalcTWR(int N, double f, double W, double L, double p, const TProgress* Progress = nullptr);
 
 // ln(1 + x) rounded to a double. 1 + x = 0 throws EZeroDivide, 1 + x < 0 throws EInvalidOp.
 double LnOnePlus(double x);
@@ -52,8 +54,9 @@ struct TSweepResult {
 // Clears both series and makes the 1000 passes: (f, TWR) into FuncTWR and the growth points above
 // the floor into FuncGrowth. No remap is set here. An overflow in the TWR ends the sweep with
 // EOverflow and leaves the points appended so far; errors in the growth step only skip that point.
+// Progress hears of every pass and may stop the sweep with ECancelled.
 TSweepResult SweepFractions(double W, double L, double p, int N, TFuncForGraph& FuncTWR,
-                            TFuncForGraph& FuncGrowth);
+                            TFuncForGraph& FuncGrowth, TProgress* Progress = nullptr);
 
 // Gives the growth curve the Y remap that lets it share the TWR chart.
 void SetGrowthRemap(TFuncForGraph& FuncTWR, TFuncForGraph& FuncGrowth, double GrowthFloor);

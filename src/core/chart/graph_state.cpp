@@ -71,6 +71,13 @@ void TGraphState::RaiseCursorValue(double X, double Y) {
     Raise(OnCursorValue, X, Y);
 }
 
+void TGraphState::RaiseCursorReadout(const TCursorReadout& Readout) {
+    if (OnCursorReadout) {
+        const TCursorReadoutEvent copy = OnCursorReadout;
+        copy(Readout);
+    }
+}
+
 void TGraphState::AlignParts() {
     const int w = FClientWidth;
     const int h = FClientHeight;
@@ -209,14 +216,19 @@ void TGraphState::ArmZoomMode() {
     Raise(OnZoomModeChange);
 }
 
-void TGraphState::EndZoomMode() {
+bool TGraphState::DisarmZoomMode() {
     if (!FZoomMode)
-        return;
+        return false;
     FZoomMode = false;
     OnRangeChange = std::move(FSavedRangeChange);
     FSavedRangeChange = nullptr;
     Raise(OnZoomModeChange);
-    Redraw();
+    return true;
+}
+
+void TGraphState::EndZoomMode() {
+    if (DisarmZoomMode())
+        Redraw();
 }
 
 void TGraphState::ToggleLegends() {
@@ -226,8 +238,53 @@ void TGraphState::ToggleLegends() {
 }
 
 void TGraphState::Autoscale() {
+    const TRangeState before = RangeState();
+    DisarmZoomMode();
     Environment.AutoScaleY = 1;
     Environment.AutoScaleX = 1;
+    Redraw();
+    RecordRangeChange(before);
+}
+
+void TGraphState::RecordRangeChange(const TRangeState& Before) {
+    FHistory.Record(Before, RangeState());
+}
+
+bool TGraphState::GoTo(const std::optional<TRangeState>& State) {
+    if (!State)
+        return false;
+    ApplyRangeState(Environment, *State);
+    Redraw();
+    RaiseRangeChange();
+    return true;
+}
+
+bool TGraphState::GoBack() {
+    return GoTo(FHistory.Back());
+}
+
+bool TGraphState::GoForward() {
+    return GoTo(FHistory.Forward());
+}
+
+void TGraphState::BeginRangeGesture() {
+    FGestureStart = RangeState();
+}
+
+void TGraphState::EndRangeGesture() {
+    if (FGestureStart)
+        RecordRangeChange(*FGestureStart);
+    FGestureStart.reset();
+}
+
+void TGraphState::CancelRangeGesture() {
+    if (!FGestureStart)
+        return;
+    const TRangeState start = *FGestureStart;
+    FGestureStart.reset();
+    if (RangeState() == start)
+        return;
+    ApplyRangeState(Environment, start);
     Redraw();
 }
 

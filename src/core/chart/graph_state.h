@@ -15,7 +15,9 @@
 //   (block the bars' signals while applying);
 // - on OnShowPicture, make the raster copy of Metafile() and repaint the image.
 // The shell does not touch the ranges; every change ends in Redraw here.
+#include "core/chart/cursor_values.h"
 #include "core/chart/scroll_mapping.h"
+#include "core/chart/zoom_history.h"
 #include "core/render/custom_graph.h"
 #include "core/render/draw_params.h"
 #include "core/render/graph_environment.h"
@@ -26,6 +28,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace kestrom {
 
@@ -34,6 +37,7 @@ class TTextMetrics;
 // Events of a chart. The chart widget binds them to itself as the sender.
 using TNotifyEvent = std::function<void()>;
 using TCursorValueEvent = std::function<void(double X, double Y)>;
+using TCursorReadoutEvent = std::function<void(const TCursorReadout& Readout)>;
 
 // Thickness of a shown scroll bar when the shell does not say otherwise.
 constexpr int DefaultScrollBarSize = 16;
@@ -67,11 +71,15 @@ public:
     TNotifyEvent OnSettingsClick;     // when assigned, replaces the settings dialog
     TNotifyEvent OnRangeChange;       // the user changed the ranges by zoom or drag
     TCursorValueEvent OnCursorValue;  // world values under the pointer
+    // The cross-hair's readout: when it appears, on every move, and once more, not Active, when
+    // it goes away.
+    TCursorReadoutEvent OnCursorReadout;
 
     void RaiseAfterDraw();
     void RaiseEnvironmentChange();
     void RaiseRangeChange();
     void RaiseCursorValue(double X, double Y);
+    void RaiseCursorReadout(const TCursorReadout& Readout);
 
     // ---- hooks of the shell ----
     std::function<void()> OnPartsAligned;   // after AlignParts: apply geometry and bar settings
@@ -136,8 +144,29 @@ public:
     void EndZoomMode();
     // Legend box on/off, then Redraw.
     void ToggleLegends();
-    // Both axes autoscaled again, then Redraw.
+    // Both axes autoscaled again, zoom mode disarmed, then Redraw; a step of the zoom history.
     void Autoscale();
+
+    // ---- zoom history ----
+    const TZoomHistory& History() const { return FHistory; }
+    TRangeState RangeState() const { return RangeStateOf(Environment); }
+    // The user's hand took the ranges from Before to where they are now: one history step.
+    void RecordRangeChange(const TRangeState& Before);
+    bool CanGoBack() const { return FHistory.CanGoBack(); }
+    bool CanGoForward() const { return FHistory.CanGoForward(); }
+    // One step back (forward): the ranges, window and autoscale flags as they were, Redraw, then
+    // OnRangeChange (which ends zoom mode while it is armed). False when there is no such step.
+    bool GoBack();
+    bool GoForward();
+
+    // ---- a gesture that moves the ranges as it runs (panning) ----
+    // Remembers the ranges at its start.
+    void BeginRangeGesture();
+    // The gesture ended: its whole move is one history step.
+    void EndRangeGesture();
+    // The gesture was cancelled: the remembered ranges come back (with a Redraw when they had
+    // moved) and nothing is recorded.
+    void CancelRangeGesture();
     // Series Index (1-based) shown or hidden, then Redraw; an index that is no longer a series
     // (the list changed since the menu was built) is ignored.
     void ToggleSeriesVisible(int Index);
@@ -151,11 +180,16 @@ public:
 
 private:
     void SetBarThickness();
+    // Zoom mode off and the owner's OnRangeChange back, without a redraw; false when not armed.
+    bool DisarmZoomMode();
+    bool GoTo(const std::optional<TRangeState>& State);
 
     TMetafile FMetafile;
     bool FActive = false;
     bool FZoomMode = false;
     TNotifyEvent FSavedRangeChange;
+    TZoomHistory FHistory;
+    std::optional<TRangeState> FGestureStart;
 
     int FScrollBarSize;
     int FClientWidth = 0;

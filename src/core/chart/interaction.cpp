@@ -16,14 +16,15 @@ TGestureView GestureViewOf(const TGraphState& Chart) {
     return view;
 }
 
-TGestureStep TChartGestures::MouseDown(TMouseButton /*Button*/, TShiftState Shift, std::int32_t X,
+TGestureStep TChartGestures::MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X,
                                        std::int32_t Y, const TGestureView& View) {
-    // A second press while the pointer is held would start over an outline that is still drawn
-    // (zoom mode takes any button); the running gesture keeps the mouse until its release.
+    // A second press while the pointer is held would start over an outline that is still drawn;
+    // the running gesture keeps the mouse until its release.
     if (Dragging())
         return {};
+    // In zoom mode the right button still opens the menu.
     if (View.ZoomMode)
-        return BeginZoomRect(X, Y, View);
+        return Button == TMouseButton::mbLeft ? BeginZoomRect(X, Y, View) : TGestureStep{};
     switch (Shift) {
     case ssAlt | ssLeft:
         return BeginCrossHair(X, Y, View);
@@ -173,6 +174,25 @@ TGestureStep TChartGestures::MouseUp(TMouseButton Button, TShiftState /*Shift*/,
     }
     step.Erase = FOutlineOnImage;
     FOutlineOnImage = false;
+    return step;
+}
+
+TGestureStep TChartGestures::Cancel() {
+    TGestureStep step;
+    if (Dragging()) {
+        step = MouseUp(TMouseButton::mbLeft, 0, FPointer.X, FPointer.Y);
+        step.Cancelled = true;
+    }
+    if (FReadoutShown) {
+        if (step.Action == TGestureAction::None) {
+            step.Action = TGestureAction::HideReadout;
+            step.From = FPointer;
+            step.To = FPointer;
+        }
+        step.RestoreReadout = true;
+        FReadoutShown = false;
+        FFirstMove = false;
+    }
     return step;
 }
 

@@ -10,16 +10,20 @@
 // "erase" means drawing the same outline again, and only when the step's Erase is set:
 // - BeginZoomRect: draw ZoomFrameRect(Start, To).
 // - TrackZoomRect: erase ZoomFrameRect(Start, From), draw ZoomFrameRect(Start, To).
-// - EndZoomRect: erase ZoomFrameRect(Start, To), then ZoomChartToRect(chart, Start, To).
-// - BeginCrossHair: draw CrossHairLines at To.
-// - TrackCrossHair: erase the lines at From, draw them at To, raise OnCursorValue(WorldAt(To)).
-// - EndCrossHair: erase the lines at To.
+// - EndZoomRect: erase ZoomFrameRect(Start, To), then ZoomChartToRect(chart, Start, To), unless
+//   the step is Cancelled.
+// - BeginCrossHair: draw CrossHairLines at To, raise OnCursorReadout.
+// - TrackCrossHair: erase the lines at From, draw them at To, raise OnCursorValue(WorldAt(To))
+//   and OnCursorReadout. With Shift held the widget first moves To onto the nearest point
+//   (CursorReadoutAt), so the gesture keeps the place where the lines really stand.
+// - EndCrossHair: erase the lines at To, raise OnCursorReadout not Active.
 // - ShowReadout: MakeReadout at To, save the pixels under its ReadoutRect, paint it, raise
 //   OnCursorValue with its Value.
 // - HideReadout: nothing beyond RestoreReadout.
-// - BeginPan: nothing.
+// - BeginPan: BeginRangeGesture on the chart.
 // - TrackPan: PanChart(chart, From, To), repaint at once.
-// - EndPan: raise OnRangeChange.
+// - EndPan: EndRangeGesture, raise OnRangeChange; when Cancelled, CancelRangeGesture instead and
+//   no event.
 // Frames and cross-hairs are drawn with a black dotted pen that inverts the pixels, so drawing
 // twice restores them. A new picture on the image (any rendering) wipes them and the bubble out,
 // so the widget calls PictureReplaced after every rendering.
@@ -74,6 +78,7 @@ struct TGestureStep {
     bool Confine = false;        // confine the pointer to ConfineRect
     bool RestoreReadout = false; // copy the saved pixels back under the shown bubble, drop them
     bool Erase = false;          // the outline drawn last is still on the image
+    bool Cancelled = false;      // the user called the gesture off: nothing it did is to remain
     TGestureCursor Cursor = TGestureCursor::Unchanged;
 
     friend bool operator==(const TGestureStep&, const TGestureStep&) = default;
@@ -93,10 +98,11 @@ TGestureView GestureViewOf(const TGraphState& Chart);
 
 class TChartGestures {
 public:
-    // ImageMouseDown. Exactly one branch: in zoom mode BeginZoomRect, whatever the button;
-    // otherwise by the exact Shift set: Alt + left BeginCrossHair, left + double ShowReadout,
-    // left alone BeginPan, anything else nothing. A branch whose start test fails does nothing
-    // (Action None). While a zoom rectangle, a cross-hair or a pan runs, presses are ignored.
+    // ImageMouseDown. Exactly one branch: in zoom mode the left button BeginZoomRect and any
+    // other nothing (the right one is left to the pop-up menu); otherwise by the exact Shift set:
+    // Alt + left BeginCrossHair, left + double ShowReadout, left alone BeginPan, anything else
+    // nothing. A branch whose start test fails does nothing (Action None). While a zoom
+    // rectangle, a cross-hair or a pan runs, presses are ignored.
     TGestureStep MouseDown(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y,
                            const TGestureView& View);
     // ImageMouseMove: the first that applies of zoom rectangle, cross-hair, bubble, panning.
@@ -104,6 +110,11 @@ public:
     // ImageMouseUp: left button only; the first that applies of zoom rectangle, cross-hair,
     // panning. The release position is not used.
     TGestureStep MouseUp(TMouseButton Button, TShiftState Shift, std::int32_t X, std::int32_t Y);
+
+    // Escape: the running zoom rectangle, cross-hair or pan ends as Cancelled (the frame or
+    // lines erased, the pointer let go, a pan's ranges put back), and a shown bubble goes. None
+    // when nothing runs.
+    TGestureStep Cancel();
 
     // The image got a new picture: a bubble, frame or cross-hair drawn on the old one is gone, so
     // nothing is to be restored or erased any more. Returns true when the widget must drop the

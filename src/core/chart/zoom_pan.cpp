@@ -100,6 +100,64 @@ bool ZoomToRect(TGraphEnvironment& Env, const TGraphScale& Scale, TPoint P1, TPo
     return true;
 }
 
+// ---- wheel zoom ----
+
+std::optional<TZoomRanges> WheelZoomRanges(const TGraphScale& Scale, const TGraphEnvironment& Env,
+                                           TPoint At, int Steps, TWheelAxes Axes) {
+    if (Steps == 0 || !Usable(Scale.ScaleX) || !Usable(Scale.ScaleY))
+        return std::nullopt;
+    const long double k = std::pow(static_cast<long double>(WheelZoomFactor), Steps);
+    // The window around W narrowed by k: W keeps its place between the two ends.
+    const auto zoom = [k](long double W, long double Min, long double Max, long double Range,
+                          double& NewMin, double& NewMax) {
+        NewMin = static_cast<double>(W - (W - Min) / k);
+        NewMax = static_cast<double>(W + (Max - W) / k);
+        if (!std::isfinite(NewMin) || !std::isfinite(NewMax) || !(NewMax > NewMin))
+            return false;
+        return !(static_cast<long double>(NewMax) - NewMin <
+                 static_cast<long double>(MinZoomRangeFraction) * Range);
+    };
+
+    TZoomRanges r{Env.RangeMinX.Get(), Env.RangeMaxX.Get(), Env.RangeMinY.Get(),
+                  Env.RangeMaxY.Get()};
+    if (Axes != TWheelAxes::YOnly) {
+        const double wx = Scale.PixelToWorldX(At.X);
+        if (!std::isfinite(wx) || !zoom(wx, Scale.AxisMinX, Scale.AxisMaxX,
+                                        RangeWidth(Env.RangeMinX, Env.RangeMaxX), r.MinX, r.MaxX))
+            return std::nullopt;
+    }
+    if (Axes != TWheelAxes::XOnly) {
+        const double wy = Scale.PixelToWorldY(At.Y);
+        if (!std::isfinite(wy) || !zoom(wy, Scale.AxisMinY, Scale.AxisMaxY,
+                                        RangeWidth(Env.RangeMinY, Env.RangeMaxY), r.MinY, r.MaxY))
+            return std::nullopt;
+    }
+    return r;
+}
+
+bool WheelZoom(TGraphEnvironment& Env, const TGraphScale& Scale, TPoint At, int Steps,
+               TWheelAxes Axes) {
+    const std::optional<TZoomRanges> r = WheelZoomRanges(Scale, Env, At, Steps, Axes);
+    if (!r)
+        return false;
+    // The window is set with the range: zooming out must show more, also with scrolling on.
+    if (Axes != TWheelAxes::YOnly) {
+        Env.RangeMinX.Set(r->MinX);
+        Env.RangeMaxX.Set(r->MaxX);
+        Env.ViewMinX.Set(r->MinX);
+        Env.ViewMaxX.Set(r->MaxX);
+        Env.AutoScaleX = false;
+    }
+    if (Axes != TWheelAxes::XOnly) {
+        Env.RangeMinY.Set(r->MinY);
+        Env.RangeMaxY.Set(r->MaxY);
+        Env.ViewMinY.Set(r->MinY);
+        Env.ViewMaxY.Set(r->MaxY);
+        Env.AutoScaleY = false;
+    }
+    return true;
+}
+
 // ---- cross-hair ----
 
 bool CrossHairStartInside(const TGraphScale& Scale, std::int32_t X, std::int32_t Y) {
@@ -148,9 +206,23 @@ void PanRanges(TGraphEnvironment& Env, const TPanDelta& Delta) {
 // ---- on a chart ----
 
 bool ZoomChartToRect(TGraphState& Chart, TPoint P1, TPoint P2) {
+    const TRangeState before = Chart.RangeState();
     if (!ZoomToRect(Chart.Environment, Chart.Renderer.GetScale(), P1, P2))
         return false;
     Chart.Redraw();
+    Chart.RecordRangeChange(before);
+    Chart.RaiseRangeChange();
+    return true;
+}
+
+bool WheelZoomChart(TGraphState& Chart, TPoint At, int Steps, TWheelAxes Axes) {
+    if (!ZoomStartInside(Chart.Renderer.GetLayout(), At.X, At.Y))
+        return false;
+    const TRangeState before = Chart.RangeState();
+    if (!WheelZoom(Chart.Environment, Chart.Renderer.GetScale(), At, Steps, Axes))
+        return false;
+    Chart.Redraw();
+    Chart.RecordRangeChange(before);
     Chart.RaiseRangeChange();
     return true;
 }

@@ -117,13 +117,41 @@ TPanDelta PanDeltaFor(const TGraphScale& Scale, TPoint From, TPoint To);
 // The autoscale flags stay: an autoscaled axis is recomputed by the next redraw.
 void PanRanges(TGraphEnvironment& Env, const TPanDelta& Delta);
 
+// ---- wheel zoom ----
+
+// One turn of the wheel narrows (widens) the window by this factor.
+constexpr double WheelZoomFactor = 1.25;
+
+// The axes a wheel turn zooms: both, or X alone (Ctrl held), or Y alone (Shift held).
+enum class TWheelAxes : std::uint8_t { Both, XOnly, YOnly };
+
+// The windows after Steps turns of the wheel with the pointer at pixel At: each positive step
+// narrows the drawn window (AxisMin .. AxisMax) by WheelZoomFactor, each negative one widens it,
+// around the value under At, which keeps its place in the window, so it stays under the pointer.
+// An axis not in Axes keeps its current range (RangeMin/Max of Env). Nothing when Steps is 0, when
+// the mapping cannot turn pixels into values, when At maps to no finite value, or when a new
+// window is not finite or narrower than MinZoomRangeFraction of that axis's current range (as a
+// zoom rectangle would be).
+std::optional<TZoomRanges> WheelZoomRanges(const TGraphScale& Scale, const TGraphEnvironment& Env,
+                                           TPoint At, int Steps, TWheelAxes Axes);
+
+// Zooms Env by the wheel: range and visible window of each zoomed axis become its new window and
+// its autoscale is cleared; the other axis is left alone. Returns false and leaves Env untouched
+// when WheelZoomRanges gives nothing.
+bool WheelZoom(TGraphEnvironment& Env, const TGraphScale& Scale, TPoint At, int Steps,
+               TWheelAxes Axes);
+
 // ---- on a chart ----
 // The range changes as the chart widget performs them on its chart state, with the mapping of
-// the chart's last drawing.
+// the chart's last drawing. Each change made here is a step of the chart's zoom history.
 
 // ZoomToRect on the chart; when it zoomed, Redraw and then OnRangeChange (which ends zoom mode
 // while it is armed). Returns whether it zoomed.
 bool ZoomChartToRect(TGraphState& Chart, TPoint P1, TPoint P2);
+
+// WheelZoom on the chart for a turn with the pointer strictly inside the plot rectangle; when it
+// zoomed, Redraw and then OnRangeChange. Returns whether it zoomed.
+bool WheelZoomChart(TGraphState& Chart, TPoint At, int Steps, TWheelAxes Axes);
 
 // One pan step From -> To: PanRanges, then Redraw. The caller repaints.
 void PanChart(TGraphState& Chart, TPoint From, TPoint To);

@@ -2,10 +2,26 @@
 
 #include "gui/app/error_display.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
+
 namespace kestrom {
+
+QTranslator* InstallQtRussianTranslations(QCoreApplication& App) {
+    auto* translator = new QTranslator(&App);
+    if (!translator->load(QStringLiteral("qtbase_ru"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return nullptr;
+    }
+    return translator;
+}
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName("Kestrom");
+    // Every text of the program is Russian, whatever the system's language.
+    InstallQtRussianTranslations(*this);
 }
 
 bool TApplication::notify(QObject* Receiver, QEvent* Event) {

@@ -2,29 +2,35 @@
 
 #include "core/calc/calculator_charts.h"
 #include "core/calc/equity.h"
+#include "core/memory_guard.h"
 #include "core/text/number_text.h"
 #include "gui/app/link_label.h"
 #include "gui/chart/graph_simple.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <string>
 
 namespace kestrom {
 
 namespace {
 
-// The hourglass while the sweep runs; restored on every way out.
+// The hourglass while the window itself works (taking results over, redrawing); restored on
+// every way out.
 class TWaitCursor {
 public:
     TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -80,11 +86,13 @@ QLineEdit* NewEdit(QWidget* Parent, const char* Text, int Left, int Top, int Wid
     return edit;
 }
 
-// A display field: read-only, bold when asked, on the button-face colour.
+// A display field: read-only, bold when asked, on the button-face colour. Not a tab stop; a click
+// still reaches it, to copy its text.
 QLineEdit* NewDisplayEdit(QWidget* Parent, const char* Text, int Left, int Top, int Width,
                           int Height, bool Bold) {
     QLineEdit* edit = NewEdit(Parent, Text, Left, Top, Width, Height);
     edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::ClickFocus);
     if (Bold)
         edit->setFont(BoldFont(edit));
     QPalette palette = edit->palette();
@@ -92,6 +100,17 @@ QLineEdit* NewDisplayEdit(QWidget* Parent, const char* Text, int Left, int Top, 
     edit->setPalette(palette);
     return edit;
 }
+
+// The rightmost edge of Panel's children, and a margin.
+int ContentWidth(const QWidget* Panel) {
+    int right = 0;
+    for (const QWidget* child : Panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        right = std::max(right, child->geometry().right() + 1);
+    return right + 8;
+}
+
+// Lowest a chart may become and still show its curves between the captions and the axis texts.
+constexpr int kMinChartHeight = 200;
 
 } // namespace
 
@@ -108,6 +127,7 @@ TForm1::TForm1(QWidget* Parent)
     connect(bUpdateEq, &QPushButton::clicked, this, [this] { Guarded(&TForm1::bUpdateEqClick); });
     connect(cbEquity_LN, &QCheckBox::toggled, this, [this] { Guarded(&TForm1::cbEquity_LNClick); });
     connect(lWWW, &TLinkLabel::clicked, this, [this] { Guarded(&TForm1::lWWWClick); });
+    ConnectKeys();
 }
 
 TForm1::~TForm1() {
@@ -115,7 +135,81 @@ TForm1::~TForm1() {
 }
 
 void TForm1::Guarded(void (TForm1::*Handler)()) {
-    RunGuarded([this, Handler] { (this->*Handler)(); }, FErrorDisplay);
+    FErrorField = nullptr;
+    const bool ok = RunGuarded([this, Handler] { (this->*Handler)(); }, FErrorDisplay);
+    // Once the message is read, the wrong field is where the user types.
+    if (!ok && FErrorField) {
+        FErrorField->setFocus(Qt::OtherFocusReason);
+        FErrorField->selectAll();
+    }
+    FErrorField = nullptr;
+}
+
+void TForm1::ConnectKeys() {
+    // "Расчет" is the upper strip's default button; the equity page has its own.
+    bGraph->setDefault(true);
+    for (QLineEdit* edit : {edMulProfit, edMulLoss, edPbProfit, edPbLoss, edN})
+        connect(edit, &QLineEdit::returnPressed, bGraph, &QPushButton::click);
+    connect(edF, &QLineEdit::returnPressed, bUpdateEq, &QPushButton::click);
+    // Enter on a focused button presses it, as Space does.
+    bGraph->installEventFilter(this);
+    bUpdateEq->installEventFilter(this);
+}
+
+bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
+    if ((Watched == bGraph || Watched == bUpdateEq) && Event->type() == QEvent::KeyPress) {
+        const auto& key = static_cast<const QKeyEvent&>(*Event);
+        const Qt::KeyboardModifiers keys = key.modifiers() & ~Qt::KeypadModifier;
+        if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && keys == Qt::NoModifier) {
+            static_cast<QPushButton*>(Watched)->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void TForm1::closeEvent(QCloseEvent* Event) {
+    // The running work ends with the window; its handler returns and changes nothing.
+    if (FWork)
+        FWork->Cancel();
+    QWidget::closeEvent(Event);
+}
+
+double TForm1::ReadFloat(QLineEdit* Edit) {
+    FErrorField = Edit;
+    const double value = text::ParseFloat(TextOf(Edit), FSeparator);
+    FErrorField = nullptr;
+    return value;
+}
+
+int TForm1::ReadInt(QLineEdit* Edit) {
+    FErrorField = Edit;
+    const int value = text::ParseInt(TextOf(Edit));
+    FErrorField = nullptr;
+    return value;
+}
+
+TCalcInputs TForm1::ReadInputs() {
+    TCalcInputs inputs;
+    inputs.W = ReadFloat(edMulProfit);
+    inputs.L = ReadFloat(edMulLoss);
+    inputs.P = ReadFloat(edPbProfit);
+    inputs.N = ReadInt(edN);
+    return inputs;
+}
+
+std::exception_ptr TForm1::RunWork(const QString& Label,
+                                   const std::function<void(TProgress& Progress)>& Work) {
+    TProgress progress;
+    FWork = &progress;
+    const std::exception_ptr error = RunLongWork(this, Label, Work, progress, FLongWorkOptions);
+    FWork = nullptr;
+    return error;
+}
+
+void TForm1::ShowCursorReadout(TGraphSimple& Sender, const TCursorReadout& Readout) {
+    lCursor->setText(Sender.CursorReadoutText(Readout));
+    lCursor->adjustSize();
 }
 
 void TForm1::CreateControls() {
@@ -198,6 +292,16 @@ void TForm1::CreateControls() {
     lWWW->setPalette(linkPalette);
     lWWW->move(232, 2);
     lWWW->adjustSize();
+    lCursor = new QLabel(pBottom);
+    lCursor->move(lWWW->geometry().right() + 1 + 32, 2);
+
+    // The window never becomes so small that an input, a button or a result is cut off.
+    pCtrl->setMinimumWidth(ContentWidth(pCtrl));
+    const int finalWidth = lFinalPnL->fontMetrics().horizontalAdvance(
+        QString::fromUtf8("Старт: 100.00, Финал: 100.00"));
+    pEqSettings->setMinimumWidth(lFinalPnL->x() + finalWidth + 8);
+    for (QFrame* chartPanel : {pGraph1, pGraph2, pGraph3})
+        chartPanel->setMinimumHeight(kMinChartHeight);
 
     // Object names as the window has always called its controls.
     for (auto [widget, name] :
@@ -234,7 +338,8 @@ void TForm1::CreateControls() {
                                                                  {edF, "edF"},
                                                                  {bUpdateEq, "bUpdateEq"},
                                                                  {cbEquity_LN, "cbEquity_LN"},
-                                                                 {lFinalPnL, "lFinalPnL"}})
+                                                                 {lFinalPnL, "lFinalPnL"},
+                                                                 {lCursor, "lCursor"}})
         widget->setObjectName(QString::fromLatin1(name));
 }
 
@@ -249,6 +354,10 @@ void TForm1::FormCreate() {
     GraphTWR = newChart(pGraph1, "GraphTWR");
     GraphDistr = newChart(pGraph2, "GraphDistr");
     GraphEquity = newChart(pGraph3, "GraphEquity");
+    for (TGraphSimple* chart : {GraphTWR, GraphDistr, GraphEquity})
+        chart->OnCursorReadout = [this](TGraphSimple& Sender, const TCursorReadout& Readout) {
+            ShowCursorReadout(Sender, Readout);
+        };
     FCharts = std::make_unique<TCalculatorCharts>(GraphTWR->State(), GraphDistr->State(),
                                                   GraphEquity->State());
     PageControl1->setCurrentWidget(tsTWR);
@@ -290,19 +399,22 @@ void TForm1::edPbProfitChange() {
 }
 
 void TForm1::bGraphClick() {
+    // One piece of work at a time; the window stays open to everything else meanwhile.
+    if (FWork)
+        return;
     // Everything is read before anything changes.
-    TCalcInputs inputs;
-    inputs.W = text::ParseFloat(TextOf(edMulProfit), FSeparator);
-    inputs.L = text::ParseFloat(TextOf(edMulLoss), FSeparator);
-    inputs.P = text::ParseFloat(TextOf(edPbProfit), FSeparator);
-    inputs.N = text::ParseInt(TextOf(edN));
+    const TCalcInputs inputs = ReadInputs();
 
     EnsureSeries();
-    TCalcOutcome outcome;
-    {
-        const TWaitCursor wait;
-        outcome = FCharts->Calculate(inputs, FSeparator);
-    }
+    const std::unique_ptr<TCalculationJob> job = FCharts->NewCalculation(inputs, FSeparator);
+    const std::exception_ptr error = RunWork(QString::fromUtf8("Расчет..."),
+                                             [&job](TProgress& Progress) { job->Run(&Progress); });
+    if (IsCancelled(error))
+        return;
+    // A chart file may have been loaded into a chart meanwhile.
+    EnsureSeries();
+    const TWaitCursor wait;
+    const TCalcOutcome outcome = FCharts->FinishCalculation(*job, error);
     GraphTWR->Redraw();
     GraphDistr->Redraw();
     edMO->setText(QString::fromStdString(outcome.ExpectationText));
@@ -311,25 +423,48 @@ void TForm1::bGraphClick() {
 }
 
 void TForm1::bUpdateEqClick() {
-    // Cleared before the inputs are read: a bad input leaves the series empty and the picture as
-    // it was until the next redraw.
-    EnsureSeries();
-    FCharts->FuncEquity().Clear();
+    if (FWork)
+        return;
     TCalcInputs inputs;
-    inputs.W = text::ParseFloat(TextOf(edMulProfit), FSeparator);
-    inputs.L = text::ParseFloat(TextOf(edMulLoss), FSeparator);
-    inputs.P = text::ParseFloat(TextOf(edPbProfit), FSeparator);
-    inputs.N = text::ParseInt(TextOf(edN));
-    const double f = text::ParseFloat(TextOf(edF), FSeparator);
+    double f = 0.0;
+    try {
+        inputs = ReadInputs();
+        f = ReadFloat(edF);
+    } catch (const Exception&) {
+        // A wrong number leaves the curve cleared and the picture as it was until the next
+        // redraw, as it always has.
+        EnsureSeries();
+        FCharts->FuncEquity().Clear();
+        throw;
+    }
+    EnsureSeries();
+    // A curve that cannot be held is refused before anything is allocated; N is what is wrong.
+    FErrorField = edN;
+    FCharts->CheckEquity(inputs);
+    FErrorField = nullptr;
 
-    const double finalCapital = FCharts->SimulateEquity(inputs, f, cbEquity_LN->isChecked());
+    TEquityJob job(inputs, f, cbEquity_LN->isChecked(), ClockSeed());
+    const std::exception_ptr error = RunWork(QString::fromUtf8("Построение эквити..."),
+                                             [&job](TProgress& Progress) { job.Run(&Progress); });
+    if (IsCancelled(error))
+        return;
+    EnsureSeries();
+    const TWaitCursor wait;
+    const double finalCapital = FCharts->FinishEquity(job, error);
     lFinalPnL->setText(QString::fromStdString(EquityResultText(finalCapital, FSeparator)));
     lFinalPnL->adjustSize();
     GraphEquity->Redraw();
 }
 
 void TForm1::cbEquity_LNClick() {
+    if (FWork) {
+        // The running simulation was started in the mode the box showed then.
+        const QSignalBlocker blocker(cbEquity_LN);
+        cbEquity_LN->setChecked(!cbEquity_LN->isChecked());
+        return;
+    }
     EnsureSeries();
+    const TWaitCursor wait;
     FCharts->ConvertEquity(cbEquity_LN->isChecked());
     GraphEquity->Redraw();
 }

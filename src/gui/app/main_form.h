@@ -4,17 +4,31 @@
 // the TWR chart, the distribution chart and the equity chart with its own small input strip; the
 // bottom strip carries the maker's name and web address. The window reads and writes texts and
 // wires its controls to the core: all arithmetic and all chart set-up is TCalculatorCharts'.
-// Every handler runs through the error display, so an error is shown and the program goes on.
+// Every handler runs through the error display, so an error is shown and the program goes on;
+// after a wrong number the field that held it gets the focus with its text selected.
+//
+// The calculation and the equity simulation run as long work (long_work.h): the window stays
+// alive, shows the busy cursor and, after a second, a progress dialog whose "Отмена" leaves the
+// results and charts exactly as they were. The work builds fresh series that take the place of
+// the charts' own only when it succeeded; one piece of work runs at a time.
+//
+// Keys: Enter in a field of the upper strip calculates, Enter in the fraction field of the equity
+// page simulates, Enter on a focused button presses it. The bottom strip shows the cross-hair's
+// readout of whichever chart runs one.
 //
 // Controls are public under their own names so that tests drive the real widgets.
 #include "gui/app/error_display.h"
+#include "gui/app/long_work.h"
 
+#include <QPointer>
 #include <QWidget>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
 class QCheckBox;
+class QCloseEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -24,6 +38,8 @@ class QUrl;
 
 namespace kestrom {
 
+struct TCalcInputs;
+struct TCursorReadout;
 class TCalculatorCharts;
 class TGraphSimple;
 class TLinkLabel;
@@ -45,6 +61,10 @@ public:
     // Decimal separator of the numbers typed and shown; the system locale's by default.
     void SetDecimalSeparator(char Separator) { FSeparator = Separator; }
     char DecimalSeparator() const { return FSeparator; }
+    // When the busy cursor and the progress dialog of long work show.
+    void SetLongWorkOptions(const TLongWorkOptions& Options) { FLongWorkOptions = Options; }
+    // Long work is running (its handler has not returned yet).
+    bool Busy() const { return FWork != nullptr; }
 
     // ---- event handlers ----
     void FormCreate();
@@ -90,6 +110,7 @@ public:
     QPushButton* bUpdateEq = nullptr;
     QCheckBox* cbEquity_LN = nullptr;
     QLabel* lFinalPnL = nullptr;
+    QLabel* lCursor = nullptr; // in the bottom strip: the cross-hair's readout
 
     // ---- fields made by FormCreate (the charts own their series) ----
     TGraphSimple* GraphTWR = nullptr;
@@ -97,9 +118,22 @@ public:
     TGraphSimple* GraphEquity = nullptr;
     TCalculatorCharts& Charts() const { return *FCharts; }
 
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
     void CreateControls();
+    void ConnectKeys();
     void Guarded(void (TForm1::*Handler)());
+    // Numbers of the edits; a wrong one marks its edit for the focus after the message.
+    double ReadFloat(QLineEdit* Edit);
+    int ReadInt(QLineEdit* Edit);
+    TCalcInputs ReadInputs();
+    // Runs Work as long work; what it threw comes back.
+    std::exception_ptr RunWork(const QString& Label,
+                               const std::function<void(TProgress& Progress)>& Work);
+    void ShowCursorReadout(TGraphSimple& Sender, const TCursorReadout& Readout);
     // A chart file loaded into one of the charts frees that chart's series, the window's among
     // them: before the window touches its series again it sets its charts up anew.
     void EnsureSeries();
@@ -108,6 +142,9 @@ private:
     TErrorDisplay FErrorDisplay;
     std::function<bool(const QUrl&)> FUrlOpener;
     char FSeparator = '.';
+    TLongWorkOptions FLongWorkOptions;
+    TProgress* FWork = nullptr;      // the running long work
+    QPointer<QLineEdit> FErrorField; // the edit whose text was wrong
 };
 
 } // namespace kestrom

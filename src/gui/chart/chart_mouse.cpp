@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <optional>
@@ -40,6 +41,9 @@ Qt::CursorShape ShapeOf(TGestureCursor Cursor) {
         return Qt::ArrowCursor;
     }
 }
+
+// One notch of a common wheel, in eighths of a degree.
+constexpr int kWheelNotch = 120;
 
 } // namespace
 
@@ -93,6 +97,9 @@ bool TChartMouse::eventFilter(QObject* Watched, QEvent* Event) {
     case QEvent::MouseButtonRelease:
         Guarded([&] { MouseUp(static_cast<QMouseEvent&>(*Event)); });
         return true;
+    case QEvent::Wheel:
+        Guarded([&] { Wheel(static_cast<QWheelEvent&>(*Event)); });
+        return true;
     case QEvent::Hide:
     case QEvent::WindowDeactivate:
         // The pointer is no longer ours: whatever runs ends here, not at a release that will
@@ -128,7 +135,41 @@ void TChartMouse::MouseDown(const QMouseEvent& Event, bool DoubleClick) {
 
 void TChartMouse::MouseMove(const QMouseEvent& Event) {
     const QPoint at = ClampToConfinement(Event.position().toPoint());
-    Perform(FGestures.MouseMove(ShiftOf(Event, false), at.x(), at.y()));
+    const TShiftState shift = ShiftOf(Event, false);
+    if (!FGestures.CrossHairOn()) {
+        Perform(FGestures.MouseMove(shift, at.x(), at.y()));
+        return;
+    }
+    // The cross-hair goes where the readout says: onto the nearest point while Shift is held.
+    const TCursorReadout readout = CursorReadoutAt(FChart.Renderer.GetScale(), FChart.Funcs,
+                                                   FNearest, {at.x(), at.y()}, shift & ssShift);
+    Perform(FGestures.MouseMove(shift, readout.Pixel.X, readout.Pixel.Y));
+    RaiseReadout(readout);
+}
+
+void TChartMouse::Wheel(const QWheelEvent& Event) {
+    // A gesture holds the pointer and an outline may be on the picture.
+    if (FGestures.Dragging())
+        return;
+    const QPoint angle = Event.angleDelta();
+    // Some systems turn a wheel with Shift held into a horizontal one.
+    FWheelDelta += angle.y() != 0 ? angle.y() : angle.x();
+    const int steps = FWheelDelta / kWheelNotch;
+    if (steps == 0)
+        return;
+    FWheelDelta -= steps * kWheelNotch;
+    const Qt::KeyboardModifiers keys = Event.modifiers();
+    const bool ctrl = keys & Qt::ControlModifier;
+    const bool shift = keys & Qt::ShiftModifier;
+    const TWheelAxes axes = ctrl && !shift   ? TWheelAxes::XOnly
+                            : shift && !ctrl ? TWheelAxes::YOnly
+                                             : TWheelAxes::Both;
+    const QPoint at = Event.position().toPoint();
+    WheelZoomChart(FChart, {at.x(), at.y()}, steps, axes);
+}
+
+void TChartMouse::RaiseReadout(const TCursorReadout& Readout) {
+    FChart.RaiseCursorReadout(Readout);
 }
 
 void TChartMouse::MouseUp(const QMouseEvent& Event) {
@@ -146,7 +187,17 @@ void TChartMouse::CancelGesture() {
     Perform(FGestures.MouseUp(TMouseButton::mbLeft, 0, 0, 0), false);
 }
 
+bool TChartMouse::Escape() {
+    const TGestureStep step = FGestures.Cancel();
+    if (step.Action == TGestureAction::None)
+        return false;
+    Perform(step);
+    return true;
+}
+
 void TChartMouse::PictureReplaced() {
+    // New series may have come with the picture.
+    FNearest.Reset();
     if (FGestures.PictureReplaced())
         FReadoutBackground.Drop();
 }
@@ -166,7 +217,9 @@ void TChartMouse::Perform(const TGestureStep& Step, bool ZoomOnEnd) {
     switch (Step.Action) {
     case TGestureAction::None:
     case TGestureAction::HideReadout:
+        break;
     case TGestureAction::BeginPan:
+        FChart.BeginRangeGesture();
         break;
     case TGestureAction::BeginZoomRect:
         DrawZoomFrame(Step.Start, Step.To);
@@ -179,11 +232,13 @@ void TChartMouse::Perform(const TGestureStep& Step, bool ZoomOnEnd) {
     case TGestureAction::EndZoomRect:
         if (Step.Erase)
             DrawZoomFrame(Step.Start, Step.To);
-        if (ZoomOnEnd)
+        if (ZoomOnEnd && !Step.Cancelled)
             ZoomChartToRect(FChart, Step.Start, Step.To);
         break;
     case TGestureAction::BeginCrossHair:
         DrawCrossHair(Step.To);
+        RaiseReadout(
+            CursorReadoutAt(FChart.Renderer.GetScale(), FChart.Funcs, FNearest, Step.To, false));
         break;
     case TGestureAction::TrackCrossHair: {
         if (Step.Erase)
@@ -196,6 +251,7 @@ void TChartMouse::Perform(const TGestureStep& Step, bool ZoomOnEnd) {
     case TGestureAction::EndCrossHair:
         if (Step.Erase)
             DrawCrossHair(Step.To);
+        RaiseReadout(TCursorReadout{});
         break;
     case TGestureAction::ShowReadout:
         ShowReadout(Step.To);
@@ -205,6 +261,11 @@ void TChartMouse::Perform(const TGestureStep& Step, bool ZoomOnEnd) {
         FImage.repaint();
         break;
     case TGestureAction::EndPan:
+        if (Step.Cancelled) {
+            FChart.CancelRangeGesture();
+            break;
+        }
+        FChart.EndRangeGesture();
         FChart.RaiseRangeChange();
         break;
     }

@@ -4,8 +4,11 @@
 // Shift set built from the held keys and buttons) and carries out the step that comes back: the
 // pointer held by a mouse grab and clamped into the plot while a gesture runs, the screen cursor,
 // the inverted zoom frame and cross-hair, the readout bubble over its saved pixels, and the range
-// changes and events through the chart state. It decides nothing itself and computes no values;
-// the pop-up menu and the rendering are not its business.
+// changes and events through the chart state. Wheel turns become wheel zooms of the chart, and
+// each cross-hair place comes with its readout (CursorReadoutAt), snapped while Shift is held. It
+// decides nothing itself and computes no values; the pop-up menu and the rendering are not its
+// business.
+#include "core/chart/cursor_values.h"
 #include "core/chart/interaction.h"
 #include "gui/app/error_display.h"
 #include "gui/chart/readout_painter.h"
@@ -16,6 +19,7 @@
 #include <functional>
 
 class QMouseEvent;
+class QWheelEvent;
 
 namespace kestrom {
 
@@ -40,6 +44,9 @@ public:
     // Ends a running gesture as if the pointer were lost: outlines erased, pointer and cursor let
     // go, a pan reports its range change; a zoom rectangle is dropped (zoom mode stays armed).
     void CancelGesture();
+    // Escape: a running gesture is called off (a pan's ranges put back) and a bubble goes.
+    // Returns whether there was anything to call off.
+    bool Escape();
 
     const TChartGestures& Gestures() const { return FGestures; }
     bool Confined() const { return FConfined; }
@@ -59,6 +66,8 @@ private:
     void MouseDown(const QMouseEvent& Event, bool DoubleClick);
     void MouseMove(const QMouseEvent& Event);
     void MouseUp(const QMouseEvent& Event);
+    void Wheel(const QWheelEvent& Event);
+    void RaiseReadout(const TCursorReadout& Readout);
     void Perform(const TGestureStep& Step, bool ZoomOnEnd = true);
     void Guarded(const std::function<void()>& Handler);
 
@@ -75,6 +84,8 @@ private:
     TGraphImage& FImage;
     const TTextMetrics& FMetrics;
     TChartGestures FGestures;
+    TNearestPoints FNearest;
+    int FWheelDelta = 0; // eighths of a degree not yet turned into whole wheel steps
     TSavedPixels FReadoutBackground;
     TErrorDisplay FErrorDisplay;
     char FSeparator = '.';

@@ -27,6 +27,13 @@ TFileDialogRequest LoadChartDialogRequest() {
             QStringLiteral(".ctg")};
 }
 
+TFileDialogRequest SavePictureDialogRequest() {
+    return {true, QStringLiteral("Сохранить изображение"),
+            QStringLiteral("Рисунок PNG - (*.png)|*.png|Рисунок SVG - (*.svg)|*.svg|"
+                           "Документ PDF - (*.pdf)|*.pdf"),
+            QStringLiteral(".png"), true};
+}
+
 QStringList QtNameFilters(const QString& Filter) {
     const QStringList parts = Filter.split(QLatin1Char('|'));
     QStringList filters;
@@ -52,6 +59,20 @@ QString RunQFileDialog(QWidget* Parent, const TFileDialogRequest& Request) {
     if (suffix.startsWith(QLatin1Char('.')))
         suffix.remove(0, 1);
     dialog.setDefaultSuffix(suffix);
+    if (Request.ExtFromFilter) {
+        const QStringList filters = dialog.nameFilters();
+        const QStringList parts = Request.Filter.split(QLatin1Char('|'));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog, filters, parts, suffix](const QString& Chosen) {
+                             const qsizetype i = filters.indexOf(Chosen);
+                             const QString pattern =
+                                 i >= 0 && 2 * i + 1 < parts.size() ? parts[2 * i + 1] : QString();
+                             const bool single = pattern.startsWith(QLatin1String("*.")) &&
+                                                 !pattern.contains(QLatin1Char(';')) &&
+                                                 pattern.indexOf(QLatin1Char('*'), 1) < 0;
+                             dialog.setDefaultSuffix(single ? pattern.mid(2) : suffix);
+                         });
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

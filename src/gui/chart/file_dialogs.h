@@ -17,15 +17,19 @@ struct TFileDialogRequest {
     QString Title;      // window title
     QString Filter;     // pairs of description and pattern separated by '|'
     QString DefaultExt; // with its dot (".ctg"); added to a name typed without extension
+    // The extension added follows the filter the user picks, when its pattern is one "*.ext".
+    bool ExtFromFilter = false;
 };
 
 // Shows the dialog and returns the chosen file name, or an empty string when the user cancelled.
 using TFileDialogRunner = std::function<QString(QWidget* Parent, const TFileDialogRequest&)>;
 
-// The dialogs of "Сохранить данные...", "Сохранить график..." and "Загрузить график...".
+// The dialogs of "Сохранить данные...", "Сохранить график...", "Загрузить график..." and
+// "Сохранить изображение...".
 TFileDialogRequest SaveDataDialogRequest();
 TFileDialogRequest SaveChartDialogRequest();
 TFileDialogRequest LoadChartDialogRequest();
+TFileDialogRequest SavePictureDialogRequest();
 
 // A "description|pattern|description|pattern" filter as Qt name filters, one a pair:
 // "description (pattern)". Qt matches patterns the Unix way, so the all-files pattern "*.*" is

@@ -1,7 +1,10 @@
 #include "gui/chart/graph_image.h"
 
+#include <QFocusEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include <utility>
 
@@ -10,6 +13,8 @@ namespace kestrom {
 TGraphImage::TGraphImage(QWidget* Parent) : QWidget(Parent) {
     // The picture covers the whole area; nothing behind it needs painting.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Reached by Tab and by a click, so that its keys (Escape, the history, the menu) work.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void TGraphImage::SetPicture(QImage Picture) {
@@ -25,6 +30,23 @@ void TGraphImage::paintEvent(QPaintEvent* Event) {
     painter.fillRect(area, palette().window());
     if (!FPicture.isNull())
         painter.drawImage(area.topLeft(), FPicture, area);
+    // The keyboard's place is shown on the screen only, never in the picture.
+    if (hasFocus()) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = rect().adjusted(1, 1, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+}
+
+void TGraphImage::focusInEvent(QFocusEvent* Event) {
+    QWidget::focusInEvent(Event);
+    update();
+}
+
+void TGraphImage::focusOutEvent(QFocusEvent* Event) {
+    QWidget::focusOutEvent(Event);
+    update();
 }
 
 } // namespace kestrom

@@ -3,7 +3,8 @@
 // rendering and nothing else: painting only copies that picture, it never draws the chart again.
 // Mouse gestures and the pop-up menu are attached to this widget by its chart, and temporary
 // graphics (zoom frame, cross-hair, readout bubble) are drawn straight into its picture through
-// Picture() followed by update(). It does not know the chart's state.
+// Picture() followed by update(). It does not know the chart's state. It takes the keyboard focus
+// for its chart and then shows a focus frame on the screen, never in the picture.
 #include <QImage>
 #include <QWidget>
 
@@ -22,6 +23,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
 
 private:
     QImage FPicture;

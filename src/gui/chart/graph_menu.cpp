@@ -4,6 +4,7 @@
 #include "gui/paint/qt_fonts.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QVariant>
 
@@ -29,6 +30,15 @@ TGraphMenu::TGraphMenu(QWidget* Parent) : QObject(Parent) {
     miFuncs = FFuncsMenu->menuAction();
     miZoom = FMenu->addAction(QStringLiteral("Увеличение..."));
     miAutoscale = FMenu->addAction(QStringLiteral("Автомасштаб"));
+    FMenu->addSeparator();
+    miBack = FMenu->addAction(QStringLiteral("Назад"));
+    miForward = FMenu->addAction(QStringLiteral("Вперёд"));
+    miSavePicture = FMenu->addAction(QStringLiteral("Сохранить изображение..."));
+    // Shown beside the commands; the chart's image carries out the same keys.
+    miBack->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace)});
+    miForward->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
+    for (QAction* item : {miBack, miForward})
+        item->setShortcutContext(Qt::WidgetShortcut);
 }
 
 TGraphMenu::~TGraphMenu() = default;
@@ -39,6 +49,8 @@ void TGraphMenu::Adapt(const TGraphState& Chart) {
                                        : QStringLiteral("Показать легенды"));
     miZoom->setVisible(!Chart.ZoomMode());
     miAutoscale->setVisible(!(env.AutoScaleX && env.AutoScaleY));
+    miBack->setEnabled(Chart.CanGoBack());
+    miForward->setEnabled(Chart.CanGoForward());
     BuildSeriesMenu(Chart);
 }
 

@@ -1,9 +1,12 @@
 #pragma once
-// TGraphMenu: the chart image's pop-up menu and its nine items, in menu order. It builds them with
+// TGraphMenu: the chart image's pop-up menu: its nine items in menu order, then, after a
+// separator, the zoom history's "Назад" and "Вперёд" and the picture export. It builds them with
 // their captions and adapts them each time the menu opens (Adapt): the legend command's caption,
-// the zoom and autoscale commands shown only when they can do something, and the series sub-menu
-// rebuilt with one checkable item per series (tag = the series' 1-based number). It does not
-// carry out any command: the chart connects the items to its own handlers.
+// the zoom and autoscale commands shown only when they can do something, the history commands
+// enabled only when there is a step to go to, and the series sub-menu rebuilt with one checkable
+// item per series (tag = the series' 1-based number). It does not carry out any command: the
+// chart connects the items to its own handlers, and its own keys do what the keys shown next to
+// the history commands say.
 #include <QObject>
 
 class QAction;
@@ -44,6 +47,10 @@ public:
     QAction* miFuncs = nullptr;     // "Показать ф-ции", opens FuncsMenu()
     QAction* miZoom = nullptr;      // "Увеличение..."
     QAction* miAutoscale = nullptr; // "Автомасштаб"
+    // After the separator.
+    QAction* miBack = nullptr;        // "Назад"
+    QAction* miForward = nullptr;     // "Вперёд"
+    QAction* miSavePicture = nullptr; // "Сохранить изображение..."
 
 signals:
     // A series item was chosen; Item is the action, its tag says which series.

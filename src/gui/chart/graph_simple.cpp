@@ -5,10 +5,12 @@
 #include "gui/chart/graph_menu.h"
 #include "gui/paint/clipboard.h"
 #include "gui/paint/metafile_painter.h"
+#include "gui/paint/picture_file.h"
 #include "gui/paint/qt_fonts.h"
 #include "gui/paint/qt_text_metrics.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QResizeEvent>
@@ -89,6 +91,10 @@ TGraphSimple::TGraphSimple(QWidget* Owner)
         if (OnCursorValue)
             OnCursorValue(*this, X, Y);
     };
+    state.OnCursorReadout = [this](const TCursorReadout& Readout) {
+        if (OnCursorReadout)
+            OnCursorReadout(*this, Readout);
+    };
 
     state.OnZoomModeChange = [this] { ApplyZoomCursor(); };
 
@@ -98,6 +104,7 @@ TGraphSimple::TGraphSimple(QWidget* Owner)
 
     FMouse = std::make_unique<TChartMouse>(state, *FImage, *FMetrics);
     FMouse->SetErrorDisplay(FErrorDisplay);
+    FImage->installEventFilter(this);
     CreatePopupMenu();
     SetDecimalSeparator(SystemDecimalSeparator());
 }
@@ -106,6 +113,7 @@ TGraphSimple::~TGraphSimple() {
     // The state's hooks point back here; no late resize or scroll may reach them.
     FHorzBar->disconnect(this);
     FVertBar->disconnect(this);
+    FImage->removeEventFilter(this);
     FState->OnPartsAligned = nullptr;
     FState->OnShowPicture = nullptr;
     FState->OnZoomModeChange = nullptr;
@@ -174,14 +182,18 @@ void TGraphSimple::CreatePopupMenu() {
     ConnectItem(menu.miLegends, &TGraphSimple::LegendsClick);
     ConnectItem(menu.miZoom, &TGraphSimple::ZoomClick);
     ConnectItem(menu.miAutoscale, &TGraphSimple::AutoscaleClick);
+    ConnectItem(menu.miBack, &TGraphSimple::BackClick);
+    ConnectItem(menu.miForward, &TGraphSimple::ForwardClick);
+    ConnectItem(menu.miSavePicture, &TGraphSimple::SavePictureClick);
     connect(&menu, &TGraphMenu::SeriesItemTriggered, this, [this](QObject* Item) {
         RunGuarded([this, Item] { SeriesItemClick(Item); }, FErrorDisplay);
     });
 
     // The menu opens on the image, but not over a gesture that holds the pointer.
     FImage->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The Menu key may come both as a key and as the platform's own menu request: one menu.
     connect(FImage, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
-        if (!FMouse->Gestures().Dragging())
+        if (!FMouse->Gestures().Dragging() && !FMenu->Menu()->isVisible())
             FMenu->Menu()->popup(FImage->mapToGlobal(At));
     });
 }
@@ -253,6 +265,98 @@ void TGraphSimple::ZoomClick() {
 
 void TGraphSimple::AutoscaleClick() {
     FState->Autoscale();
+}
+
+void TGraphSimple::BackClick() {
+    FState->GoBack();
+}
+
+void TGraphSimple::ForwardClick() {
+    FState->GoForward();
+}
+
+void TGraphSimple::SavePictureClick() {
+    const QString name = AskFileName(SavePictureDialogRequest());
+    if (name.isEmpty())
+        return;
+    const std::filesystem::path path = PathOf(name);
+    const std::optional<TPictureKind> kind = PictureKindOf(path);
+    if (!kind)
+        throw Exception("Изображение сохраняется только в файл PNG, SVG или PDF (.png, .svg, "
+                        ".pdf): " +
+                        name.toStdString());
+    SavePictureFile(FState->Metafile(), path, *kind);
+}
+
+bool TGraphSimple::EscapePressed() {
+    const bool called = FMouse->Escape();
+    const bool armed = FState->ZoomMode();
+    FState->EndZoomMode();
+    return called || armed;
+}
+
+void TGraphSimple::PopupFromKeyboard() {
+    if (FMouse->Gestures().Dragging() || FMenu->Menu()->isVisible())
+        return;
+    const TGraphLayout& layout = FState->Renderer.GetLayout();
+    QPoint at = FImage->rect().center();
+    if (layout.PlotWidth > 0 && layout.PlotHeight > 0)
+        at = QPoint(layout.PlotLeft + layout.PlotWidth / 2, layout.PlotTop + layout.PlotHeight / 2);
+    FMenu->Menu()->popup(FImage->mapToGlobal(at));
+}
+
+QString TGraphSimple::CursorReadoutText(const TCursorReadout& Readout) const {
+    const TGraphEnvironment& env = FState->Environment;
+    return Cp1251ToQString(
+        kestrom::CursorReadoutText(Readout, env.DecimalsX, env.DecimalsY, FSeparator));
+}
+
+bool TGraphSimple::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == FImage && Event->type() == QEvent::KeyPress) {
+        bool handled = false;
+        RunGuarded([&] { handled = KeyPressed(static_cast<QKeyEvent&>(*Event)); }, FErrorDisplay);
+        return handled;
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+bool TGraphSimple::KeyPressed(const QKeyEvent& Event) {
+    // Keypad keys are the same keys.
+    const Qt::KeyboardModifiers keys = Event.modifiers() & ~Qt::KeypadModifier;
+    switch (Event.key()) {
+    case Qt::Key_Escape:
+        return keys == Qt::NoModifier && EscapePressed();
+    case Qt::Key_Left:
+        if (keys != Qt::AltModifier)
+            return false;
+        BackClick();
+        return true;
+    case Qt::Key_Backspace:
+        if (keys != Qt::NoModifier)
+            return false;
+        BackClick();
+        return true;
+    case Qt::Key_Right:
+        if (keys != Qt::AltModifier)
+            return false;
+        ForwardClick();
+        return true;
+    case Qt::Key_Home:
+        if (keys != Qt::NoModifier)
+            return false;
+        AutoscaleClick();
+        return true;
+    case Qt::Key_F10:
+        if (keys != Qt::ShiftModifier)
+            return false;
+        PopupFromKeyboard();
+        return true;
+    case Qt::Key_Menu:
+        PopupFromKeyboard();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TGraphSimple::ApplyZoomCursor() {

@@ -9,6 +9,10 @@
 // TGraphMenu whose commands are the handlers below; file commands ask for a name through an
 // injectable file dialog and every menu command shows its error on the error display.
 //
+// Keys, while its image has the focus: Escape calls off zoom mode and any running gesture;
+// Alt+Left or Backspace goes back in the zoom history, Alt+Right forward, Home returns to
+// autoscale; Shift+F10 and the Menu key open the pop-up menu.
+//
 // A new chart is hidden and inactive: nothing is drawn, and resizing does nothing, until its owner
 // calls SetActive(true). The image area (Image()) is the child that receives mouse gestures and
 // carries the pop-up menu.
@@ -24,6 +28,7 @@
 #include <memory>
 
 class QAction;
+class QKeyEvent;
 class QScrollBar;
 
 namespace kestrom {
@@ -41,6 +46,8 @@ public:
     using TGraphCursorEvent = std::function<void(TGraphSimple& Sender, double X, double Y)>;
     // Sender is the menu command that was chosen.
     using TGraphMenuEvent = std::function<void(QObject* Sender)>;
+    using TGraphReadoutEvent =
+        std::function<void(TGraphSimple& Sender, const TCursorReadout& Readout)>;
 
     // Owner becomes the parent. The chart starts hidden and inactive, with the defaults template
     // as its settings and no series, labels or captions.
@@ -115,7 +122,23 @@ public:
     // Sender is a series item of the menu; anything else, or a tag that is no series, is ignored.
     void SeriesItemClick(QObject* Sender);
     void ZoomClick();
+    // Both axes autoscaled and zoom mode disarmed; a step of the zoom history.
     void AutoscaleClick();
+    // One step back or forward in the zoom history; nothing when there is none.
+    void BackClick();
+    void ForwardClick();
+    // The last rendering at the chart's size as a PNG, SVG or PDF file, by the name's extension.
+    void SavePictureClick();
+
+    // ---- keyboard ----
+    // Escape: the running gesture called off (its frame or cross-hair erased, the pointer let go,
+    // a pan's ranges put back), the bubble taken away, zoom mode disarmed. Returns whether
+    // anything was called off.
+    bool EscapePressed();
+    // Opens the pop-up menu over the middle of the plot, as Shift+F10 and the Menu key do.
+    void PopupFromKeyboard();
+    // The bottom-strip text of a readout, with this chart's decimals and separator.
+    QString CursorReadoutText(const TCursorReadout& Readout) const;
 
     // ---- events ----
     TGraphNotifyEvent OnAfterDraw;         // after every rendering, once the picture is shown
@@ -123,9 +146,11 @@ public:
     TGraphMenuEvent OnSettingsClick;       // when assigned, replaces the settings dialog
     TGraphNotifyEvent OnRangeChange;       // the user changed the ranges by zoom or drag
     TGraphCursorEvent OnCursorValue;       // world values under the pointer
+    TGraphReadoutEvent OnCursorReadout;    // the cross-hair's readout, on every move
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void ApplyParts();
@@ -135,6 +160,8 @@ private:
     void CreatePopupMenu();
     void ConnectItem(QAction* Item, void (TGraphSimple::*Handler)());
     void ApplyZoomCursor();
+    // The image's keys; true when the key was a command of the chart.
+    bool KeyPressed(const QKeyEvent& Event);
     // The file name the dialog returns for Request; empty when cancelled.
     QString AskFileName(const TFileDialogRequest& Request);
 

@@ -2,6 +2,8 @@
 
 #include "core/chart/graph_state.h"
 #include "core/errors.h"
+#include "core/memory_guard.h"
+#include "core/progress.h"
 #include "core/render/text_metrics.h"
 #include "core/series/func_for_graph.h"
 #include "core/text/cp1251.h"
@@ -9,9 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace kestrom {
@@ -41,6 +47,24 @@ protected:
         Chart.ControlResize(600, 400);
     }
 };
+
+std::vector<double> Points(const TFuncForGraph& Series) {
+    std::vector<double> xy;
+    for (int i = 1; i <= Series.Count(); ++i) {
+        xy.push_back(Series.GetX(i));
+        xy.push_back(Series.GetY(i));
+    }
+    return xy;
+}
+
+std::exception_ptr RunJob(const std::function<void()>& Run) {
+    try {
+        Run();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
 
 struct ExpectedSeries {
     const char* Chart;
@@ -225,6 +249,95 @@ TEST_F(CalculatorChartsTest, AZeroCapitalStopsTheLnConversionWithTheRuntimesMess
     } catch (const EZeroDivide& e) {
         EXPECT_STREQ(e.what(), "Floating point division by zero");
     }
+}
+
+} // namespace
+} // namespace kestrom
+
+namespace kestrom {
+namespace {
+
+// The window runs the same work as jobs on a worker thread: the charts must end up exactly as the
+// direct calls leave them, and a stopped job must leave them exactly as they were.
+TEST_F(CalculatorChartsTest, JobsGiveTheResultsOfTheDirectCalls) {
+    TCalcInputs inputs;
+    inputs.N = 300;
+    const TCalcOutcome direct = Charts->Calculate(inputs, '.');
+    const std::vector<double> twr = Points(Charts->FuncTWR());
+    const std::vector<double> growth = Points(Charts->FuncGrowth());
+    const std::vector<double> distr = Points(Charts->FuncDistr());
+    const double directFinal = Charts->SimulateEquity(inputs, 0.3, false, 11);
+    const std::vector<double> equity = Points(Charts->FuncEquity());
+    const TGraphEnvironment envTWR = TWR.Environment;
+
+    Charts->Calculate(TCalcInputs{}, '.'); // something else in between
+    TProgress progress;
+    const std::unique_ptr<TCalculationJob> job = Charts->NewCalculation(inputs, '.');
+    job->Run(&progress);
+    const TCalcOutcome outcome = Charts->FinishCalculation(*job, nullptr);
+    EXPECT_EQ(outcome.BestFText, direct.BestFText);
+    EXPECT_EQ(Points(Charts->FuncTWR()), twr);
+    EXPECT_EQ(Points(Charts->FuncGrowth()), growth) << "with the same remap";
+    EXPECT_EQ(Points(Charts->FuncDistr()), distr);
+    EXPECT_EQ(std::memcmp(&TWR.Environment, &envTWR, sizeof envTWR), 0);
+
+    TFuncForGraph* before = &Charts->FuncEquity();
+    before->SetVisible(false);
+    TEquityJob equityJob(inputs, 0.3, false, 11);
+    equityJob.Run(&progress);
+    EXPECT_EQ(Charts->FinishEquity(equityJob, nullptr), directFinal);
+    EXPECT_EQ(Points(Charts->FuncEquity()), equity);
+    // The job's series took the place of the chart's, with its name, style and visibility.
+    ASSERT_EQ(Equity.Funcs.Count(), 1);
+    EXPECT_EQ(Equity.Funcs.Items(1), &Charts->FuncEquity());
+    EXPECT_EQ(text::Cp1251ToUtf8(Charts->FuncEquity().Name), "Эквити");
+    EXPECT_EQ(Charts->FuncEquity().StyleIndex, 1);
+    EXPECT_FALSE(Charts->FuncEquity().Visible());
+}
+
+TEST_F(CalculatorChartsTest, AStoppedOrRefusedJobChangesNothing) {
+    TCalcInputs inputs;
+    Charts->Calculate(inputs, '.');
+    Charts->SimulateEquity(inputs, 0.5, false, 3);
+    const std::vector<double> twr = Points(Charts->FuncTWR());
+    const std::vector<double> equity = Points(Charts->FuncEquity());
+    const TGraphEnvironment envTWR = TWR.Environment;
+
+    // Stopped in the middle of one long pass of the sweep (2e9 trades decaying slowly), not
+    // only between passes.
+    TCalcInputs slow;
+    slow.W = 1.0;
+    slow.N = 2000000000;
+    TProgress progress;
+    const std::unique_ptr<TCalculationJob> job = Charts->NewCalculation(slow, '.');
+    std::thread stopper([&progress] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        progress.Cancel();
+    });
+    const std::exception_ptr stopped = RunJob([&] { job->Run(&progress); });
+    stopper.join();
+    ASSERT_TRUE(stopped);
+    EXPECT_THROW(std::rethrow_exception(stopped), ECancelled);
+    EXPECT_THROW(Charts->FinishCalculation(*job, stopped), ECancelled);
+    EXPECT_EQ(Points(Charts->FuncTWR()), twr);
+    EXPECT_EQ(std::memcmp(&TWR.Environment, &envTWR, sizeof envTWR), 0);
+
+    // A simulation stops at its next look at the progress.
+    TProgress cancelled;
+    cancelled.Cancel();
+    TCalcInputs many;
+    many.N = 200000;
+    TEquityJob equityJob(many, 0.5, false, 3);
+    const std::exception_ptr error = RunJob([&] { equityJob.Run(&cancelled); });
+    EXPECT_THROW(Charts->FinishEquity(equityJob, error), ECancelled);
+    EXPECT_EQ(Points(Charts->FuncEquity()), equity);
+
+    // More points than a chart can count: refused before anything is allocated or changed.
+    TCalcInputs huge;
+    huge.N = 2147483647;
+    EXPECT_THROW(Charts->CheckEquity(huge), EMemoryGuard);
+    EXPECT_THROW(Charts->SimulateEquity(huge, 0.5, false, 3), EMemoryGuard);
+    EXPECT_EQ(Points(Charts->FuncEquity()), equity);
 }
 
 } // namespace

@@ -36,6 +36,17 @@ TEST(MemoryGuardTest, RefusesWorkBeyondTheChartOrTheLimit) {
     EXPECT_LE(MemoryLimitBytes(), PhysicalMemoryBytes());
 }
 
+// A shown series counts its stored points next to those of the series it replaces, and the pixel
+// positions of drawing it.
+TEST(MemoryGuardTest, AChartSeriesCountsTheOneItReplacesAndItsDrawing) {
+    constexpr std::uint64_t limit = 100 * (SeriesPointBytes + DrawnPointBytes);
+    EXPECT_NO_THROW(CheckChartSeriesFits(100, 0, limit));
+    EXPECT_THROW(CheckChartSeriesFits(101, 0, limit), EMemoryGuard);
+    EXPECT_THROW(CheckChartSeriesFits(100, 1, limit), EMemoryGuard);
+    EXPECT_NO_THROW(CheckChartSeriesFits(0, 1000, limit)) << "nothing new, nothing to refuse";
+    EXPECT_THROW(CheckChartSeriesFits(MaxSeriesPoints + 1, 0, ~std::uint64_t{0}), EMemoryGuard);
+}
+
 // The largest trade count asks for more points than a series can count: refused before the
 // series is touched.
 TEST(MemoryGuardTest, EquityOfAHugeTradeCountIsRefusedUpFront) {

@@ -55,9 +55,11 @@ constexpr auto M = TMouseButton::mbMiddle;
 INSTANTIATE_TEST_SUITE_P(
     Presses, PressDispatchTest,
     ::testing::Values(
-        // Zoom mode takes any button and any keys, inside the plot rectangle only.
+        // Zoom mode takes the left button with any keys, inside the plot rectangle only; the
+        // right button is left to the pop-up menu.
         PressCase{"ZoomModeLeft", L, ssLeft, View(true), kX, kY, A::BeginZoomRect},
-        PressCase{"ZoomModeRight", R, ssRight, View(true), kX, kY, A::BeginZoomRect},
+        PressCase{"ZoomModeRight", R, ssRight, View(true), kX, kY, A::None},
+        PressCase{"ZoomModeMiddle", M, ssMiddle, View(true), kX, kY, A::None},
         PressCase{"ZoomModeAltLeft", L, ssAlt | ssLeft, View(true), kX, kY, A::BeginZoomRect},
         PressCase{"ZoomModeDouble", L, ssLeft | ssDouble, View(true), kX, kY, A::BeginZoomRect},
         PressCase{"ZoomModeOnPlotEdge", L, ssLeft, View(true), 10, kY, A::None},
@@ -86,24 +88,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Gestures, ZoomRectangleFollowsThePointerAndEndsOnLeftRelease) {
     TChartGestures g;
-    TGestureStep s = g.MouseDown(R, ssRight, 50, 60, View(true));
+    TGestureStep s = g.MouseDown(L, ssLeft, 50, 60, View(true));
     EXPECT_EQ(s.Action, A::BeginZoomRect);
     EXPECT_TRUE(s.Confine);
     EXPECT_EQ(s.Start, (TPoint{50, 60}));
     EXPECT_EQ(s.To, (TPoint{50, 60}));
 
-    s = g.MouseMove(ssRight, 70, 80);
+    s = g.MouseMove(ssLeft, 70, 80);
     EXPECT_EQ(s.Action, A::TrackZoomRect);
     EXPECT_EQ(s.Cursor, TGestureCursor::Cross);
     EXPECT_EQ(s.Start, (TPoint{50, 60}));
     EXPECT_EQ(s.From, (TPoint{50, 60}));
     EXPECT_EQ(s.To, (TPoint{70, 80}));
     EXPECT_TRUE(s.Erase);
-    s = g.MouseMove(ssRight, 90, 95);
+    s = g.MouseMove(ssLeft, 90, 95);
     EXPECT_EQ(s.From, (TPoint{70, 80}));
 
     // A further press while dragging starts nothing over the frame on the image.
-    EXPECT_EQ(g.MouseDown(L, ssLeft | ssRight, 120, 130, View(true)).Action, A::None);
+    EXPECT_EQ(g.MouseDown(R, ssLeft | ssRight, 120, 130, View(true)).Action, A::None);
     EXPECT_EQ(g.ZoomStart(), (TPoint{50, 60}));
 
     EXPECT_EQ(g.MouseUp(R, 0, 90, 95).Action, A::None) << "only the left release ends it";

@@ -2,6 +2,7 @@
 
 #include "core/calc/calculator_charts.h"
 #include "core/series/func_for_graph.h"
+#include "gui/app/application.h"
 #include "gui/app/link_label.h"
 #include "gui/chart/graph_image.h"
 #include "gui/chart/graph_menu.h"
@@ -10,13 +11,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -39,6 +46,13 @@ void Type(QLineEdit* Edit, const QString& Text) {
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(Edit, &release);
     }
+}
+
+void PressKey(QWidget* Widget, int Key, Qt::KeyboardModifiers Keys = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, Key, Keys);
+    QApplication::sendEvent(Widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, Key, Keys);
+    QApplication::sendEvent(Widget, &release);
 }
 
 void ClickLeft(QWidget* Widget) {
@@ -300,6 +314,180 @@ TEST_F(MainFormTest, AChartFileLoadedIntoAChartDoesNotLeaveTheWindowWithFreedSer
     ASSERT_EQ(Form.GraphEquity->Funcs().Count(), 1);
     EXPECT_EQ(Form.GraphEquity->Funcs().Items(1), &Form.Charts().FuncEquity());
     EXPECT_EQ(Form.Charts().FuncEquity().Count(), 41);
+}
+
+TEST_F(MainFormTest, EnterCalculatesFromAnyFieldAndPressesTheFocusedButton) {
+    for (QLineEdit* edit : {Form.edMulProfit, Form.edPbProfit, Form.edN}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        Form.edOptF->clear();
+        PressKey(edit, Qt::Key_Return);
+        EXPECT_EQ(Form.edOptF->text(), "0.25");
+    }
+    Form.edOptF->clear();
+    PressKey(Form.bGraph, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(Form.edOptF->text(), "0.25");
+    EXPECT_TRUE(Form.bGraph->isDefault());
+
+    // Enter in the fraction field, or on the focused button, builds the equity curve.
+    PressKey(Form.edF, Qt::Key_Return);
+    EXPECT_EQ(Form.Charts().FuncEquity().Count(), 41);
+    Form.Charts().FuncEquity().Clear();
+    PressKey(Form.bUpdateEq, Qt::Key_Return);
+    EXPECT_EQ(Form.Charts().FuncEquity().Count(), 41);
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(MainFormTest, ReadOnlyFieldsAreNoTabStops) {
+    for (QLineEdit* edit : {Form.edMulLoss, Form.edPbLoss, Form.edMO, Form.edOptF, Form.edMaxF}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        EXPECT_FALSE(edit->focusPolicy() & Qt::TabFocus);
+        EXPECT_TRUE(edit->focusPolicy() & Qt::ClickFocus) << "still reached by a click, to copy";
+    }
+    for (QWidget* input :
+         {static_cast<QWidget*>(Form.edMulProfit), static_cast<QWidget*>(Form.edN),
+          static_cast<QWidget*>(Form.edF), static_cast<QWidget*>(Form.GraphTWR->Image())})
+        EXPECT_TRUE(input->focusPolicy() & Qt::TabFocus);
+}
+
+TEST_F(MainFormTest, AfterAnInputErrorTheWrongFieldHasTheFocusWithItsTextSelected) {
+    Type(Form.edPbProfit, "5o");
+    Form.edMulProfit->setFocus();
+    Form.bGraph->click();
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_EQ(Errors[0], "'5o' is not a valid floating point value");
+    EXPECT_EQ(Form.focusWidget(), Form.edPbProfit);
+    EXPECT_EQ(Form.edPbProfit->selectedText(), "5o");
+
+    Type(Form.edPbProfit, "50");
+    Type(Form.edF, "x");
+    Form.bUpdateEq->click();
+    ASSERT_EQ(Errors.size(), 2);
+    EXPECT_EQ(Form.focusWidget(), Form.edF);
+    EXPECT_EQ(Form.edF->selectedText(), "x");
+}
+
+TEST_F(MainFormTest, AHugeTradeCountIsRefusedAtOnceAndTheEquityChartStaysAsItWas) {
+    Form.PageControl1->setCurrentWidget(Form.tsEquity);
+    Form.bUpdateEq->click();
+    const std::vector<double> curve = YValues(Form.Charts().FuncEquity());
+    const QImage picture = Form.GraphEquity->Picture();
+    const QString result = Form.lFinalPnL->text();
+
+    Type(Form.edN, "2147483647");
+    Form.bUpdateEq->click();
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_EQ(Errors[0],
+              QString::fromUtf8("Слишком много точек: 2147483648. График вмещает не более "
+                                "2147483647 точек."));
+    EXPECT_FALSE(CursorWhileShown);
+    EXPECT_EQ(YValues(Form.Charts().FuncEquity()), curve);
+    EXPECT_EQ(Form.GraphEquity->Picture(), picture);
+    EXPECT_EQ(Form.lFinalPnL->text(), result);
+    EXPECT_EQ(Form.focusWidget(), Form.edN);
+    EXPECT_FALSE(Form.Busy());
+}
+
+// The sweep of a huge N runs for seconds; "Отмена" in its progress dialog stops it, and the
+// window shows exactly what it showed before. The window served events all the while.
+TEST_F(MainFormTest, CancelLeavesThePreviousResultsAndCharts) {
+    Form.bGraph->click();
+    const std::vector<double> twr = YValues(Form.Charts().FuncTWR());
+    const QImage picture = Form.GraphTWR->Picture();
+    const int draws = TWRDraws;
+
+    Form.SetLongWorkOptions({0, 0, true});
+    Type(Form.edMulProfit, "1");
+    Type(Form.edN, "2000000000");
+    bool dialogSeen = false;
+    bool busyCursor = false;
+    QTimer stopper;
+    stopper.setInterval(20);
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        auto* dialog = Form.findChild<QProgressDialog*>();
+        if (!dialog || !dialog->isVisible())
+            return;
+        dialogSeen = true;
+        busyCursor = QApplication::overrideCursor() &&
+                     QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        // A second press while the work runs starts nothing.
+        Form.bGraph->click();
+        auto* cancel = dialog->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), QString::fromUtf8("Отмена"));
+        cancel->click();
+        stopper.stop();
+    });
+    stopper.start();
+    Form.bGraph->click();
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_TRUE(busyCursor);
+    EXPECT_TRUE(Errors.isEmpty()) << "a cancel is no error";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(Form.findChild<QProgressDialog*>(), nullptr);
+    EXPECT_FALSE(Form.Busy());
+    EXPECT_EQ(YValues(Form.Charts().FuncTWR()), twr);
+    EXPECT_EQ(Form.GraphTWR->Picture(), picture);
+    EXPECT_EQ(TWRDraws, draws);
+    EXPECT_EQ(Form.edOptF->text(), "0.25");
+}
+
+TEST_F(MainFormTest, AtItsMinimumSizeEveryInputButtonAndResultStaysVisible) {
+    Form.PageControl1->setCurrentWidget(Form.tsEquity);
+    Form.bUpdateEq->click();
+    Form.resize(1, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(Form.size(), Form.minimumSize());
+    EXPECT_GT(Form.minimumWidth(), 700);
+    const QRect window = Form.rect();
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             Form.edMulProfit, Form.edMulLoss, Form.edPbProfit, Form.edPbLoss, Form.edN,
+             Form.bGraph, Form.edMO, Form.edOptF, Form.edMaxF, Form.edF, Form.bUpdateEq,
+             Form.cbEquity_LN, Form.lFinalPnL, Form.lWWW}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_TRUE(w->isVisible());
+        const QRect place(w->mapTo(&Form, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(window.contains(place)) << place.x() << "," << place.y();
+        // Inside its own panel too, not cut by it.
+        EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry()));
+    }
+    EXPECT_GE(Form.GraphEquity->height(), 100);
+}
+
+TEST_F(MainFormTest, TheBottomStripShowsTheCrossHairReadout) {
+    Form.bGraph->click();
+    TGraphSimple* chart = Form.GraphTWR;
+    const TGraphLayout& layout = chart->Renderer().GetLayout();
+    const QPointF at(layout.PlotLeft + layout.PlotWidth / 4,
+                     layout.PlotTop + layout.PlotHeight / 2);
+    auto send = [&](QEvent::Type Type, QPointF At, Qt::MouseButton Button,
+                    Qt::MouseButtons Buttons) {
+        QMouseEvent event(Type, At, chart->Image()->mapToGlobal(At), Button, Buttons,
+                          Qt::AltModifier);
+        QApplication::sendEvent(chart->Image(), &event);
+    };
+    send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, at + QPointF(3, 0), Qt::NoButton, Qt::LeftButton);
+    const QString text = Form.lCursor->text();
+    EXPECT_TRUE(text.startsWith("X: ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("   TWR: ")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("   МОП: "))) << text.toStdString();
+    EXPECT_TRUE(Form.lCursor->isVisible());
+    send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(Form.lCursor->text().isEmpty());
+}
+
+TEST(QtTranslations, StandardButtonsSpeakRussianOnceLoaded) {
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(dir + "/qtbase_ru.qm"))
+        GTEST_SKIP() << "Qt's translations are not installed";
+    QTranslator* translator = InstallQtRussianTranslations(*QCoreApplication::instance());
+    ASSERT_NE(translator, nullptr);
+    QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8("Отмена"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Save)->text(), QString::fromUtf8("Сохранить"));
+    // The other tests go on with Qt's own texts.
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
 }
 
 } // namespace

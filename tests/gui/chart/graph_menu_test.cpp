@@ -38,15 +38,105 @@ protected:
     std::vector<TFileDialogRequest> Asked;
 };
 
-TEST_F(GraphMenuTest, TheNineItemsInOrder) {
+TEST_F(GraphMenuTest, TheNineItemsInOrderThenTheHistoryAndThePictureAfterASeparator) {
     const QList<QAction*> items = Menu().Menu()->actions();
     QStringList captions;
     for (const QAction* item : items)
         captions << item->text();
     EXPECT_EQ(captions, QStringList({"Настройки...", "Сохранить данные...", "Сохранить график...",
                                      "Загрузить график...", "Копировать", "Показ легенд",
-                                     "Показать ф-ции", "Увеличение...", "Автомасштаб"}));
+                                     "Показать ф-ции", "Увеличение...", "Автомасштаб", "", "Назад",
+                                     "Вперёд", "Сохранить изображение..."}));
     EXPECT_EQ(items[6]->menu(), Menu().FuncsMenu());
+    EXPECT_TRUE(items[9]->isSeparator());
+    EXPECT_EQ(Menu().miBack, items[10]);
+    EXPECT_EQ(Menu().miForward, items[11]);
+    EXPECT_EQ(Menu().miSavePicture, items[12]);
+}
+
+// Zoom frame, wheel, pan and autoscale each make one step; the menu offers exactly the steps there
+// are, and each brings the ranges back byte for byte.
+TEST_F(GraphMenuTest, TheHistoryGoesBackAndForwardThroughTheMenu) {
+    OpenMenu();
+    EXPECT_FALSE(Menu().miBack->isEnabled());
+    EXPECT_FALSE(Menu().miForward->isEnabled());
+
+    const Ranges automatic = CurrentRanges();
+    const int x = PlotCentreX();
+    const int y = PlotCentreY();
+    Menu().miZoom->trigger();
+    Press(x - 40, y - 40);
+    Move(x + 40, y + 40);
+    Release(x + 40, y + 40);
+    const Ranges zoomed = CurrentRanges();
+    ASSERT_FALSE(zoomed == automatic);
+    Press(x, y);
+    Move(x + 30, y + 10);
+    Release(x + 30, y + 10);
+    const Ranges panned = CurrentRanges();
+    ASSERT_FALSE(panned == zoomed);
+
+    OpenMenu();
+    EXPECT_TRUE(Menu().miBack->isEnabled());
+    EXPECT_FALSE(Menu().miForward->isEnabled());
+    const int changes = RangeChanges;
+    Menu().miBack->trigger();
+    EXPECT_TRUE(CurrentRanges() == zoomed);
+    EXPECT_EQ(RangeChanges, changes + 1);
+    Menu().miBack->trigger();
+    EXPECT_TRUE(CurrentRanges() == automatic);
+    EXPECT_TRUE(Chart->Environment().AutoScaleX);
+    OpenMenu();
+    EXPECT_FALSE(Menu().miBack->isEnabled());
+    EXPECT_TRUE(Menu().miForward->isEnabled());
+    Menu().miForward->trigger();
+    Menu().miForward->trigger();
+    EXPECT_TRUE(CurrentRanges() == panned);
+    OpenMenu();
+    EXPECT_FALSE(Menu().miForward->isEnabled());
+
+    // "Автомасштаб" is a step too, and goes back to the panned ranges.
+    Menu().miAutoscale->trigger();
+    EXPECT_TRUE(CurrentRanges() == automatic);
+    Menu().miBack->trigger();
+    EXPECT_TRUE(CurrentRanges() == panned);
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(GraphMenuTest, SavePictureWritesTheChartAtItsSizeInTheFormatOfTheName) {
+    const QString png = Dir.filePath("chart.png");
+    AnswerDialog(png);
+    Menu().miSavePicture->trigger();
+    ASSERT_EQ(Asked.size(), 1u);
+    EXPECT_TRUE(Asked[0].Save);
+    EXPECT_EQ(Asked[0].DefaultExt, ".png");
+    EXPECT_TRUE(Asked[0].ExtFromFilter);
+    const QImage saved(png);
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.size(), Chart->Picture().size());
+    EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), Chart->Picture());
+
+    for (const char* name : {"chart.svg", "CHART.PDF"}) {
+        SCOPED_TRACE(name);
+        AnswerDialog(Dir.filePath(name));
+        Menu().miSavePicture->trigger();
+        QFile file(Dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray head = file.read(5);
+        EXPECT_TRUE(head.startsWith("%PDF") || file.readAll().contains("<svg"));
+    }
+    EXPECT_TRUE(Errors.isEmpty());
+
+    // Another extension is refused with a message, and no file appears.
+    AnswerDialog(Dir.filePath("chart.jpg"));
+    Menu().miSavePicture->trigger();
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors[0].startsWith(QString::fromUtf8("Изображение сохраняется только в файл")));
+    EXPECT_FALSE(QFile::exists(Dir.filePath("chart.jpg")));
+    // Cancelling the dialog writes nothing and shows nothing.
+    AnswerDialog(QString());
+    Menu().miSavePicture->trigger();
+    EXPECT_EQ(Errors.size(), 1);
 }
 
 TEST_F(GraphMenuTest, TheItemsAdaptWhenTheMenuOpens) {

@@ -1,0 +1,156 @@
+#include "core/chart/cursor_values.h"
+
+#include "core/render/axis_text.h"
+#include "core/series/func_for_graph.h"
+#include "core/series/list_funcs.h"
+#include "core/text/number_text.h"
+
+#include <cmath>
+#include <limits>
+
+namespace kestrom {
+
+namespace {
+
+constexpr int kSeriesValueDigits = 6;
+
+// The first index in From .. To (1-based, To + 1 when none) whose X is not below V; the X values
+// ascend.
+int LowerBound(const TFuncForGraph& Series, int From, int To, double V) {
+    int lo = From;
+    int hi = To + 1;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (Series.GetX(mid) < V)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+int NearestLinear(const TFuncForGraph& Series, double X) {
+    int best = 0;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (int i = 1; i <= Series.Count(); ++i) {
+        const double d = std::fabs(Series.GetX(i) - X);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+int NearestAscending(const TFuncForGraph& Series, double X) {
+    const int n = Series.Count();
+    if (n == 0)
+        return 0;
+    const int right = LowerBound(Series, 1, n, X);
+    int best = 0;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    if (right > 1) {
+        // The first point with the X just below: equal X values sit together, lowest index first.
+        const int left = LowerBound(Series, 1, right - 1, Series.GetX(right - 1));
+        const double d = std::fabs(Series.GetX(left) - X);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = left;
+        }
+    }
+    if (right <= n) {
+        const double d = std::fabs(Series.GetX(right) - X);
+        if (d < bestDistance)
+            best = right;
+    }
+    return best;
+}
+
+bool InsideWindow(const TGraphScale& Scale, double X, double Y) {
+    return Scale.AxisMinX <= X && X <= Scale.AxisMaxX && Scale.AxisMinY <= Y && Y <= Scale.AxisMaxY;
+}
+
+} // namespace
+
+bool XAscending(const TFuncForGraph& Series) {
+    for (int i = 2; i <= Series.Count(); ++i)
+        if (!(Series.GetX(i) >= Series.GetX(i - 1)))
+            return false;
+    // A lone NaN cannot be compared with anything; the walk handles it.
+    return Series.Count() != 1 || !std::isnan(Series.GetX(1));
+}
+
+int NearestPointIndex(const TFuncForGraph& Series, double X, bool Ascending) {
+    return Ascending ? NearestAscending(Series, X) : NearestLinear(Series, X);
+}
+
+std::vector<TSeriesValue> TNearestPoints::ValuesAt(const TListFuncs& Funcs, double X) {
+    std::vector<TSeriesValue> values;
+    FOrder.resize(static_cast<std::size_t>(Funcs.Count()));
+    for (int i = 1; i <= Funcs.Count(); ++i) {
+        const TFuncForGraph* series = Funcs.Items(i);
+        if (!series->Visible())
+            continue;
+        TSeriesOrder& order = FOrder[static_cast<std::size_t>(i - 1)];
+        if (order.Series != series || order.Count != series->Count()) {
+            order.Series = series;
+            order.Count = series->Count();
+            order.Ascending = XAscending(*series);
+        }
+        const int point = NearestPointIndex(*series, X, order.Ascending);
+        if (point == 0)
+            continue;
+        values.push_back({i, point, series->Name, series->GetX(point), series->GetY(point)});
+    }
+    return values;
+}
+
+TCursorReadout CursorReadoutAt(const TGraphScale& Scale, const TListFuncs& Funcs,
+                               TNearestPoints& Nearest, TPoint At, bool Snap) {
+    TCursorReadout r;
+    r.Active = true;
+    r.Pixel = At;
+    r.Pointer = WorldAt(Scale, At.X, At.Y);
+    r.Values = Nearest.ValuesAt(Funcs, r.Pointer.X);
+    if (!Snap)
+        return r;
+
+    const TSeriesValue* best = nullptr;
+    TPoint bestPixel;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    for (const TSeriesValue& v : r.Values) {
+        if (!InsideWindow(Scale, v.X, v.Y))
+            continue;
+        const TPoint p{Scale.WorldToPixelX(v.X), Scale.WorldToPixelY(v.Y)};
+        const double dx = static_cast<double>(p.X) - At.X;
+        const double dy = static_cast<double>(p.Y) - At.Y;
+        const double d = dx * dx + dy * dy;
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = &v;
+            bestPixel = p;
+        }
+    }
+    if (!best)
+        return r;
+    const TWorldPoint snapped{best->X, best->Y};
+    r.Snapped = best->Series;
+    r.Pixel = bestPixel;
+    r.Pointer = snapped;
+    r.Values = Nearest.ValuesAt(Funcs, snapped.X);
+    return r;
+}
+
+std::string CursorReadoutText(const TCursorReadout& Readout, std::uint8_t DecimalsX,
+                              std::uint8_t DecimalsY, char Separator) {
+    if (!Readout.Active)
+        return {};
+    std::string text = "X: " + FloatToEditText(DecimalsX, Readout.Pointer.X, Separator) +
+                       "   Y: " + FloatToEditText(DecimalsY, Readout.Pointer.Y, Separator);
+    for (const TSeriesValue& v : Readout.Values)
+        text += "   " + v.Name + ": " +
+                text::FormatGeneralSignificant(v.Y, kSeriesValueDigits, Separator);
+    return text;
+}
+
+} // namespace kestrom
