@@ -32,7 +32,8 @@ inline constexpr int kAngleMax = 360;  // SEd_AngleX, SEd_AngleY (step 90)
 inline constexpr int kAngleStep = 90;
 inline constexpr int kLabelSpinMax = 1000000000; // seStrtLeg*, seStepLeg*
 
-// A real-number edit: its text and whether the user changed it since it was filled.
+// A real-number edit: its text and whether the user changed it since it was filled. Edit texts
+// here are UTF-8, as typed: a text that is no number ends up in a message.
 struct TRealEdit {
     std::string Text;
     bool Modified = false;

@@ -1,6 +1,7 @@
 #include "core/dialogs/point_table.h"
 
 #include "core/memory_guard.h"
+#include "core/text/cp1251.h"
 #include "core/text/number_text.h"
 
 #include <algorithm>
@@ -66,13 +67,13 @@ const char* ColumnName(int Col) {
 
 } // namespace
 
-void TPointTable::CheckRows(std::int64_t Rows) {
+void TPointTable::CheckRowCount(std::int64_t Rows) {
     CheckSeriesFits(Rows);
     CheckMemoryFits(static_cast<std::uint64_t>(Rows) * sizeof(TRow));
 }
 
 void TPointTable::SetPoints(std::span<const TFuncPoint> Points) {
-    CheckRows(static_cast<std::int64_t>(Points.size()));
+    CheckRowCount(static_cast<std::int64_t>(Points.size()));
     std::vector<TRow> rows(Points.size());
     for (std::size_t i = 0; i < Points.size(); ++i) {
         rows[i].Values = {Points[i].X, Points[i].Y};
@@ -133,7 +134,7 @@ void TPointTable::SetCellText(int Row, int Col, std::string_view Text) {
 void TPointTable::InsertRows(int Row, int Count) {
     if (Count <= 0)
         return;
-    CheckRows(static_cast<std::int64_t>(RowCount()) + Count);
+    CheckRowCount(static_cast<std::int64_t>(RowCount()) + Count);
     const int at = std::clamp(Row, 0, RowCount());
     std::vector<TRow> fresh(static_cast<std::size_t>(Count));
     FRows.insert(FRows.begin() + at, std::make_move_iterator(fresh.begin()),
@@ -163,7 +164,7 @@ TPointTable::TArea TPointTable::Paste(int Row, int Col, std::string_view Text) {
     area.Col = widest >= 2 ? ColX : std::clamp(Col, 0, ColCount - 1);
     const std::int64_t end = static_cast<std::int64_t>(area.Row) + lines;
     if (end > RowCount()) {
-        CheckRows(end);
+        CheckRowCount(end);
         FRows.resize(static_cast<std::size_t>(end));
     }
     area.Rows = static_cast<int>(lines);
@@ -214,7 +215,8 @@ std::optional<TPointTable::TCellRef> TPointTable::FirstFault() const {
 std::string TPointTable::FaultMessage(int Row, int Col) const {
     std::string reason;
     try {
-        text::ParseFloat(CellText(Row, Col), FSeparator);
+        // Messages are UTF-8; the cells hold Windows-1251.
+        text::ParseFloat(text::Cp1251ToUtf8(CellText(Row, Col)), FSeparator);
     } catch (const EConvertError& e) {
         reason = e.what();
     }

@@ -75,6 +75,8 @@ public:
     // Count empty rows before Row (Row = RowCount appends); Row is brought into 0 .. RowCount.
     // The new size is checked first (EMemoryGuard), and nothing changes then.
     void InsertRows(int Row, int Count);
+    // Throws EMemoryGuard when a table of Rows rows cannot be held.
+    static void CheckRowCount(std::int64_t Rows);
     // Removes the rows Row .. Row + Count - 1 that exist.
     void RemoveRows(int Row, int Count);
 
@@ -113,7 +115,6 @@ private:
     static bool Inside(int Row, int Col, int Rows) {
         return Row >= 0 && Row < Rows && Col >= 0 && Col < ColCount;
     }
-    static void CheckRows(std::int64_t Rows);
     std::string FaultMessage(int Row, int Col) const;
 
     char FSeparator;

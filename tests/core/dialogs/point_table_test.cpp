@@ -64,6 +64,8 @@ TEST(PointTableTest, TypedTextsBecomeNumbersEmptyCellsOrBadCells) {
         }
     };
     expectFault(0, 1, "Точка 1, Y: 'abc' is not a valid floating point value");
+    table.SetCellText(0, 1, "\xE0\xE1"); // Windows-1251 cells, UTF-8 messages
+    expectFault(0, 1, "Точка 1, Y: 'аб' is not a valid floating point value");
     table.SetCellText(0, 1, "1,5"); // another separator than the table's
     expectFault(0, 1, "Точка 1, Y: '1,5' is not a valid floating point value");
     table.SetCellText(0, 1, "1e999");
