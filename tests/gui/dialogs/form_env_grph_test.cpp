@@ -1,6 +1,7 @@
 // The settings dialog driven through its named controls, running modally as the chart runs it.
 #include "core/files/options_file.h"
 #include "core/render/graph_environment.h"
+#include "core/render/series_samples.h"
 #include "core/series/func_for_graph.h"
 #include "gui/controls/color_edit.h"
 #include "gui/controls/style_box.h"
@@ -9,6 +10,7 @@
 #include "gui/dialogs/dlg_legs_axis.h"
 #include "gui/dialogs/dlg_new_func.h"
 #include "gui/dialogs/dlg_opt_func.h"
+#include "gui/dialogs/form_captions.h"
 #include "gui/dialogs/form_env_grph.h"
 #include "gui/dialogs/radio_group.h"
 #include "gui/dialogs/series_pictures.h"
@@ -380,6 +382,24 @@ TEST_F(SettingsDialogTest, ColoursGridStyleAndCaptionsReachTheRecord) {
     EXPECT_EQ(Params.Environment->GridStyleX, pseBmpD2S4);
 }
 
+TEST_F(SettingsDialogTest, CaptionsDialogWorksOnTheDialogsCopies) {
+    ASSERT_TRUE(Run([&](TFormEnvGrph& Dialog) {
+        Serve(Dialog);
+        WhenModal([](QDialog& Captions) {
+            auto& dialog = static_cast<TFormCaptions&>(Captions);
+            EXPECT_EQ(dialog.Edits[0]->text(), QString("Title"));
+            dialog.Edits[9]->setText("Right");
+            dialog.CheckBoxes[0]->setChecked(false);
+            dialog.bOk->click();
+        });
+        Dialog.bCaptions->click();
+        Dialog.Ok->click();
+    }));
+    EXPECT_EQ((*Params.Captions)[9], "Right");
+    EXPECT_EQ(Params.Environment->ShowCaptions[0], 0);
+    EXPECT_EQ(Captions[9], ""); // the caller's, until the caller takes the copy
+}
+
 TEST_F(SettingsDialogTest, OptionsSavedAndLoadedBackGiveTheSameRecord) {
     Env.ColorOuterBack = 0x00ABCDEF;
     Env.FuncStyles[100].PointStyle = pstStar;
@@ -452,6 +472,8 @@ TEST_F(SettingsDialogTest, SeriesListShowsEachSeriesAndMovesTheCurrentOne) {
     std::vector<bool> upEnabled;
     std::vector<bool> downEnabled;
     QStringList texts;
+    bool hiddenInSilver = false;
+    bool shownInSilver = true;
     ASSERT_TRUE(Run([&](TFormEnvGrph& Dialog) {
         Serve(Dialog);
         QListWidget* list = Dialog.clbFuncs;
@@ -459,6 +481,23 @@ TEST_F(SettingsDialogTest, SeriesListShowsEachSeriesAndMovesTheCurrentOne) {
             texts << list->item(i)->text() +
                          (list->item(i)->checkState() == Qt::Checked ? "+" : "-");
         EXPECT_EQ(Dialog.FuncIndex(), 0);
+        // Hidden series are written in silver: their text has nothing darker (the text is
+        // smoothed against white), the others are written in black.
+        Dialog.PageControl->setCurrentIndex(epFuncs);
+        const QImage drawn =
+            list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int textLeft = FuncSampleTextLeft(Dialog.FuncItemHeight()) + 30;
+        const auto darkest = [&](int Row) {
+            const QRect r = list->visualItemRect(list->item(Row));
+            int gray = 255;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left() + textLeft;
+                     x <= std::min(r.right(), r.left() + textLeft + 40); ++x)
+                    gray = std::min(gray, qGray(drawn.pixel(x, y)));
+            return gray;
+        };
+        hiddenInSilver = darkest(1) >= 0xA0 && darkest(1) < 0xF0;
+        shownInSilver = darkest(2) >= 0xA0;
         for (int row : {0, 1, 2}) {
             list->setCurrentRow(row);
             upEnabled.push_back(Dialog.bUp->isEnabled());
@@ -473,6 +512,8 @@ TEST_F(SettingsDialogTest, SeriesListShowsEachSeriesAndMovesTheCurrentOne) {
         Dialog.Ok->click();
     }));
     EXPECT_EQ(texts, QStringList({"TWR+", "Growth-", "[Distr]+"}));
+    EXPECT_TRUE(hiddenInSilver);
+    EXPECT_FALSE(shownInSilver);
     EXPECT_EQ(upEnabled, std::vector<bool>({false, true, true}));
     EXPECT_EQ(downEnabled, std::vector<bool>({true, true, false}));
     EXPECT_TRUE(Form.FuncsChanged());
