@@ -207,22 +207,24 @@ void TGraphSimple::SettingsClick(QObject* Sender) {
 }
 
 void TGraphSimple::ShowSettingsDialog() {
-    TDrawParams params{&Funcs(), &LegendsX(), &LegendsY(), &Captions(), &Environment()};
-    TFormEnvGrph dialog(this);
-    dialog.SetFileDialog(FFileDialog);
-    dialog.SetErrorDisplay(FErrorDisplay);
-    dialog.SetDecimalSeparator(FSeparator);
-    // The dialog works on copies and opens on the page shown last, which it writes back however
-    // it ends.
-    if (!dialog.Execute(FState->SettingsPage, params))
-        return;
-    // params now refers to the dialog's copies; they are taken over before the dialog goes.
-    Environment() = *params.Environment;
-    Captions() = *params.Captions;
-    LegendsX().Assign(*params.LegendsX);
-    LegendsY().Assign(*params.LegendsY);
-    if (dialog.FuncsChanged())
-        Funcs().Assign(*params.Funcs);
+    {
+        TDrawParams params{&Funcs(), &LegendsX(), &LegendsY(), &Captions(), &Environment()};
+        TFormEnvGrph dialog(this);
+        dialog.SetFileDialog(FFileDialog);
+        dialog.SetErrorDisplay(FErrorDisplay);
+        dialog.SetDecimalSeparator(FSeparator);
+        // The dialog works on copies and opens on the page shown last, which it writes back
+        // however it ends.
+        if (!dialog.Execute(FState->SettingsPage, params))
+            return;
+        // params now refers to the dialog's copies; they are taken over before the dialog goes.
+        Environment() = *params.Environment;
+        Captions() = *params.Captions;
+        LegendsX().Assign(*params.LegendsX);
+        LegendsY().Assign(*params.LegendsY);
+        if (dialog.FuncsChanged())
+            Funcs().Assign(*params.Funcs);
+    }
     if (OnEnvironmentChange)
         OnEnvironmentChange(*this);
     Redraw();
