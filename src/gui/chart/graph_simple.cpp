@@ -3,6 +3,7 @@
 #include "gui/chart/chart_mouse.h"
 #include "gui/chart/graph_image.h"
 #include "gui/chart/graph_menu.h"
+#include "gui/dialogs/form_env_grph.h"
 #include "gui/paint/clipboard.h"
 #include "gui/paint/metafile_painter.h"
 #include "gui/paint/picture_file.h"
@@ -218,8 +219,27 @@ void TGraphSimple::SettingsClick(QObject* Sender) {
 }
 
 void TGraphSimple::ShowSettingsDialog() {
-    // The settings dialog is not there yet: until it is, the command shows nothing and changes
-    // nothing.
+    {
+        TDrawParams params{&Funcs(), &LegendsX(), &LegendsY(), &Captions(), &Environment()};
+        TFormEnvGrph dialog(this);
+        dialog.SetFileDialog(FFileDialog);
+        dialog.SetErrorDisplay(FErrorDisplay);
+        dialog.SetDecimalSeparator(FSeparator);
+        // The dialog works on copies and opens on the page shown last, which it writes back
+        // however it ends.
+        if (!dialog.Execute(FState->SettingsPage, params))
+            return;
+        // params now refers to the dialog's copies; they are taken over before the dialog goes.
+        Environment() = *params.Environment;
+        Captions() = *params.Captions;
+        LegendsX().Assign(*params.LegendsX);
+        LegendsY().Assign(*params.LegendsY);
+        if (dialog.FuncsChanged())
+            Funcs().Assign(*params.Funcs);
+    }
+    if (OnEnvironmentChange)
+        OnEnvironmentChange(*this);
+    Redraw();
 }
 
 QString TGraphSimple::AskFileName(const TFileDialogRequest& Request) {

@@ -1,5 +1,6 @@
 #include "gui/chart/graph_menu.h"
 
+#include "../dialogs/modal_driver.h"
 #include "chart_test_support.h"
 #include "gui/chart/file_dialogs.h"
 
@@ -248,12 +249,18 @@ TEST_F(GraphMenuTest, SettingsItemCallsOnSettingsClickInsteadOfTheDialog) {
     Menu().miSettings->trigger();
     EXPECT_EQ(sender, Menu().miSettings);
 
-    // Without it the dialog's place is empty: nothing changes, nothing is drawn.
+    // Without it the settings dialog opens; cancelled, it changes nothing and draws nothing.
     Chart->OnSettingsClick = nullptr;
     std::vector<char> env(sizeof(TGraphEnvironment));
     std::memcpy(env.data(), &Chart->Environment(), env.size());
     const int draws = Draws;
+    QString title;
+    testing_support::WhenModal([&title](QDialog& Dialog) {
+        title = Dialog.windowTitle();
+        Dialog.reject();
+    });
     Menu().miSettings->trigger();
+    EXPECT_EQ(title, QString("Опции графика: "));
     EXPECT_EQ(std::memcmp(env.data(), &Chart->Environment(), env.size()), 0);
     EXPECT_EQ(Draws, draws);
     EXPECT_TRUE(Errors.isEmpty());
