@@ -120,6 +120,29 @@ TCalculatorCharts::TCalculatorCharts(TGraphState& GraphTWR, TGraphState& GraphDi
     // X values are trade numbers.
     GraphEquity.Environment.IntegerTicksX = true;
     FFuncEquity = AddSeries(GraphEquity, SeriesNameEquity, {Black, Red, -1, pstNone, 4, -1});
+    RememberSerials();
+}
+
+void TCalculatorCharts::RememberSerials() {
+    FSerials = {FFuncTWR->Serial(), FFuncGrowth->Serial(), FFuncDistr->Serial(),
+                FFuncExpect->Serial(), FFuncEquity->Serial()};
+}
+
+bool TCalculatorCharts::SeriesInPlace() const {
+    // Only series found in a list are read: the remembered pointers may be dangling.
+    const auto holds = [](const TGraphState& Chart, const TFuncForGraph* Series,
+                          std::uint64_t Serial) {
+        const TListFuncs& funcs = Chart.Funcs;
+        for (int i = 1; i <= funcs.Count(); ++i)
+            if (funcs.Items(i) == Series && funcs.Items(i)->Serial() == Serial)
+                return true;
+        return false;
+    };
+    return holds(*FGraphTWR, FFuncTWR, FSerials[0]) &&
+           holds(*FGraphTWR, FFuncGrowth, FSerials[1]) &&
+           holds(*FGraphDistr, FFuncDistr, FSerials[2]) &&
+           holds(*FGraphDistr, FFuncExpect, FSerials[3]) &&
+           holds(*FGraphEquity, FFuncEquity, FSerials[4]);
 }
 
 double TCalculatorCharts::DistributionStepFor(double W, double L) const {
@@ -200,6 +223,7 @@ double TCalculatorCharts::FinishEquity(TEquityJob& Job, std::exception_ptr Error
         funcs.Delete(funcs.Count());
     }
     FFuncEquity = added;
+    RememberSerials();
     if (Error)
         std::rethrow_exception(Error);
     return Job.FFinalCapital;

@@ -16,6 +16,7 @@
 #include "core/calc/optimal_f.h"
 #include "core/series/list_funcs.h"
 
+#include <array>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -106,6 +107,12 @@ public:
     TFuncForGraph& FuncExpect() const { return *FFuncExpect; }
     TFuncForGraph& FuncEquity() const { return *FFuncEquity; }
 
+    // Whether the five series above are still in their charts. A chart file loaded into a chart,
+    // or series copied back from its settings dialog, replace the chart's series and free these;
+    // the references above must then not be used, and the owner sets the charts up anew. Tells a
+    // new series from a freed one even when it reuses its address.
+    bool SeriesInPlace() const;
+
     // The distribution step for W and L from the distribution chart's current X settings.
     double DistributionStepFor(double W, double L) const;
 
@@ -152,6 +159,9 @@ private:
     TFuncForGraph* FFuncDistr = nullptr;
     TFuncForGraph* FFuncExpect = nullptr;
     TFuncForGraph* FFuncEquity = nullptr;
+    // Serial numbers of the five series when they were put in place, in the order above.
+    std::array<std::uint64_t, 5> FSerials{};
+    void RememberSerials();
 };
 
 } // namespace kestrom

@@ -2,15 +2,22 @@
 
 #include "core/series/list_funcs.h"
 
+#include <atomic>
+
 namespace kestrom {
 
 namespace {
 const char* const IndexOutOfBounds = "Индекс вышел за границы";
+
+std::uint64_t NextSerial() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
 }
+} // namespace
 
-TFuncForGraph::TFuncForGraph(TListFuncs& Owner) : FOwner(&Owner) {}
+TFuncForGraph::TFuncForGraph(TListFuncs& Owner) : FOwner(&Owner), FSerial(NextSerial()) {}
 
-TFuncForGraph::TFuncForGraph(TListFuncs& Owner, int N) : FOwner(&Owner) {
+TFuncForGraph::TFuncForGraph(TListFuncs& Owner, int N) : FOwner(&Owner), FSerial(NextSerial()) {
     if (N > 0)
         FPoints.resize(static_cast<std::size_t>(N));
 }

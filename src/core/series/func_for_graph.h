@@ -83,6 +83,10 @@ public:
 
     TListFuncs& Owner() const { return *FOwner; }
 
+    // A number no other series of this run has had: a series that took the place (and perhaps
+    // the address) of a freed one is still told apart from it.
+    std::uint64_t Serial() const { return FSerial; }
+
     std::string Name;            // Windows-1251 bytes
     std::uint8_t StyleIndex = 0; // 1 .. 100, entry in the settings record's style table
     TPointColorEvent OnPointColor;
@@ -100,6 +104,7 @@ private:
     std::vector<TFuncPoint> FPoints;
     bool FVisible = true;
     TListFuncs* FOwner;
+    std::uint64_t FSerial;
     double FDstLo = 0.0;
     double FDstHi = 0.0;
     double FSrcLo = 0.0;

@@ -364,17 +364,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::EnsureSeries() {
-    const auto holds = [](TGraphSimple* Chart, const TFuncForGraph& Series) {
-        TListFuncs& funcs = Chart->Funcs();
-        for (int i = 1; i <= funcs.Count(); ++i)
-            if (funcs.Items(i) == &Series)
-                return true;
-        return false;
-    };
-    const TCalculatorCharts& charts = *FCharts;
-    if (holds(GraphTWR, charts.FuncTWR()) && holds(GraphTWR, charts.FuncGrowth()) &&
-        holds(GraphDistr, charts.FuncDistr()) && holds(GraphDistr, charts.FuncExpect()) &&
-        holds(GraphEquity, charts.FuncEquity()))
+    if (FCharts->SeriesInPlace())
         return;
     // The references are stale; no series of the window may be reached through them.
     FCharts.reset();

@@ -340,5 +340,29 @@ TEST_F(CalculatorChartsTest, AStoppedOrRefusedJobChangesNothing) {
     EXPECT_EQ(Points(Charts->FuncEquity()), equity);
 }
 
+// Series copied back into a chart (a chart file, the settings dialog) free the window's; a copy
+// may well take a freed series' address, and must still not pass for it.
+TEST_F(CalculatorChartsTest, ReplacedSeriesAreNoticedEvenAtTheSameAddress) {
+    EXPECT_TRUE(Charts->SeriesInPlace());
+    Charts->SimulateEquity({2, -1, 50, 10}, 0.25, false, 1);
+    EXPECT_TRUE(Charts->SeriesInPlace());
+
+    TListFuncs copy;
+    copy.Assign(TWR.Funcs);
+    const TFuncForGraph* old = &Charts->FuncTWR();
+    TWR.Funcs.Assign(copy);
+    SCOPED_TRACE(TWR.Funcs.Items(1) == old ? "same address" : "new address");
+    EXPECT_FALSE(Charts->SeriesInPlace());
+
+    Charts.reset();
+    TWR.Funcs.Clear();
+    Distr.Funcs.Clear();
+    Equity.Funcs.Clear();
+    Charts = std::make_unique<TCalculatorCharts>(TWR, Distr, Equity);
+    EXPECT_TRUE(Charts->SeriesInPlace());
+    Equity.Funcs.Delete(1);
+    EXPECT_FALSE(Charts->SeriesInPlace());
+}
+
 } // namespace
 } // namespace kestrom
