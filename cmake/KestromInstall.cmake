@@ -9,6 +9,8 @@ include(CMakePackageConfigHelpers)
 set_target_properties(kestrom_core PROPERTIES EXPORT_NAME core POSITION_INDEPENDENT_CODE ON)
 set_target_properties(kestrom_gui PROPERTIES EXPORT_NAME gui)
 add_library(KestromCharts::core ALIAS kestrom_core)
+# The headers are C++20; a program that includes them compiles as C++20 at least.
+target_compile_features(kestrom_core PUBLIC cxx_std_20)
 add_library(KestromCharts::gui ALIAS kestrom_gui)
 
 # The public headers, chosen one by one: series, series list and axis labels, the settings record

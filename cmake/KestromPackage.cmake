@@ -8,16 +8,18 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Kestrom maintainers <maintainers@users.noreply.c-seed-66ff0036.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "money-management calculator with its own chart library")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Kestrom finds the fraction of capital to risk on a repeated two-outcome trade: it sweeps the
-fraction, reports the optimal F, the loss-making F and the expectation, and plots the terminal
-wealth relative and the growth, the outcome distribution and a simulated equity curve.
+    "Kestrom finds the fraction of capital to risk on a repeated two-outcome
+trade: it sweeps the fraction, reports the optimal F, the loss-making F and
+the expectation, and plots the terminal wealth relative and the growth, the
+outcome distribution and a simulated equity curve.
 
-Its charts zoom, pan, read coordinates, take their looks from a settings dialog, and are saved
-and opened as chart files (.ctg), exported as text, PNG, SVG or PDF. kestrom-cli runs the
-calculation and draws the charts without a window.
+Its charts zoom, pan, read coordinates, take their looks from a settings
+dialog, and are saved and opened as chart files (.ctg) and exported as text,
+PNG, SVG or PDF. kestrom-cli runs the calculation and draws the charts
+without a window.
 
-The chart library is included for other programs: headers, static libraries and the CMake
-package KestromCharts.")
+The chart library is included for other programs: headers, static libraries
+and the CMake package KestromCharts.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
