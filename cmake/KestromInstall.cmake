@@ -31,7 +31,7 @@ set(KESTROM_PUBLIC_HEADERS
     core/render/text_metrics.h
     core/render/custom_graph.h
     core/chart/scroll_mapping.h
-    core/chart/zoom_pan.h
+    core/chart/world_point.h
     core/chart/zoom_history.h
     core/chart/cursor_values.h
     core/chart/graph_state.h
