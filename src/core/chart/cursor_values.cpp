@@ -1,5 +1,6 @@
 #include "core/chart/cursor_values.h"
 
+#include "core/chart/zoom_pan.h"
 #include "core/render/axis_text.h"
 #include "core/series/func_for_graph.h"
 #include "core/series/list_funcs.h"

@@ -6,7 +6,7 @@
 // points where they do not; which series ascend is found once and kept by TNearestPoints. Nothing
 // here draws or raises events: the chart widget asks for a readout on each cross-hair move, moves
 // the cross-hair where it says and hands it to TGraphState::RaiseCursorReadout.
-#include "core/chart/zoom_pan.h"
+#include "core/chart/world_point.h"
 #include "core/render/custom_graph.h"
 #include "core/render/metafile.h"
 

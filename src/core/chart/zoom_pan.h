@@ -4,6 +4,7 @@
 // and of the settings record; no events, no drawing, no window. The chart widget decides when to
 // call them (TChartGestures tells it) and draws what they return with an inverting dotted pen.
 // All pixel coordinates are the image's client coordinates.
+#include "core/chart/world_point.h"
 #include "core/render/custom_graph.h"
 #include "core/render/graph_environment.h"
 #include "core/render/metafile.h"
@@ -89,13 +90,8 @@ struct TCrossHairLines {
 };
 TCrossHairLines CrossHairLines(const TGraphScale& Scale, std::int32_t X, std::int32_t Y);
 
-// World values under a pixel, as OnCursorValue reports them.
-struct TWorldPoint {
-    double X = 0.0;
-    double Y = 0.0;
-    friend bool operator==(const TWorldPoint&, const TWorldPoint&) = default;
-};
-// PixelToWorldX(X), PixelToWorldY(Y); throws the runtime's division error for a zero scale.
+// World values under a pixel, as OnCursorValue reports them: PixelToWorldX(X), PixelToWorldY(Y);
+// throws the runtime's division error for a zero scale.
 TWorldPoint WorldAt(const TGraphScale& Scale, std::int32_t X, std::int32_t Y);
 
 // ---- panning ----

@@ -1,5 +1,6 @@
 // Nearest points in X, the cross-hair readout with its snap, and the readout's text.
 #include "core/chart/cursor_values.h"
+#include "core/chart/zoom_pan.h"
 #include "core/series/func_for_graph.h"
 #include "core/series/list_funcs.h"
 #include "interaction_fixture.h"

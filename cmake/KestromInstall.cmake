@@ -1,0 +1,102 @@
+# Install rules: the two programs, the chart library (kestrom_core, kestrom_gui and the headers a
+# program needs to fill series and show or export a chart) and the CMake package KestromCharts,
+# so that another program can say find_package(KestromCharts) and link KestromCharts::gui.
+# The desktop files (entry, icons, file types, manual pages) are installed here too.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+# The chart library under the names the package gives it, for builds inside this tree as well.
+set_target_properties(kestrom_core PROPERTIES EXPORT_NAME core POSITION_INDEPENDENT_CODE ON)
+set_target_properties(kestrom_gui PROPERTIES EXPORT_NAME gui)
+add_library(KestromCharts::core ALIAS kestrom_core)
+# The headers are C++20; a program that includes them compiles as C++20 at least.
+target_compile_features(kestrom_core PUBLIC cxx_std_20)
+add_library(KestromCharts::gui ALIAS kestrom_gui)
+
+# The public headers, chosen one by one: series, series list and axis labels, the settings record
+# and fonts, the renderer and its picture, the chart state with its files, and the chart widget
+# with the functions that paint and export its picture. The calculator, the dialogs, the custom
+# controls, the gesture machinery and the file helpers stay private. Every header here includes
+# only headers of this list (scripts/test compiles each one on its own against an install).
+set(KESTROM_PUBLIC_HEADERS
+    core/errors.h
+    core/series/func_for_graph.h
+    core/series/list_funcs.h
+    core/series/legends_axis.h
+    core/render/extended.h
+    core/render/font_rec.h
+    core/render/graph_environment.h
+    core/render/draw_params.h
+    core/render/metafile.h
+    core/render/text_metrics.h
+    core/render/custom_graph.h
+    core/chart/scroll_mapping.h
+    core/chart/world_point.h
+    core/chart/zoom_history.h
+    core/chart/cursor_values.h
+    core/chart/graph_state.h
+    core/chart/chart_file.h
+    core/files/options_file.h
+    core/text/cp1251.h
+    gui/app/error_display.h
+    gui/chart/file_dialogs.h
+    gui/chart/graph_simple.h
+    gui/paint/metafile_painter.h
+    gui/paint/picture_file.h
+    gui/paint/qt_text_metrics.h)
+foreach(header IN LISTS KESTROM_PUBLIC_HEADERS)
+    cmake_path(GET header PARENT_PATH folder)
+    install(FILES src/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kestrom/${folder})
+endforeach()
+
+install(TARGETS kestrom kestrom-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS kestrom_core kestrom_gui EXPORT KestromChartsTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# A stripped install (the Debian package) ships the static libraries without debug sections.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        foreach(lib kestrom_core kestrom_gui)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug --remove-section=.comment
+                    --remove-section=.note
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/lib\${lib}.a\"
+                COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+    endif()")
+
+set(KESTROM_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/KestromCharts)
+install(EXPORT KestromChartsTargets NAMESPACE KestromCharts:: DESTINATION ${KESTROM_CMAKE_DIR})
+configure_package_config_file(cmake/KestromChartsConfig.cmake.in
+    ${CMAKE_CURRENT_BINARY_DIR}/KestromChartsConfig.cmake
+    INSTALL_DESTINATION ${KESTROM_CMAKE_DIR})
+# 0.x releases may change the library between minor versions.
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/KestromChartsConfigVersion.cmake
+    VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/KestromChartsConfig.cmake
+              ${CMAKE_CURRENT_BINARY_DIR}/KestromChartsConfigVersion.cmake
+        DESTINATION ${KESTROM_CMAKE_DIR})
+
+# ---- the desktop: menu entry, icons, file types, manual pages ----
+set(KESTROM_DESKTOP_DIR ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
+install(FILES ${KESTROM_DESKTOP_DIR}/kestrom.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${KESTROM_DESKTOP_DIR}/kestrom-mime.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME kestrom.xml)
+install(FILES ${KESTROM_DESKTOP_DIR}/icons/kestrom.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${KESTROM_DESKTOP_DIR}/icons/application-x-kestrom-chart.svg
+              ${KESTROM_DESKTOP_DIR}/icons/application-x-kestrom-options.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes)
+# Manual pages are shipped compressed, reproducibly (no name or time stamp in the gzip header).
+find_program(KESTROM_GZIP gzip REQUIRED)
+foreach(page kestrom.1 kestrom-cli.1)
+    add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
+        COMMAND ${CMAKE_COMMAND} -E copy ${KESTROM_DESKTOP_DIR}/man/${page}
+                ${CMAKE_CURRENT_BINARY_DIR}/man/${page}
+        COMMAND ${KESTROM_GZIP} -9nf ${CMAKE_CURRENT_BINARY_DIR}/man/${page}
+        DEPENDS ${KESTROM_DESKTOP_DIR}/man/${page}
+        VERBATIM)
+    list(APPEND KESTROM_MAN_PAGES ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz)
+endforeach()
+add_custom_target(kestrom_man ALL DEPENDS ${KESTROM_MAN_PAGES})
+install(FILES ${KESTROM_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
