@@ -2,9 +2,11 @@
 // window exactly as the window draws it, into a PNG, SVG or PDF file.
 #include "app/cli/calc_options.h"
 #include "app/cli/commands.h"
+#include "app/cli/output_files.h"
 #include "app/cli/picture_output.h"
 #include "core/calc/calculator_charts.h"
 #include "core/calc/equity.h"
+#include "core/chart/chart_file.h"
 #include "core/chart/graph_state.h"
 #include "core/files/options_file.h"
 #include "gui/paint/qt_text_metrics.h"
@@ -31,6 +33,8 @@ int RunPlot(const TParsedOptions& Options, std::ostream& Out) {
     const std::uint64_t Seed = Options.UInt64("seed", 0);
     const std::string OptionsFile = Options.Text("options", "");
     const std::string ChartFile = Options.Text("save-chart", "");
+    if (Tab == "equity")
+        CheckEquityFits(In.N);
 
     TOffscreenQt Qt;
     TQtTextMetrics Metrics;
@@ -56,9 +60,12 @@ int RunPlot(const TParsedOptions& Options, std::ostream& Out) {
     Graph.SetActive(true);
     Graph.ControlResize(Width, Height);
     Graph.Redraw();
-    SavePicture(Graph.Metafile(), OutName);
+    // The picture and the chart file are both made before either is written: all or none.
+    TOutputFiles Files;
+    Files.Add(OutName, PictureBytes(Graph.Metafile(), OutName));
     if (!ChartFile.empty())
-        Graph.SaveChartToFile(ChartFile);
+        Files.Add(ChartFile, ChartToBytes(Graph.DrawParams()));
+    Files.Commit();
     return ExitOk;
 }
 

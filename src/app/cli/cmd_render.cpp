@@ -7,10 +7,20 @@
 #include "gui/paint/qt_text_metrics.h"
 
 #include <ostream>
+#include <string_view>
 
 namespace kestrom::cli {
 
 namespace {
+
+// The fields are separated by semicolons and blanks, and a number's text is made of digits, signs
+// and an exponent "E" (read back as "e" too): none of them can be the decimal point, nor can a
+// control character or a byte outside ASCII.
+bool IsDecimalSeparator(char C) {
+    const auto U = static_cast<unsigned char>(C);
+    return U > 0x20 && U < 0x7F &&
+           std::string_view("0123456789eE+-;").find(C) == std::string_view::npos;
+}
 
 std::string ChartArgument(const TParsedOptions& Options) {
     if (Options.Argument().empty())
@@ -46,10 +56,7 @@ int RunExport(const TParsedOptions& Options, std::ostream&) {
     if (OutName.empty())
         throw EUsage("option '--out' needs a file name");
     const std::string Sep = Options.Text("separator", ".");
-    // The fields are separated by semicolons and blanks, so neither can be the decimal point.
-    if (Sep.size() != 1 || Sep[0] == ';' || Sep[0] == ' ' ||
-        static_cast<unsigned char>(Sep[0]) < 0x21 || static_cast<unsigned char>(Sep[0]) > 0x7E ||
-        (Sep[0] >= '0' && Sep[0] <= '9') || Sep[0] == '-' || Sep[0] == '+' || Sep[0] == 'E')
+    if (Sep.size() != 1 || !IsDecimalSeparator(Sep[0]))
         throw EUsage("the decimal separator must be one character such as '.' or ','");
 
     // Reading a chart file needs no fonts; the state only measures when it draws.

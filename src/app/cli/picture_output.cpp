@@ -24,6 +24,12 @@ void SavePicture(const TMetafile& Picture, const std::string& FileName) {
     SavePictureFile(Picture, FileName, *PictureKindOf(FileName));
 }
 
+std::vector<std::uint8_t> PictureBytes(const TMetafile& Picture, const std::string& FileName) {
+    CheckPictureName(FileName);
+    const QByteArray Bytes = MetafileToPictureBytes(Picture, *PictureKindOf(FileName));
+    return {Bytes.begin(), Bytes.end()};
+}
+
 void ParseSize(const std::string& Text, int& Width, int& Height) {
     const auto X = Text.find_first_of("xX");
     auto ReadPart = [&](std::string_view Part, int& Value) {

@@ -4,14 +4,20 @@
 // half a picture or destroys the one that was there.
 #include "core/render/metafile.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kestrom::cli {
 
 // Throws EUsage for an extension that is neither .png, .svg nor .pdf, and kestrom::Exception when
 // the file cannot be written.
 void SavePicture(const TMetafile& Picture, const std::string& FileName);
+
+// The picture's file in memory, of the kind FileName's extension says; throws EUsage for another
+// extension and kestrom::Exception when the picture cannot be made.
+std::vector<std::uint8_t> PictureBytes(const TMetafile& Picture, const std::string& FileName);
 
 // Checks the extension before any work is done; throws EUsage.
 void CheckPictureName(const std::string& FileName);

@@ -94,6 +94,71 @@ TEST_F(CliTest, BadInputIsReportedWithTheWindowsMessages) {
     }
 }
 
+TEST_F(CliTest, CommandLineRules) {
+    // "--name=value" is the same as "--name value"; a value option given twice keeps the last.
+    const TRun Spaced = RunCli("calc --win 3 --prob 45 --json");
+    ASSERT_EQ(Spaced.Code, 0);
+    EXPECT_EQ(RunCli("calc --win=3 --prob=45 --json").Out, Spaced.Out);
+    EXPECT_EQ(RunCli("calc --win 7 --prob=45 --win=3 --json").Out, Spaced.Out);
+
+    const std::string Chart = In("c.ctg");
+    ASSERT_EQ(RunCli("plot --tab distr --save-chart " + Chart + " --out " + In("c.png")).Code, 0);
+    struct TCase {
+        std::string Args;
+        const char* Message;
+    };
+    const TCase Cases[] = {
+        {"calc --win ''", "option '--win' needs a value"},
+        {"calc --win=", "option '--win' needs a value"},
+        {"calc --win", "option '--win' needs a value"},
+        {"calc --json=1", "option '--json' takes no value"},
+        {"calc --bogus=1", "unknown option '--bogus'"},
+        {"calc extra", "unexpected argument 'extra'"},
+        {"plot --save-chart '' --out " + In("p.png"), "option '--save-chart' needs a value"},
+        {"render " + Chart + " --options '' --out " + In("p.png"),
+         "option '--options' needs a value"},
+        {"render '' --out " + In("p.png"), "unexpected argument ''"},
+        {"export " + Chart + " --out ''", "option '--out' needs a value"},
+        {"export " + Chart + " --out " + In("p.txt") + " --separator ''",
+         "option '--separator' needs a value"},
+    };
+    for (const TCase& C : Cases) {
+        const TRun R = RunCli(C.Args);
+        EXPECT_EQ(R.Code, 2) << C.Args;
+        EXPECT_NE(R.Out.find(C.Message), std::string::npos) << C.Args << ": " << R.Out;
+    }
+    // A decimal separator that could be read as part of a number or as a field separator. The
+    // shell runs the command, so a tab, DEL and a two-byte character come from printf.
+    for (const char* Sep : {"e", "E", "+", "-", "';'", "' '", "\"$(printf '\\011')\"", "0", "9",
+                            "..", "\"$(printf '\\177')\"", "\"$(printf '\\302\\267')\""}) {
+        const TRun R = RunCli("export " + Chart + " --out " + In("p.txt") + " --separator " + Sep);
+        EXPECT_EQ(R.Code, 2) << Sep;
+        EXPECT_NE(R.Out.find("the decimal separator must be one character"), std::string::npos)
+            << Sep << ": " << R.Out;
+    }
+    EXPECT_FALSE(fs::exists(In("p.png")));
+    EXPECT_FALSE(fs::exists(In("p.txt")));
+    for (const char* Sep : {",", ".", "_", "'"}) {
+        EXPECT_EQ(
+            RunCli("export " + Chart + " --out " + In("p.txt") + " --separator \"" + Sep + "\"")
+                .Code,
+            0)
+            << Sep;
+    }
+}
+
+// Work sized by the command line is refused before it is allocated: at once, with exit code 1.
+TEST_F(CliTest, AbsurdTradeCountsAreRefusedBeforeAnythingIsAllocated) {
+    for (const std::string& Args : {std::string("equity --trades 2000000000"),
+                                    std::string("equity --trades 2000000000 --json"),
+                                    "plot --tab equity --trades 2000000000 --out " + In("e.png")}) {
+        const TRun R = RunCli(Args);
+        EXPECT_EQ(R.Code, 1) << Args;
+        EXPECT_NE(R.Out.find("Недостаточно памяти"), std::string::npos) << Args << ": " << R.Out;
+    }
+    EXPECT_TRUE(fs::is_empty(Dir));
+}
+
 TEST_F(CliTest, EquityWithASeedIsRepeatable) {
     const TRun A = RunCli("equity --seed 42 --json");
     const TRun B = RunCli("equity --seed 42 --json");
@@ -130,6 +195,18 @@ TEST_F(CliTest, AFailedPlotLeavesTheOldFileAlone) {
     EXPECT_EQ(std::string(ReadAll(Target).data(), 3), "old");
     EXPECT_FALSE(fs::exists(In("picture.bmp")));
     // Nothing but the kept file: no temporary left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
+}
+
+// A command with several outputs writes all of them or none: a chart file that cannot be written
+// leaves the picture as it was.
+TEST_F(CliTest, PlotWritesAllItsFilesOrNone) {
+    const std::string Picture = In("keep.png");
+    std::ofstream(Picture) << "old";
+    const TRun R = RunCli("plot --save-chart " + In("none/d.ctg") + " --out " + Picture);
+    EXPECT_EQ(R.Code, 1);
+    EXPECT_NE(R.Out.find("none/d.ctg"), std::string::npos) << R.Out;
+    EXPECT_EQ(std::string(ReadAll(Picture).data(), 3), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
 }
 
