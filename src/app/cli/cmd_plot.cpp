@@ -12,6 +12,7 @@
 #include "gui/paint/qt_text_metrics.h"
 
 #include <ostream>
+#include <sstream>
 
 namespace kestrom::cli {
 
@@ -22,8 +23,7 @@ int RunPlot(const TParsedOptions& Options, std::ostream& Out) {
     const std::string Tab = Options.Text("tab", "twr");
     if (Tab != "twr" && Tab != "distr" && Tab != "equity")
         throw EUsage("--tab must be twr, distr or equity, not '" + Tab + "'");
-    const std::string OutName = Options.Text("out", "");
-    CheckPictureName(OutName);
+    const TPictureTarget Picture = PictureTargetOf(Options);
     int Width = 936, Height = 515;
     if (Options.Has("size"))
         ParseSize(Options.Text("size", ""), Width, Height);
@@ -46,15 +46,18 @@ int RunPlot(const TParsedOptions& Options, std::ostream& Out) {
     if (!OptionsFile.empty())
         LoadOptionsFile(OptionsFile, Graph.Environment);
 
+    // A picture on standard output has it to itself.
+    std::ostringstream Discarded;
+    std::ostream& Results = Picture.FileName == StandardOutputName ? Discarded : Out;
     if (Tab == "equity") {
         const double Final = Options.Has("seed") ? Charts.SimulateEquity(In, F, LnMode, Seed)
                                                  : Charts.SimulateEquity(In, F, LnMode);
-        Out << EquityResultText(Final, '.') << '\n';
+        Results << EquityResultText(Final, '.') << '\n';
     } else {
         const TCalcOutcome R = Charts.Calculate(In, '.');
-        Out << "Матожидание: " << R.ExpectationText << '\n'
-            << "Оптимальное F: " << R.BestFText << '\n'
-            << "Убыточное F: " << R.LossFText << '\n';
+        Results << "Матожидание: " << R.ExpectationText << '\n'
+                << "Оптимальное F: " << R.BestFText << '\n'
+                << "Убыточное F: " << R.LossFText << '\n';
     }
 
     Graph.SetActive(true);
@@ -62,10 +65,10 @@ int RunPlot(const TParsedOptions& Options, std::ostream& Out) {
     Graph.Redraw();
     // The picture and the chart file are both made before either is written: all or none.
     TOutputFiles Files;
-    Files.Add(OutName, PictureBytes(Graph.Metafile(), OutName));
+    Files.Add(Picture.FileName, PictureBytes(Graph.Metafile(), Picture.Kind));
     if (!ChartFile.empty())
         Files.Add(ChartFile, ChartToBytes(Graph.DrawParams()));
-    Files.Commit();
+    Files.Commit(Out);
     return ExitOk;
 }
 
@@ -89,8 +92,8 @@ TCommand PlotCommand() {
     C.Options.push_back(
         {"options", "FILE.ogr", "take the chart's settings from an options file first"});
     C.Options.push_back({"save-chart", "FILE.ctg", "also save the chart as a chart file"});
-    C.Options.push_back(
-        {"out", "FILE", "the picture: .png, .svg or .pdf by its extension (required)"});
+    C.Options.push_back(PictureOutSpec());
+    C.Options.push_back(PictureFormatSpec());
     C.Run = RunPlot;
     return C;
 }

@@ -1,7 +1,9 @@
 // kestrom-cli render and export: a saved chart file drawn into a picture, or its points written
 // as the text export, without a window.
 #include "app/cli/commands.h"
+#include "app/cli/output_files.h"
 #include "app/cli/picture_output.h"
+#include "core/chart/chart_file.h"
 #include "core/chart/graph_state.h"
 #include "core/files/options_file.h"
 #include "gui/paint/qt_text_metrics.h"
@@ -28,10 +30,9 @@ std::string ChartArgument(const TParsedOptions& Options) {
     return Options.Argument();
 }
 
-int RunRender(const TParsedOptions& Options, std::ostream&) {
+int RunRender(const TParsedOptions& Options, std::ostream& Out) {
     const std::string ChartFile = ChartArgument(Options);
-    const std::string OutName = Options.Text("out", "");
-    CheckPictureName(OutName);
+    const TPictureTarget Picture = PictureTargetOf(Options);
     int Width = 936, Height = 515;
     if (Options.Has("size"))
         ParseSize(Options.Text("size", ""), Width, Height);
@@ -46,11 +47,13 @@ int RunRender(const TParsedOptions& Options, std::ostream&) {
     Graph.SetActive(true);
     Graph.ControlResize(Width, Height);
     Graph.Redraw();
-    SavePicture(Graph.Metafile(), OutName);
+    TOutputFiles Files;
+    Files.Add(Picture.FileName, PictureBytes(Graph.Metafile(), Picture.Kind));
+    Files.Commit(Out);
     return ExitOk;
 }
 
-int RunExport(const TParsedOptions& Options, std::ostream&) {
+int RunExport(const TParsedOptions& Options, std::ostream& Out) {
     const std::string ChartFile = ChartArgument(Options);
     const std::string OutName = Options.Text("out", "");
     if (OutName.empty())
@@ -63,7 +66,9 @@ int RunExport(const TParsedOptions& Options, std::ostream&) {
     TQtTextMetrics Metrics;
     TGraphState Graph(Metrics);
     Graph.LoadChartFromFile(ChartFile);
-    Graph.SaveDataToText(OutName, Sep[0]);
+    TOutputFiles Files;
+    Files.Add(OutName, ChartDataText(Graph.Funcs, Sep[0]));
+    Files.Commit(Out);
     return ExitOk;
 }
 
@@ -75,9 +80,10 @@ TCommand RenderCommand() {
     C.Summary = "draw a chart file into a PNG, SVG or PDF file";
     C.Argument = "CHART.ctg";
     C.Options = {
-        {"out", "FILE", "the picture: .png, .svg or .pdf by its extension (required)"},
+        PictureOutSpec(),
         {"size", "WxH", "picture size in pixels (default 936x515)"},
         {"options", "FILE.ogr", "take the chart's settings from an options file after loading"},
+        PictureFormatSpec(),
     };
     C.Run = RunRender;
     return C;
@@ -89,7 +95,8 @@ TCommand ExportCommand() {
     C.Summary = "write the points of a chart file as semicolon-separated text";
     C.Argument = "CHART.ctg";
     C.Options = {
-        {"out", "FILE.txt", "the text file to create or overwrite (required)"},
+        {"out", "FILE.txt",
+         "the text file to create or overwrite, - for standard output (required)"},
         {"separator", "C", "decimal separator of the numbers (default '.')"},
     };
     C.Run = RunExport;

@@ -1,8 +1,10 @@
 #include "app/cli/output_files.h"
 
+#include "core/errors.h"
 #include "core/files/atomic_file.h"
 
 #include <memory>
+#include <ostream>
 
 namespace kestrom::cli {
 
@@ -14,14 +16,32 @@ void TOutputFiles::Add(std::string FileName, const std::string& Text) {
     Add(std::move(FileName), std::vector<std::uint8_t>(Text.begin(), Text.end()));
 }
 
-void TOutputFiles::Commit() {
-    std::vector<std::unique_ptr<TFileReplacer>> files;
-    for (const TOutput& O : FOutputs) {
-        files.push_back(std::make_unique<TFileReplacer>(O.FileName));
-        files.back()->Write(O.Bytes);
+void TOutputFiles::Commit(std::ostream& Out) {
+    std::vector<std::unique_ptr<TFileReplacer>> files(FOutputs.size());
+    for (std::size_t k = 0; k < FOutputs.size(); ++k) {
+        if (FOutputs[k].FileName == StandardOutputName)
+            continue;
+        files[k] = std::make_unique<TFileReplacer>(FOutputs[k].FileName);
+        if (!files[k]->WritesInPlace()) {
+            files[k]->Write(FOutputs[k].Bytes);
+            files[k]->Flush();
+        }
+    }
+    for (std::size_t k = 0; k < FOutputs.size(); ++k) {
+        const std::vector<std::uint8_t>& Bytes = FOutputs[k].Bytes;
+        if (!files[k]) {
+            Out.write(reinterpret_cast<const char*>(Bytes.data()),
+                      static_cast<std::streamsize>(Bytes.size()));
+            if (!Out.flush())
+                throw Exception("cannot write the output");
+        } else if (files[k]->WritesInPlace()) {
+            files[k]->Write(Bytes);
+            files[k]->Commit();
+        }
     }
     for (auto& File : files)
-        File->Commit();
+        if (File && !File->WritesInPlace())
+            File->Commit();
 }
 
 } // namespace kestrom::cli

@@ -16,6 +16,7 @@
 // - on OnShowPicture, make the raster copy of Metafile() and repaint the image.
 // The shell does not touch the ranges; every change ends in Redraw here.
 #include "core/chart/scroll_mapping.h"
+#include "core/files/atomic_file.h"
 #include "core/render/custom_graph.h"
 #include "core/render/draw_params.h"
 #include "core/render/graph_environment.h"
@@ -145,8 +146,10 @@ public:
     // ---- files ----
     void SaveChartToFile(const std::filesystem::path& FileName);
     // Replaces settings, captions, labels and series with the file's, then Redraw. A damaged
-    // file throws and changes nothing.
-    void LoadChartFromFile(const std::filesystem::path& FileName);
+    // file throws and changes nothing. The window passes RegularFileOnly, so that a FIFO or a
+    // device is refused at once (EChartFileIO) instead of blocking it.
+    void LoadChartFromFile(const std::filesystem::path& FileName,
+                           TReadSource Source = TReadSource::AnyFile);
     void SaveDataToText(const std::filesystem::path& FileName, char Separator) const;
 
 private:

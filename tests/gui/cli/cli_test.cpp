@@ -210,6 +210,76 @@ TEST_F(CliTest, PlotWritesAllItsFilesOrNone) {
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
 }
 
+// "-" is standard output; a device, a FIFO or a link to one is written in place, never replaced.
+TEST_F(CliTest, OutputsGoToStandardOutputDevicesAndFifos) {
+    const std::string Chart = In("c.ctg");
+    ASSERT_EQ(RunCli("plot --tab distr --save-chart " + Chart + " --out " + In("c.png")).Code, 0);
+    ASSERT_EQ(RunCli("export " + Chart + " --out " + In("c.txt")).Code, 0);
+    const std::vector<char> Text = ReadAll(In("c.txt"));
+
+    TRun R = RunCli("export " + Chart + " --out -");
+    EXPECT_EQ(R.Code, 0);
+    EXPECT_EQ(R.Out, std::string(Text.begin(), Text.end()));
+    // Through /dev/stdout too, whether it is a pipe or a file the shell opened.
+    EXPECT_EQ(RunCli("export " + Chart + " --out /dev/stdout").Out, R.Out);
+    ASSERT_EQ(RunCli("export " + Chart + " --out /dev/stdout > " + In("redirected.txt")).Code, 0);
+    EXPECT_EQ(ReadAll(In("redirected.txt")), Text);
+
+    // The picture has standard output to itself: the result lines are left out.
+    const std::string Png = In("stdout.png");
+    R = RunCli("plot --tab distr --out - --format png 2>/dev/null >" + Png + "; exit $?");
+    EXPECT_EQ(R.Code, 0);
+    EXPECT_EQ(ReadAll(Png), ReadAll(In("c.png")));
+    R = RunCli("plot --out -");
+    EXPECT_EQ(R.Code, 2);
+    EXPECT_NE(R.Out.find("--format"), std::string::npos) << R.Out;
+    EXPECT_EQ(RunCli("options --defaults --out - | wc -c").Out, "2252\n");
+
+    // A FIFO named like a picture gets the picture and stays a FIFO.
+    const std::string Fifo = In("pipe.svg");
+    ASSERT_EQ(::mkfifo(Fifo.c_str(), 0644), 0);
+    R = RunCli("plot --out " + Fifo + " & cat " + Fifo + " > " + In("from-fifo.svg") + "; wait $!");
+    EXPECT_EQ(R.Code, 0) << R.Out;
+    EXPECT_TRUE(fs::is_fifo(Fifo));
+    const std::vector<char> Svg = ReadAll(In("from-fifo.svg"));
+    EXPECT_NE(std::string(Svg.begin(), Svg.end()).find("</svg>"), std::string::npos);
+
+    // A full device reached through a link: the write error names it, and the link stays.
+    fs::create_symlink("/dev/full", In("full.pdf"));
+    R = RunCli("plot --out " + In("full.pdf"));
+    EXPECT_EQ(R.Code, 1);
+    EXPECT_NE(R.Out.find("Ошибка записи файла \"" + In("full.pdf") + "\""), std::string::npos)
+        << R.Out;
+    EXPECT_TRUE(fs::is_symlink(In("full.pdf")));
+}
+
+// Pictures on a full disk (a small file system of a private mount namespace, so root only): the
+// run fails with exit code 1 and a message naming the picture, the old picture stays byte for byte
+// and nothing is left beside it, whether the disk fills during the save or was full before.
+TEST_F(CliTest, PicturesOnAFullDiskFailAndKeepTheOldFile) {
+    if (::geteuid() != 0 || RunCli("--help >/dev/null; unshare -m true").Code != 0)
+        GTEST_SKIP() << "needs root and mount namespaces";
+    for (const char* Name : {"p.svg", "p.pdf", "p.png"}) {
+        for (const char* Fill : {"", "head -c 1000000 /dev/zero > " /* stops at the limit */}) {
+            const std::string Target = In(Name);
+            const std::string Script =
+                "mount -t tmpfs -o size=12k tmpfs " + Dir.string() + " && echo old > " + Target +
+                " && { " + (*Fill ? std::string(Fill) + In("fill") + "; " : std::string()) +
+                KESTROM_CLI + " plot --out " + Target + "; echo \"exit $?\"; cat " + Target +
+                "; ls -A " + Dir.string() + "; }";
+            const TRun R = RunCli("--help >/dev/null; unshare -m sh -c '" + Script + "'");
+            SCOPED_TRACE(std::string(Name) + " " + Fill);
+            EXPECT_NE(R.Out.find("Ошибка записи файла \"" + Target + "\": No space left on device"),
+                      std::string::npos)
+                << R.Out;
+            EXPECT_NE(R.Out.find("exit 1\nold\n"), std::string::npos) << R.Out;
+            const std::string Listing =
+                *Fill ? std::string("fill\n") + Name + "\n" : std::string(Name) + "\n";
+            EXPECT_EQ(R.Out.substr(R.Out.size() - Listing.size()), Listing) << R.Out;
+        }
+    }
+}
+
 TEST_F(CliTest, ChartFileRoundTripThroughRenderAndExport) {
     const std::string Chart = In("d.ctg");
     ASSERT_EQ(RunCli("plot --tab distr --save-chart " + Chart + " --out " + In("d.png")).Code, 0);
