@@ -318,11 +318,12 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
         const int Code = Command.Run(Options, Out);
         // Results that never reached their reader (a full disk, a closed pipe) are no success.
         Out.flush();
-        if (Code == ExitOk && !Out) {
-            Err << kProgram << " " << Command.Name << ": cannot write the output\n";
-            return ExitFailure;
-        }
+        if (Code == ExitOk && !Out)
+            throw EStandardOutput();
         return Code;
+    } catch (const EStandardOutput& E) {
+        Err << kProgram << " " << Command.Name << ": " << E.what() << '\n';
+        return ExitFailure;
     } catch (const EUsage& E) {
         Err << kProgram << " " << Command.Name << ": " << E.what() << "\n\n" << Sub.help();
         return ExitUsage;

@@ -28,6 +28,12 @@ public:
     using Exception::Exception;
 };
 
+// Results that never reached standard output (a full disk, a closed pipe).
+class EStandardOutput : public Exception {
+public:
+    EStandardOutput() : Exception("cannot write the output") {}
+};
+
 // One documented option of a command: a value option ("--win W") or a flag ("--json").
 struct TOptionSpec {
     std::string Name;      // without the leading "--"

@@ -1,6 +1,6 @@
 #include "app/cli/output_files.h"
 
-#include "core/errors.h"
+#include "app/cli/commands.h"
 #include "core/files/atomic_file.h"
 
 #include <memory>
@@ -33,7 +33,7 @@ void TOutputFiles::Commit(std::ostream& Out) {
             Out.write(reinterpret_cast<const char*>(Bytes.data()),
                       static_cast<std::streamsize>(Bytes.size()));
             if (!Out.flush())
-                throw Exception("cannot write the output");
+                throw EStandardOutput();
         } else if (files[k]->WritesInPlace()) {
             files[k]->Write(Bytes);
             files[k]->Commit();

@@ -18,8 +18,8 @@ public:
     void Add(std::string FileName, std::vector<std::uint8_t> Bytes);
     void Add(std::string FileName, const std::string& Text);
 
-    // Writes every output added, "-" to Out; throws EInOutError naming the file that failed (and
-    // Exception when standard output cannot take the bytes).
+    // Writes every output added, "-" to Out; throws EInOutError naming the file that failed, and
+    // EStandardOutput when standard output cannot take the bytes.
     void Commit(std::ostream& Out);
 
 private:
