@@ -47,10 +47,10 @@ TEST(PictureFileTest, EachKindIsWholeAndAFailedPictureLeavesTheOldFile) {
     EXPECT_FALSE(PictureKindOf("a.bmp"));
     EXPECT_FALSE(PictureKindOf("png"));
 
-    // A picture too big for an image in memory cannot be a PNG: the writer's failure is reported
-    // before the old file is touched.
+    // A picture whose rows are too long for an image cannot be a PNG: the writer's failure is
+    // reported before the old file is touched.
     std::ofstream(dir / "old.png") << "old";
-    EXPECT_THROW(SavePictureFile(TMetafile(100000, 100000), dir / "old.png", TPictureKind::Png),
+    EXPECT_THROW(SavePictureFile(TMetafile(600000000, 1), dir / "old.png", TPictureKind::Png),
                  Exception);
     EXPECT_EQ(ReadAll(dir / "old.png"), "old");
     fs::remove_all(dir);
