@@ -30,14 +30,19 @@ int RunCalc(const TParsedOptions& Options, std::ostream& Out) {
         return ExitOk;
     }
     const TSweepResult& R = O.Results;
-    Out << "{\"expectation\":" << JsonNumber(R.Expectation) << ",\"best_f\":" << JsonNumber(R.BestF)
-        << ",\"loss_f\":" << JsonNumber(R.LossF) << ",\"max_twr\":" << JsonNumber(R.MaxTWR)
-        << ",\"max_growth\":" << JsonNumber(R.MaxGrowth)
-        << ",\"growth_floor\":" << JsonNumber(R.GrowthFloor) << ",\"twr_points\":" << Twr.Count()
-        << ",\"growth_points\":" << Growth.Count()
-        << ",\"texts\":{\"expectation\":" << JsonString(O.ExpectationText)
-        << ",\"best_f\":" << JsonString(O.BestFText) << ",\"loss_f\":" << JsonString(O.LossFText)
-        << "}}\n";
+    TJson Result;
+    Result["expectation"] = JsonNumber(R.Expectation);
+    Result["best_f"] = JsonNumber(R.BestF);
+    Result["loss_f"] = JsonNumber(R.LossF);
+    Result["max_twr"] = JsonNumber(R.MaxTWR);
+    Result["max_growth"] = JsonNumber(R.MaxGrowth);
+    Result["growth_floor"] = JsonNumber(R.GrowthFloor);
+    Result["twr_points"] = Twr.Count();
+    Result["growth_points"] = Growth.Count();
+    Result["texts"]["expectation"] = O.ExpectationText;
+    Result["texts"]["best_f"] = O.BestFText;
+    Result["texts"]["loss_f"] = O.LossFText;
+    WriteJson(Out, Result);
     return ExitOk;
 }
 

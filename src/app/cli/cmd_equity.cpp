@@ -2,6 +2,7 @@
 #include "app/cli/calc_options.h"
 #include "app/cli/commands.h"
 #include "core/calc/equity.h"
+#include "core/memory_guard.h"
 #include "core/series/list_funcs.h"
 
 #include <ostream>
@@ -10,12 +11,20 @@ namespace kestrom::cli {
 
 namespace {
 
+// What one point of the JSON result takes in memory: its 16 bytes in the series, the pair as an
+// array of two JSON values, and its text.
+constexpr std::uint64_t kJsonBytesPerPoint = 176;
+
 int RunEquity(const TParsedOptions& Options, std::ostream& Out) {
     const TCalcInputs In = ReadTradeOptions(Options);
     const double F = Options.Float("fraction", 0.5);
     const bool LnMode = Options.Flag("ln");
     const std::uint64_t Seed = Options.UInt64("seed", 0);
     const bool Json = Options.Flag("json");
+    // An absurd trade count is refused before anything is allocated.
+    CheckEquityFits(In.N);
+    if (Json && In.N > 0)
+        CheckMemoryFits((static_cast<std::uint64_t>(In.N) + 1) * kJsonBytesPerPoint);
 
     TListFuncs Funcs;
     TFuncForGraph& Equity = *Funcs.AddNew();
@@ -29,13 +38,16 @@ int RunEquity(const TParsedOptions& Options, std::ostream& Out) {
         Out << Text << '\n';
         return ExitOk;
     }
-    Out << "{\"final\":" << JsonNumber(Final) << ",\"text\":" << JsonString(Text)
-        << ",\"points\":[";
+    TJson Points = TJson::array();
     for (int i = 1; i <= Equity.Count(); ++i) {
         const TFuncPoint P = Equity.GetPoint(i);
-        Out << (i > 1 ? "," : "") << '[' << JsonNumber(P.X) << ',' << JsonNumber(P.Y) << ']';
+        Points.push_back({JsonNumber(P.X), JsonNumber(P.Y)});
     }
-    Out << "]}\n";
+    TJson Result;
+    Result["final"] = JsonNumber(Final);
+    Result["text"] = Text;
+    Result["points"] = std::move(Points);
+    WriteJson(Out, Result);
     return ExitOk;
 }
 

@@ -1,9 +1,11 @@
 // kestrom-cli options: writes an options file, as the settings dialog's "Сохранить..." does.
 #include "app/cli/commands.h"
+#include "app/cli/output_files.h"
 #include "core/files/options_file.h"
 #include "core/render/graph_environment.h"
 
 #include <ostream>
+#include <vector>
 
 namespace kestrom::cli {
 
@@ -19,8 +21,18 @@ int RunOptions(const TParsedOptions& Options, std::ostream& Out) {
         throw EUsage("option '--out' needs a file name");
 
     const TGraphEnvironment& Env = DefaultEnvironment();
-    SaveOptionsFile(Path, Env);
-    Out << OptionsSavedMessage(OptionsSum(Env)) << '\n';
+    const TOptionsImage Image = OptionsToImage(Env);
+    TOutputFiles Files;
+    Files.Add(Path, std::vector<std::uint8_t>(Image.begin(), Image.end()));
+    // The file's own messages name the file alone, as the settings dialog shows them.
+    try {
+        Files.Commit(Out);
+    } catch (const EInOutError& E) {
+        throw EOptionsFileIO(E.Text());
+    }
+    // A file on standard output has it to itself.
+    if (Path != StandardOutputName)
+        Out << OptionsSavedMessage(OptionsSum(Env)) << '\n';
     return ExitOk;
 }
 
@@ -32,7 +44,8 @@ TCommand OptionsCommand() {
     C.Summary = "write a chart options file (.ogr) with the default settings";
     C.Options = {
         {"defaults", "", "write the settings every new chart starts with"},
-        {"out", "FILE", "the options file to create or overwrite (required)"},
+        {"out", "FILE",
+         "the options file to create or overwrite, - for standard output (required)"},
     };
     C.Run = RunOptions;
     return C;

@@ -2,14 +2,17 @@
 // window exactly as the window draws it, into a PNG, SVG or PDF file.
 #include "app/cli/calc_options.h"
 #include "app/cli/commands.h"
+#include "app/cli/output_files.h"
 #include "app/cli/picture_output.h"
 #include "core/calc/calculator_charts.h"
 #include "core/calc/equity.h"
+#include "core/chart/chart_file.h"
 #include "core/chart/graph_state.h"
 #include "core/files/options_file.h"
 #include "gui/paint/qt_text_metrics.h"
 
 #include <ostream>
+#include <sstream>
 
 namespace kestrom::cli {
 
@@ -20,8 +23,7 @@ int RunPlot(const TParsedOptions& Options, std::ostream& Out) {
     const std::string Tab = Options.Text("tab", "twr");
     if (Tab != "twr" && Tab != "distr" && Tab != "equity")
         throw EUsage("--tab must be twr, distr or equity, not '" + Tab + "'");
-    const std::string OutName = Options.Text("out", "");
-    CheckPictureName(OutName);
+    const TPictureTarget Picture = PictureTargetOf(Options);
     int Width = 936, Height = 515;
     if (Options.Has("size"))
         ParseSize(Options.Text("size", ""), Width, Height);
@@ -31,6 +33,8 @@ int RunPlot(const TParsedOptions& Options, std::ostream& Out) {
     const std::uint64_t Seed = Options.UInt64("seed", 0);
     const std::string OptionsFile = Options.Text("options", "");
     const std::string ChartFile = Options.Text("save-chart", "");
+    if (Tab == "equity")
+        CheckEquityFits(In.N);
 
     TOffscreenQt Qt;
     TQtTextMetrics Metrics;
@@ -42,23 +46,29 @@ int RunPlot(const TParsedOptions& Options, std::ostream& Out) {
     if (!OptionsFile.empty())
         LoadOptionsFile(OptionsFile, Graph.Environment);
 
+    // A picture on standard output has it to itself.
+    std::ostringstream Discarded;
+    std::ostream& Results = Picture.FileName == StandardOutputName ? Discarded : Out;
     if (Tab == "equity") {
         const double Final = Options.Has("seed") ? Charts.SimulateEquity(In, F, LnMode, Seed)
                                                  : Charts.SimulateEquity(In, F, LnMode);
-        Out << EquityResultText(Final, '.') << '\n';
+        Results << EquityResultText(Final, '.') << '\n';
     } else {
         const TCalcOutcome R = Charts.Calculate(In, '.');
-        Out << "Матожидание: " << R.ExpectationText << '\n'
-            << "Оптимальное F: " << R.BestFText << '\n'
-            << "Убыточное F: " << R.LossFText << '\n';
+        Results << "Матожидание: " << R.ExpectationText << '\n'
+                << "Оптимальное F: " << R.BestFText << '\n'
+                << "Убыточное F: " << R.LossFText << '\n';
     }
 
     Graph.SetActive(true);
     Graph.ControlResize(Width, Height);
     Graph.Redraw();
-    SavePicture(Graph.Metafile(), OutName);
+    // The picture and the chart file are both made before either is written: all or none.
+    TOutputFiles Files;
+    Files.Add(Picture.FileName, PictureBytes(Graph.Metafile(), Picture.Kind));
     if (!ChartFile.empty())
-        Graph.SaveChartToFile(ChartFile);
+        Files.Add(ChartFile, ChartToBytes(Graph.DrawParams()));
+    Files.Commit(Out);
     return ExitOk;
 }
 
@@ -82,8 +92,8 @@ TCommand PlotCommand() {
     C.Options.push_back(
         {"options", "FILE.ogr", "take the chart's settings from an options file first"});
     C.Options.push_back({"save-chart", "FILE.ctg", "also save the chart as a chart file"});
-    C.Options.push_back(
-        {"out", "FILE", "the picture: .png, .svg or .pdf by its extension (required)"});
+    C.Options.push_back(PictureOutSpec());
+    C.Options.push_back(PictureFormatSpec());
     C.Run = RunPlot;
     return C;
 }

@@ -1,16 +1,28 @@
 // kestrom-cli render and export: a saved chart file drawn into a picture, or its points written
 // as the text export, without a window.
 #include "app/cli/commands.h"
+#include "app/cli/output_files.h"
 #include "app/cli/picture_output.h"
+#include "core/chart/chart_file.h"
 #include "core/chart/graph_state.h"
 #include "core/files/options_file.h"
 #include "gui/paint/qt_text_metrics.h"
 
 #include <ostream>
+#include <string_view>
 
 namespace kestrom::cli {
 
 namespace {
+
+// The fields are separated by semicolons and blanks, and a number's text is made of digits, signs
+// and an exponent "E" (read back as "e" too): none of them can be the decimal point, nor can a
+// control character or a byte outside ASCII.
+bool IsDecimalSeparator(char C) {
+    const auto U = static_cast<unsigned char>(C);
+    return U > 0x20 && U < 0x7F &&
+           std::string_view("0123456789eE+-;").find(C) == std::string_view::npos;
+}
 
 std::string ChartArgument(const TParsedOptions& Options) {
     if (Options.Argument().empty())
@@ -18,10 +30,9 @@ std::string ChartArgument(const TParsedOptions& Options) {
     return Options.Argument();
 }
 
-int RunRender(const TParsedOptions& Options, std::ostream&) {
+int RunRender(const TParsedOptions& Options, std::ostream& Out) {
     const std::string ChartFile = ChartArgument(Options);
-    const std::string OutName = Options.Text("out", "");
-    CheckPictureName(OutName);
+    const TPictureTarget Picture = PictureTargetOf(Options);
     int Width = 936, Height = 515;
     if (Options.Has("size"))
         ParseSize(Options.Text("size", ""), Width, Height);
@@ -36,27 +47,28 @@ int RunRender(const TParsedOptions& Options, std::ostream&) {
     Graph.SetActive(true);
     Graph.ControlResize(Width, Height);
     Graph.Redraw();
-    SavePicture(Graph.Metafile(), OutName);
+    TOutputFiles Files;
+    Files.Add(Picture.FileName, PictureBytes(Graph.Metafile(), Picture.Kind));
+    Files.Commit(Out);
     return ExitOk;
 }
 
-int RunExport(const TParsedOptions& Options, std::ostream&) {
+int RunExport(const TParsedOptions& Options, std::ostream& Out) {
     const std::string ChartFile = ChartArgument(Options);
     const std::string OutName = Options.Text("out", "");
     if (OutName.empty())
         throw EUsage("option '--out' needs a file name");
     const std::string Sep = Options.Text("separator", ".");
-    // The fields are separated by semicolons and blanks, so neither can be the decimal point.
-    if (Sep.size() != 1 || Sep[0] == ';' || Sep[0] == ' ' ||
-        static_cast<unsigned char>(Sep[0]) < 0x21 || static_cast<unsigned char>(Sep[0]) > 0x7E ||
-        (Sep[0] >= '0' && Sep[0] <= '9') || Sep[0] == '-' || Sep[0] == '+' || Sep[0] == 'E')
+    if (Sep.size() != 1 || !IsDecimalSeparator(Sep[0]))
         throw EUsage("the decimal separator must be one character such as '.' or ','");
 
     // Reading a chart file needs no fonts; the state only measures when it draws.
     TQtTextMetrics Metrics;
     TGraphState Graph(Metrics);
     Graph.LoadChartFromFile(ChartFile);
-    Graph.SaveDataToText(OutName, Sep[0]);
+    TOutputFiles Files;
+    Files.Add(OutName, ChartDataText(Graph.Funcs, Sep[0]));
+    Files.Commit(Out);
     return ExitOk;
 }
 
@@ -68,9 +80,10 @@ TCommand RenderCommand() {
     C.Summary = "draw a chart file into a PNG, SVG or PDF file";
     C.Argument = "CHART.ctg";
     C.Options = {
-        {"out", "FILE", "the picture: .png, .svg or .pdf by its extension (required)"},
+        PictureOutSpec(),
         {"size", "WxH", "picture size in pixels (default 936x515)"},
         {"options", "FILE.ogr", "take the chart's settings from an options file after loading"},
+        PictureFormatSpec(),
     };
     C.Run = RunRender;
     return C;
@@ -82,7 +95,8 @@ TCommand ExportCommand() {
     C.Summary = "write the points of a chart file as semicolon-separated text";
     C.Argument = "CHART.ctg";
     C.Options = {
-        {"out", "FILE.txt", "the text file to create or overwrite (required)"},
+        {"out", "FILE.txt",
+         "the text file to create or overwrite, - for standard output (required)"},
         {"separator", "C", "decimal separator of the numbers (default '.')"},
     };
     C.Run = RunExport;

@@ -2,9 +2,12 @@
 
 #include "core/text/number_text.h"
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <memory>
 #include <ostream>
 
 namespace kestrom::cli {
@@ -27,48 +30,191 @@ const std::vector<TCommand>& Commands() {
 
 namespace {
 
-const TCommand* FindCommand(std::string_view Name) {
-    for (const TCommand& C : Commands())
-        if (C.Name == Name)
-            return &C;
-    return nullptr;
+constexpr const char* kProgram = "kestrom-cli";
+constexpr const char* kHelpFlag = "-h,--help";
+constexpr const char* kHelpText = "show this help and exit";
+constexpr const char* kDescription =
+    "Runs the optimal-f calculation and draws its charts without a window. Numbers are\n"
+    "written and read with '.' as the decimal point. Exit codes: 0 success, 1 a failed\n"
+    "calculation or a file that cannot be read or written, 2 a bad command line.";
+
+std::string OptionName(const TOptionSpec& Spec) {
+    return "--" + Spec.Name;
 }
 
-const TOptionSpec* FindOption(const TCommand& Command, std::string_view Name) {
-    for (const TOptionSpec& O : Command.Options)
-        if (O.Name == Name)
-            return &O;
-    return nullptr;
-}
-
-bool IsHelp(std::string_view Arg) {
-    return Arg == "--help" || Arg == "-h";
-}
-
-void PrintOptions(const TCommand& Command, std::ostream& Out) {
-    std::size_t Width = 0;
-    std::vector<std::string> Heads;
-    for (const TOptionSpec& O : Command.Options) {
-        std::string Head = "--" + O.Name;
-        if (!O.ValueName.empty())
-            Head += " " + O.ValueName;
-        Width = std::max(Width, Head.size());
-        Heads.push_back(std::move(Head));
+// The program's own help layout, drawn from what the parser knows of each command: its name,
+// plain argument, options with their value names and one-line help.
+class THelpFormatter : public CLI::FormatterBase {
+public:
+    std::string make_help(const CLI::App* App, std::string, CLI::AppFormatMode) const override {
+        return App->get_parent() == nullptr ? ProgramUsage(*App) : CommandHelp(*App);
     }
-    for (std::size_t k = 0; k < Heads.size(); ++k)
-        Out << "  " << Heads[k] << std::string(Width - Heads[k].size() + 2, ' ')
-            << Command.Options[k].Help << '\n';
-    Out << "  --help" << std::string(Width > 6 ? Width - 6 + 2 : 2, ' ')
-        << "show this help and exit\n";
+
+private:
+    static std::vector<const CLI::Option*> NamedOptions(const CLI::App& Command) {
+        std::vector<const CLI::Option*> options;
+        for (const CLI::Option* O : Command.get_options())
+            if (O->nonpositional() && O != Command.get_help_ptr())
+                options.push_back(O);
+        return options;
+    }
+
+    static std::string Head(const CLI::Option& O) {
+        std::string head = O.get_name();
+        if (O.get_expected_max() != 0) // flags take no value
+            head += " " + O.get_type_name();
+        return head;
+    }
+
+    static std::string Synopsis(const CLI::App& Command) {
+        std::string s = std::string(kProgram) + " " + Command.get_name();
+        for (const CLI::Option* O : Command.get_options())
+            if (O->get_positional())
+                s += " " + O->get_name();
+        for (const CLI::Option* O : NamedOptions(Command))
+            s += " [" + Head(*O) + "]";
+        return s;
+    }
+
+    static std::string OptionLines(const CLI::App& Command) {
+        const std::vector<const CLI::Option*> options = NamedOptions(Command);
+        std::size_t width = 0;
+        for (const CLI::Option* O : options)
+            width = std::max(width, Head(*O).size());
+        std::string s;
+        for (const CLI::Option* O : options) {
+            const std::string head = Head(*O);
+            s += "  " + head + std::string(width - head.size() + 2, ' ') + O->get_description() +
+                 "\n";
+        }
+        const std::string help = "--help";
+        s += "  " + help + std::string(std::max(width, help.size()) - help.size() + 2, ' ') +
+             kHelpText + "\n";
+        return s;
+    }
+
+    static std::string CommandHelp(const CLI::App& Command) {
+        return "Usage: " + Synopsis(Command) + "\n\n" + Command.get_description() +
+               "\n\nOptions:\n" + OptionLines(Command);
+    }
+
+    static std::string ProgramUsage(const CLI::App& Program) {
+        std::string s = std::string("Usage: ") + kProgram + " <command> [options]\n       " +
+                        kProgram + " <command> --help\n\n" + Program.get_description() +
+                        "\n\nCommands:\n";
+        const std::vector<const CLI::App*> commands =
+            Program.get_subcommands([](const CLI::App*) { return true; });
+        std::size_t width = 0;
+        for (const CLI::App* C : commands)
+            width = std::max(width, C->get_name().size());
+        for (const CLI::App* C : commands)
+            s += "  " + C->get_name() + std::string(width - C->get_name().size() + 2, ' ') +
+                 C->get_description() + "\n";
+        for (const CLI::App* C : commands)
+            s += "\n" + Synopsis(*C) + "\n" + OptionLines(*C);
+        return s;
+    }
+};
+
+// The parser set up from the command table; Commands()[k] is Subcommands[k].
+struct TCommandLine {
+    CLI::App Program{kDescription, kProgram};
+    std::vector<CLI::App*> Subcommands;
+    std::vector<std::string> Arguments; // where each command's plain argument lands
+
+    TCommandLine() {
+        // The first word that is no command ends the parsing: it is reported as an unknown command.
+        Program.prefix_command();
+        // One command a run; a later word equal to a command's name is that command's argument.
+        Program.require_subcommand(0, 1);
+        Program.set_help_flag(kHelpFlag, kHelpText);
+        Program.formatter(std::make_shared<THelpFormatter>());
+        Arguments.resize(Commands().size());
+        for (std::size_t k = 0; k < Commands().size(); ++k) {
+            const TCommand& C = Commands()[k];
+            CLI::App* sub = Program.add_subcommand(C.Name, C.Summary);
+            // Unknown words are collected and reported in the program's own words below.
+            sub->allow_extras();
+            sub->set_help_flag(kHelpFlag, kHelpText);
+            if (!C.Argument.empty())
+                sub->add_option(C.Argument, Arguments[k]);
+            for (const TOptionSpec& O : C.Options) {
+                if (O.ValueName.empty()) {
+                    sub->add_flag(OptionName(O), O.Help)->disable_flag_override();
+                } else {
+                    sub->add_option(OptionName(O), O.Help)
+                        ->type_name(O.ValueName)
+                        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+                }
+            }
+            Subcommands.push_back(sub);
+        }
+    }
+
+    // The command the words named; Subcommands.size() when none did.
+    std::size_t Chosen() const {
+        for (std::size_t k = 0; k < Subcommands.size(); ++k)
+            if (Subcommands[k]->parsed())
+                return k;
+        return Subcommands.size();
+    }
+};
+
+// A failure of the parser in the program's own words.
+std::string UsageMessage(const std::string& What, const TCommand& Command) {
+    for (const TOptionSpec& O : Command.Options) {
+        const std::string name = OptionName(O);
+        if (What.rfind(name + ":", 0) == 0)
+            return "option '" + name + "' needs a value";
+        if (What.rfind(O.Name + " was given a disallowed flag override", 0) == 0)
+            return "option '" + name + "' takes no value";
+    }
+    return What;
 }
 
-std::string CommandSynopsis(const TCommand& Command) {
-    std::string S = "kestrom-cli " + Command.Name;
-    if (!Command.Argument.empty())
-        S += " " + Command.Argument;
-    for (const TOptionSpec& O : Command.Options)
-        S += " [--" + O.Name + (O.ValueName.empty() ? "" : " " + O.ValueName) + "]";
-    return S;
+// The options of the chosen command as the command reads them; throws EUsage for the words the
+// parser left over and for empty values.
+TParsedOptions CollectOptions(const TCommandLine& Line, std::size_t Index) {
+    const TCommand& Command = Commands()[Index];
+    const CLI::App& Sub = *Line.Subcommands[Index];
+    // "--" only ends the options; the words after it are still checked.
+    std::vector<std::string> extras;
+    for (const CLI::App* Part : {&Sub, &Line.Program})
+        for (const std::string& Word : Part->remaining())
+            if (Word != "--")
+                extras.push_back(Word);
+    if (!extras.empty()) {
+        const std::string& word = extras.front();
+        if (word.size() >= 3 && word.compare(0, 2, "--") == 0)
+            throw EUsage("unknown option '" + word.substr(0, word.find('=')) + "'");
+        throw EUsage("unexpected argument '" + word + "'");
+    }
+
+    TParsedOptions Parsed;
+    if (!Command.Argument.empty() && Sub.get_option(Command.Argument)->count() > 0) {
+        if (Line.Arguments[Index].empty())
+            throw EUsage("unexpected argument ''");
+        Parsed.SetArgument(Line.Arguments[Index]);
+    }
+    for (const TOptionSpec& O : Command.Options) {
+        const CLI::Option* option = Sub.get_option(OptionName(O));
+        if (option->count() == 0)
+            continue;
+        std::string value;
+        if (!O.ValueName.empty()) {
+            value = option->as<std::string>();
+            if (value.empty())
+                throw EUsage("option '" + OptionName(O) + "' needs a value");
+        }
+        Parsed.Set(O.Name, std::move(value));
+    }
+    return Parsed;
+}
+
+void Parse(TCommandLine& Line, std::vector<std::string> Words) {
+    // The parser takes the words last to first.
+    std::reverse(Words.begin(), Words.end());
+    Line.Program.parse(std::move(Words));
 }
 
 } // namespace
@@ -105,61 +251,31 @@ std::uint64_t TParsedOptions::UInt64(std::string_view Name, std::uint64_t Defaul
 }
 
 TParsedOptions ParseOptions(const TCommand& Command, const std::vector<std::string>& Args) {
-    TParsedOptions Parsed;
-    for (std::size_t k = 0; k < Args.size(); ++k) {
-        const std::string& Arg = Args[k];
-        if (Arg.size() < 3 || Arg.compare(0, 2, "--") != 0) {
-            if (Command.Argument.empty() || !Parsed.Argument().empty() || Arg.empty())
-                throw EUsage("unexpected argument '" + Arg + "'");
-            Parsed.SetArgument(Arg);
-            continue;
-        }
-        std::string Name = Arg.substr(2);
-        std::string Value;
-        bool Inline = false;
-        if (const auto Eq = Name.find('='); Eq != std::string::npos) {
-            Value = Name.substr(Eq + 1);
-            Name.resize(Eq);
-            Inline = true;
-        }
-        const TOptionSpec* Spec = FindOption(Command, Name);
-        if (!Spec)
-            throw EUsage("unknown option '--" + Name + "'");
-        if (Spec->ValueName.empty()) {
-            if (Inline)
-                throw EUsage("option '--" + Name + "' takes no value");
-        } else if (!Inline) {
-            // The next argument is the value even when it starts with '-': "--loss -1".
-            if (k + 1 >= Args.size())
-                throw EUsage("option '--" + Name + "' needs a value");
-            Value = Args[++k];
-        }
-        Parsed.Set(std::move(Name), std::move(Value));
+    TCommandLine Line;
+    const auto It = std::find_if(Commands().begin(), Commands().end(),
+                                 [&](const TCommand& C) { return C.Name == Command.Name; });
+    if (It == Commands().end())
+        throw EUsage("unknown command '" + Command.Name + "'");
+    std::vector<std::string> Words{Command.Name};
+    Words.insert(Words.end(), Args.begin(), Args.end());
+    try {
+        Parse(Line, std::move(Words));
+    } catch (const CLI::ParseError& E) {
+        throw EUsage(UsageMessage(E.what(), Command));
     }
-    return Parsed;
+    return CollectOptions(Line, static_cast<std::size_t>(It - Commands().begin()));
 }
 
 void PrintUsage(std::ostream& Out) {
-    Out << "Usage: kestrom-cli <command> [options]\n"
-           "       kestrom-cli <command> --help\n\n"
-           "Runs the optimal-f calculation and draws its charts without a window. Numbers are\n"
-           "written and read with '.' as the decimal point. Exit codes: 0 success, 1 a failed\n"
-           "calculation or a file that cannot be read or written, 2 a bad command line.\n\n"
-           "Commands:\n";
-    std::size_t Width = 0;
-    for (const TCommand& C : Commands())
-        Width = std::max(Width, C.Name.size());
-    for (const TCommand& C : Commands())
-        Out << "  " << C.Name << std::string(Width - C.Name.size() + 2, ' ') << C.Summary << '\n';
-    for (const TCommand& C : Commands()) {
-        Out << "\n" << CommandSynopsis(C) << "\n";
-        PrintOptions(C, Out);
-    }
+    const TCommandLine Line;
+    Out << Line.Program.help();
 }
 
 void PrintCommandHelp(const TCommand& Command, std::ostream& Out) {
-    Out << "Usage: " << CommandSynopsis(Command) << "\n\n" << Command.Summary << "\n\nOptions:\n";
-    PrintOptions(Command, Out);
+    const TCommandLine Line;
+    for (const CLI::App* Sub : Line.Subcommands)
+        if (Sub->get_name() == Command.Name)
+            Out << Sub->help();
 }
 
 int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {
@@ -167,82 +283,75 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
         PrintUsage(Err);
         return ExitUsage;
     }
-    if (IsHelp(Args[0])) {
-        PrintUsage(Out);
-        return ExitOk;
+    TCommandLine Line;
+    bool Help = false;
+    std::string Failure;
+    try {
+        Parse(Line, Args);
+    } catch (const CLI::CallForHelp&) {
+        Help = true;
+    } catch (const CLI::ParseError& E) {
+        Failure = E.what();
     }
-    const TCommand* Command = FindCommand(Args[0]);
-    if (!Command) {
-        Err << "kestrom-cli: unknown command '" << Args[0] << "'\n\n";
-        PrintUsage(Err);
-        return ExitUsage;
-    }
-    const std::vector<std::string> Rest(Args.begin() + 1, Args.end());
-    for (const std::string& Arg : Rest)
-        if (IsHelp(Arg)) {
-            PrintCommandHelp(*Command, Out);
+    // The command is the first word; a run whose first word is none has no command.
+    std::size_t Index = Line.Chosen();
+    if (Index < Commands().size() && Commands()[Index].Name != Args[0])
+        Index = Commands().size();
+    if (Index == Commands().size()) {
+        if (Help && Line.Program.get_help_ptr()->check_name(Args[0])) {
+            Out << Line.Program.help();
             return ExitOk;
         }
+        Err << kProgram << ": unknown command '" << Args[0] << "'\n\n" << Line.Program.help();
+        return ExitUsage;
+    }
+    const TCommand& Command = Commands()[Index];
+    const CLI::App& Sub = *Line.Subcommands[Index];
+    if (Help) {
+        Out << Sub.help();
+        return ExitOk;
+    }
     try {
-        const TParsedOptions Options = ParseOptions(*Command, Rest);
-        const int Code = Command->Run(Options, Out);
+        if (!Failure.empty())
+            throw EUsage(UsageMessage(Failure, Command));
+        const TParsedOptions Options = CollectOptions(Line, Index);
+        const int Code = Command.Run(Options, Out);
         // Results that never reached their reader (a full disk, a closed pipe) are no success.
         Out.flush();
-        if (Code == ExitOk && !Out) {
-            Err << "kestrom-cli " << Command->Name << ": cannot write the output\n";
-            return ExitFailure;
-        }
+        if (Code == ExitOk && !Out)
+            throw EStandardOutput();
         return Code;
+    } catch (const EStandardOutput& E) {
+        Err << kProgram << " " << Command.Name << ": " << E.what() << '\n';
+        return ExitFailure;
     } catch (const EUsage& E) {
-        Err << "kestrom-cli " << Command->Name << ": " << E.what() << "\n\n";
-        PrintCommandHelp(*Command, Err);
+        Err << kProgram << " " << Command.Name << ": " << E.what() << "\n\n" << Sub.help();
         return ExitUsage;
     } catch (const EConvertError& E) {
         Err << E.what() << '\n';
         return ExitUsage;
     } catch (const std::exception& E) {
-        // The calculation's own messages ("Floating point overflow", ...), and running out of
-        // memory for an absurd trade count.
+        // The calculation's own messages ("Floating point overflow", ...), files that cannot be
+        // read or written, and work too big for the memory.
         Err << E.what() << '\n';
         return ExitFailure;
     }
 }
 
-std::string JsonString(std::string_view Text) {
-    std::string S = "\"";
-    for (const char Ch : Text) {
-        const auto U = static_cast<unsigned char>(Ch);
-        switch (Ch) {
-        case '"':
-            S += "\\\"";
-            break;
-        case '\\':
-            S += "\\\\";
-            break;
-        case '\n':
-            S += "\\n";
-            break;
-        case '\r':
-            S += "\\r";
-            break;
-        case '\t':
-            S += "\\t";
-            break;
-        default:
-            if (U < 0x20) {
-                char Buf[8];
-                std::snprintf(Buf, sizeof Buf, "\\u%04x", U);
-                S += Buf;
-            } else {
-                S += Ch; // UTF-8 passes through
-            }
-        }
-    }
-    return S + "\"";
+TJson JsonNumber(double Value) {
+    if (!std::isfinite(Value))
+        return nullptr;
+    // Doubles hold every whole number up to 2^53 exactly.
+    constexpr double kExactWhole = 9007199254740992.0;
+    if (Value == std::trunc(Value) && std::fabs(Value) <= kExactWhole && !std::signbit(Value))
+        return static_cast<std::uint64_t>(Value);
+    if (Value == std::trunc(Value) && std::fabs(Value) <= kExactWhole && Value != 0)
+        return static_cast<std::int64_t>(Value);
+    return Value;
 }
 
-std::string JsonNumber(double Value) {
-    return std::isfinite(Value) ? text::FormatShortest(Value) : std::string("null");
+void WriteJson(std::ostream& Out, const TJson& Value) {
+    Out << Value.dump(-1, ' ', false, TJson::error_handler_t::replace) << '\n';
 }
 
 } // namespace kestrom::cli

@@ -1,9 +1,12 @@
 #pragma once
-// The headless program's subcommands: a table of named commands, each with its documented options,
-// and the shared parsing of "--name value" options and flags. A command lives in its own file
-// cmd_<name>.cpp and is listed once in commands.cpp. The framework prints usage and maps errors to
-// exit codes; it does not compute or draw anything itself.
+// The headless program's subcommands: a table of named commands, each with its documented options.
+// The command line is read by CLI11 from that table ("--name value", "--name=value", flags, one
+// plain argument where a command takes one); results in JSON are written with nlohmann-json. A
+// command lives in its own file cmd_<name>.cpp and is listed once in commands.cpp. The framework
+// prints usage and maps errors to exit codes; it does not compute or draw anything itself.
 #include "core/errors.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <iosfwd>
@@ -25,6 +28,12 @@ public:
     using Exception::Exception;
 };
 
+// Results that never reached standard output (a full disk, a closed pipe).
+class EStandardOutput : public Exception {
+public:
+    EStandardOutput() : Exception("cannot write the output") {}
+};
+
 // One documented option of a command: a value option ("--win W") or a flag ("--json").
 struct TOptionSpec {
     std::string Name;      // without the leading "--"
@@ -32,8 +41,9 @@ struct TOptionSpec {
     std::string Help;      // one line; say the default here
 };
 
-// The options one command line gave, checked against the command's specs. Numbers are read with
-// '.' as the decimal point whatever the locale; a bad number throws EConvertError.
+// The options one command line gave, checked against the command's specs. A value option given
+// more than once keeps its last value. Numbers are read with '.' as the decimal point whatever the
+// locale; a bad number throws EConvertError.
 class TParsedOptions {
 public:
     bool Has(std::string_view Name) const;
@@ -70,7 +80,9 @@ struct TCommand {
 // Every command, in the order of the help text.
 const std::vector<TCommand>& Commands();
 
-// Parses Args against Command's options ("--name value", "--name=value", flags); throws EUsage.
+// Reads Args (the words after the command's name) against Command's options; throws EUsage for a
+// word that is no option of the command, a value option without a value or with an empty one, a
+// flag given a value, a second plain argument or an empty one.
 TParsedOptions ParseOptions(const TCommand& Command, const std::vector<std::string>& Args);
 
 // Help texts for the whole program and for one command.
@@ -80,9 +92,15 @@ void PrintCommandHelp(const TCommand& Command, std::ostream& Out);
 // The whole program: picks the command, parses, runs, reports errors. Returns the exit code.
 int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err);
 
-// JSON pieces shared by the commands: a quoted, escaped string; a number in its shortest
-// round-trip form ("null" for NaN and infinities, which JSON cannot hold).
-std::string JsonString(std::string_view Text);
-std::string JsonNumber(double Value);
+// JSON results keep their keys in the order they are written.
+using TJson = nlohmann::ordered_json;
+
+// A number for a JSON result: null for NaN and infinities, which JSON cannot hold; a whole value
+// that a double holds exactly is written without a fraction ("100", not "100.0").
+TJson JsonNumber(double Value);
+
+// Writes one JSON result and a line end. Texts that are not UTF-8 are written with replacement
+// characters rather than failing.
+void WriteJson(std::ostream& Out, const TJson& Value);
 
 } // namespace kestrom::cli

@@ -1,7 +1,7 @@
 #include "app/cli/picture_output.h"
 
-#include "app/cli/commands.h"
-#include "gui/paint/picture_file.h"
+#include "app/cli/output_files.h"
+#include "core/memory_guard.h"
 
 #include <QGuiApplication>
 #include <QString>
@@ -12,16 +12,44 @@
 
 namespace kestrom::cli {
 
-void CheckPictureName(const std::string& FileName) {
-    if (FileName.empty())
+TPictureTarget PictureTargetOf(const TParsedOptions& Options) {
+    TPictureTarget Target;
+    Target.FileName = Options.Text("out", "");
+    if (Target.FileName.empty())
         throw EUsage("option '--out' needs a file name");
-    if (!PictureKindOf(FileName))
-        throw EUsage("the picture file must end in .png, .svg or .pdf: '" + FileName + "'");
+    if (Options.Has("format")) {
+        const std::string Format = Options.Text("format", "");
+        const std::optional<TPictureKind> Kind = PictureKindOf("picture." + Format);
+        if (!Kind)
+            throw EUsage("--format must be png, svg or pdf, not '" + Format + "'");
+        Target.Kind = *Kind;
+        return Target;
+    }
+    if (Target.FileName == StandardOutputName)
+        throw EUsage("say the picture's format with --format when it goes to standard output");
+    const std::optional<TPictureKind> Kind = PictureKindOf(Target.FileName);
+    if (!Kind)
+        throw EUsage("the picture file must end in .png, .svg or .pdf: '" + Target.FileName + "'");
+    Target.Kind = *Kind;
+    return Target;
 }
 
-void SavePicture(const TMetafile& Picture, const std::string& FileName) {
-    CheckPictureName(FileName);
-    SavePictureFile(Picture, FileName, *PictureKindOf(FileName));
+TOptionSpec PictureOutSpec() {
+    return {"out", "FILE",
+            "the picture: .png, .svg or .pdf by its extension, - for standard output (required)"};
+}
+
+TOptionSpec PictureFormatSpec() {
+    return {"format", "png|svg|pdf", "the picture's format whatever the name (default: extension)"};
+}
+
+std::vector<std::uint8_t> PictureBytes(const TMetafile& Picture, TPictureKind Kind) {
+    // A PNG is painted into an image of 4 bytes a pixel first.
+    if (Kind == TPictureKind::Png)
+        CheckMemoryFits(static_cast<std::uint64_t>(Picture.Width()) *
+                        static_cast<std::uint64_t>(Picture.Height()) * 4);
+    const QByteArray Bytes = MetafileToPictureBytes(Picture, Kind);
+    return {Bytes.begin(), Bytes.end()};
 }
 
 void ParseSize(const std::string& Text, int& Width, int& Height) {

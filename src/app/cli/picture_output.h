@@ -1,20 +1,32 @@
 #pragma once
-// Writing a chart picture to a file for the headless commands: the kind (PNG, SVG, PDF) comes from
-// the file's extension, and the file appears only when it is complete, so a failed run never leaves
-// half a picture or destroys the one that was there.
+// Chart pictures of the headless commands: where they go, in which format (PNG, SVG, PDF), and
+// their bytes, made whole in memory before any file is touched.
+#include "app/cli/commands.h"
 #include "core/render/metafile.h"
+#include "gui/paint/picture_file.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kestrom::cli {
 
-// Throws EUsage for an extension that is neither .png, .svg nor .pdf, and kestrom::Exception when
-// the file cannot be written.
-void SavePicture(const TMetafile& Picture, const std::string& FileName);
+// Where a command's picture goes and in which format: --out names the file ("-" for standard
+// output), --format or else the name's extension (.png, .svg, .pdf) gives the kind. Checked before
+// any work is done; throws EUsage.
+struct TPictureTarget {
+    std::string FileName;
+    TPictureKind Kind = TPictureKind::Png;
+};
+TPictureTarget PictureTargetOf(const TParsedOptions& Options);
 
-// Checks the extension before any work is done; throws EUsage.
-void CheckPictureName(const std::string& FileName);
+// The two options every picture-writing command documents.
+TOptionSpec PictureOutSpec();
+TOptionSpec PictureFormatSpec();
+
+// The picture's file in memory; throws kestrom::Exception when the picture cannot be made.
+std::vector<std::uint8_t> PictureBytes(const TMetafile& Picture, TPictureKind Kind);
 
 // Reads "936x515" into a width and a height of at least 1 pixel; throws EUsage.
 void ParseSize(const std::string& Text, int& Width, int& Height);

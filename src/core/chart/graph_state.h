@@ -18,6 +18,7 @@
 #include "core/chart/cursor_values.h"
 #include "core/chart/scroll_mapping.h"
 #include "core/chart/zoom_history.h"
+#include "core/files/atomic_file.h"
 #include "core/render/custom_graph.h"
 #include "core/render/draw_params.h"
 #include "core/render/graph_environment.h"
@@ -174,8 +175,10 @@ public:
     // ---- files ----
     void SaveChartToFile(const std::filesystem::path& FileName);
     // Replaces settings, captions, labels and series with the file's, then Redraw. A damaged
-    // file throws and changes nothing.
-    void LoadChartFromFile(const std::filesystem::path& FileName);
+    // file throws and changes nothing. The window passes RegularFileOnly, so that a FIFO or a
+    // device is refused at once (EChartFileIO) instead of blocking it.
+    void LoadChartFromFile(const std::filesystem::path& FileName,
+                           TReadSource Source = TReadSource::AnyFile);
     void SaveDataToText(const std::filesystem::path& FileName, char Separator) const;
 
 private:

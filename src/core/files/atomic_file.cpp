@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <random>
 #include <string>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace kestrom {
@@ -17,6 +20,14 @@ namespace {
 // Names tried before a save gives up; a clash needs another file with the same random name.
 constexpr int kTempNameAttempts = 16;
 constexpr std::size_t kReadChunk = 16384;
+// Links followed when looking for a link to an open descriptor, as the system itself stops.
+constexpr int kMaxLinkHops = 40;
+// ".~" and 16 hexadecimal digits after the target's name.
+constexpr std::size_t kTempSuffixSize = 18;
+
+const char* const kCannotCreate = "Не удалось создать файл ";
+const char* const kCannotWrite = "Ошибка записи файла ";
+const char* const kCannotReplace = "Не удалось записать файл ";
 
 std::string Quoted(const std::filesystem::path& Path) {
     return "\"" + Path.string() + "\"";
@@ -32,6 +43,12 @@ std::error_code LastError() {
     throw EInOutError(Message, error);
 }
 
+class TFileKindCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "kestrom.file"; }
+    std::string message(int) const override { return "это устройство или канал, а не файл"; }
+};
+
 // Closes the descriptor when it goes out of scope, unless closed by hand first.
 class TFileDescriptor {
 public:
@@ -43,25 +60,31 @@ public:
             ::close(FFd);
     }
     int Get() const { return FFd; }
-    // Closes now and reports whether the system accepted it; an interrupted close still closes.
-    bool Close() {
-        const int fd = FFd;
-        FFd = -1;
-        return ::close(fd) == 0 || errno == EINTR;
-    }
 
 private:
     int FFd;
 };
 
-// A name beside the target that no user file is likely to have, different for each save.
-std::filesystem::path TempPathFor(const std::filesystem::path& Path) {
+// Closes and reports whether the system accepted it; an interrupted close still closes.
+bool CloseChecked(int& Fd) {
+    const int fd = Fd;
+    Fd = -1;
+    return ::close(fd) == 0 || errno == EINTR;
+}
+
+// A name beside the target that no user file is likely to have, different for each save, and no
+// longer than the folder allows: the target's name is cut (at a character boundary) to make room.
+std::string TempNameFor(const std::string& Name, long NameMax) {
     thread_local std::mt19937_64 generator{std::random_device{}()};
-    char suffix[24];
+    const std::size_t room =
+        NameMax > static_cast<long>(kTempSuffixSize) ? NameMax - kTempSuffixSize : 0;
+    std::size_t keep = std::min(Name.size(), room);
+    while (keep > 0 && keep < Name.size() &&
+           (static_cast<unsigned char>(Name[keep]) & 0xC0) == 0x80)
+        --keep; // not inside a UTF-8 sequence
+    char suffix[kTempSuffixSize + 1];
     std::snprintf(suffix, sizeof suffix, ".~%016llx", static_cast<unsigned long long>(generator()));
-    std::filesystem::path temp = Path;
-    temp += suffix;
-    return temp;
+    return Name.substr(0, keep) + suffix;
 }
 
 bool WriteAll(int Fd, const std::uint8_t* Data, std::size_t Size) {
@@ -78,22 +101,33 @@ bool WriteAll(int Fd, const std::uint8_t* Data, std::size_t Size) {
     return true;
 }
 
-// A file system that cannot flush (EINVAL) has nothing to flush.
-bool Flush(int Fd) {
-    return ::fsync(Fd) == 0 || errno == EINVAL;
+// What cannot be flushed (a pipe, a terminal, a file system without it) has nothing to flush.
+bool FlushData(int Fd) {
+    return ::fsync(Fd) == 0 || errno == EINVAL || errno == EROFS;
 }
 
-// Makes the rename itself survive a crash. The new file is already in place, so a failure here
-// is not reported.
-void FlushFolderOf(const std::filesystem::path& Path) {
-    std::filesystem::path folder = Path.parent_path();
-    if (folder.empty())
-        folder = ".";
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+bool OnProcFileSystem(const std::filesystem::path& Folder) {
+    struct statfs fs {};
+    return ::statfs(Folder.empty() ? "." : Folder.c_str(), &fs) == 0 &&
+           fs.f_type == PROC_SUPER_MAGIC;
+}
+
+// Whether Path reaches its file through a link to an open descriptor (/dev/stdout, /dev/fd/N,
+// /proc/self/fd/N): such a target is the descriptor's file and cannot be replaced by name.
+bool IsDescriptorLink(std::filesystem::path Path) {
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat status {};
+        if (::lstat(Path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return false;
+        if (OnProcFileSystem(Path.parent_path()))
+            return true;
+        std::error_code error;
+        const std::filesystem::path next = std::filesystem::read_symlink(Path, error);
+        if (error)
+            return false;
+        Path = next.is_absolute() ? next : Path.parent_path() / next;
+    }
+    return false;
 }
 
 // Reads into Block until it is full or the file ends; returns the bytes read, -1 on an error.
@@ -113,24 +147,119 @@ ssize_t ReadSome(int Fd, std::uint8_t* Block, std::size_t Size) {
     return static_cast<ssize_t>(used);
 }
 
+std::string DescriptorPath(int Fd) {
+    return "/proc/self/fd/" + std::to_string(Fd);
+}
+
 } // namespace
 
+std::error_code NotRegularFileError() {
+    static const TFileKindCategory category;
+    return {1, category};
+}
+
 TFileReplacer::TFileReplacer(std::filesystem::path Path) : FPath(std::move(Path)) {
-    for (int attempt = 1; FFd < 0; ++attempt) {
-        FTemp = TempPathFor(FPath);
-        FFd = ::open(FTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (FFd < 0 && (errno != EEXIST || attempt == kTempNameAttempts)) {
-            const std::error_code error = LastError();
-            throw EInOutError("Не удалось создать файл " + Quoted(FPath), error);
+    try {
+        Open();
+    } catch (...) {
+        Release();
+        throw;
+    }
+}
+
+void TFileReplacer::Open() {
+    struct stat status {};
+    const bool exists = ::stat(FPath.c_str(), &status) == 0;
+    if (exists && S_ISDIR(status.st_mode))
+        throw EInOutError(kCannotReplace + Quoted(FPath),
+                          std::make_error_code(std::errc::is_a_directory));
+    if (exists && !S_ISREG(status.st_mode)) {
+        OpenInPlace(false);
+        return;
+    }
+    if (exists && IsDescriptorLink(FPath)) {
+        // The descriptor's file as the shell opened it: "> file" has emptied it already and
+        // ">> file" wants the bytes after what is there.
+        OpenInPlace(true);
+        return;
+    }
+    OpenBeside();
+}
+
+void TFileReplacer::OpenInPlace(bool Append) {
+    FInPlace = true;
+    FFd = ::open(FPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (Append ? O_APPEND : 0));
+    if (FFd < 0)
+        Fail(kCannotCreate);
+}
+
+void TFileReplacer::OpenBeside() {
+    FName = FPath.filename().string();
+    std::filesystem::path folder = FPath.parent_path();
+    if (folder.empty())
+        folder = ".";
+    if (FName.empty() || FName == "." || FName == "..")
+        throw EInOutError(kCannotCreate + Quoted(FPath),
+                          std::make_error_code(std::errc::is_a_directory));
+    // Every later step works on the folder opened here, whatever happens to its path meanwhile.
+    FDir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    FDirSyncable = FDir >= 0;
+    if (FDir < 0 && errno == EACCES)
+        FDir = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (FDir < 0)
+        Fail(kCannotCreate);
+
+    struct stat target {};
+    FTargetFound = ::fstatat(FDir, FName.c_str(), &target, 0) == 0 && S_ISREG(target.st_mode);
+    // A replacement is private until it has the target's mode; a new file gets the usual mode.
+    const mode_t createMode = FTargetFound ? 0600 : 0666;
+
+    // An unnamed file vanishes with the process, so an interrupted save leaves nothing. Linking it
+    // in goes through /proc; without it, or where the file system has no unnamed files, the file
+    // is created under a fresh name, exclusively and never through a link.
+    struct stat proc {};
+    if (::stat("/proc/self/fd", &proc) == 0) {
+        FFd = ::openat(FDir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
+        if (FFd >= 0)
+            FUnnamed = true;
+        else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT)
+            Fail(kCannotCreate);
+    }
+    if (!FUnnamed) {
+        const long nameMax = ::fpathconf(FDir, _PC_NAME_MAX);
+        for (int attempt = 1; FFd < 0; ++attempt) {
+            FTempName = TempNameFor(FName, nameMax > 0 ? nameMax : NAME_MAX);
+            FFd = ::openat(FDir, FTempName.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
+            if (FFd < 0 && (errno != EEXIST || attempt == kTempNameAttempts)) {
+                FTempName.clear();
+                Fail(kCannotCreate);
+            }
         }
+    }
+
+    if (FTargetFound) {
+        // Owner first: changing it clears the set-id bits, which only an owner may keep anyway.
+        mode_t mode = target.st_mode & 07777;
+        if (::fchown(FFd, target.st_uid, target.st_gid) != 0)
+            mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+        ::fchmod(FFd, mode);
     }
 }
 
 TFileReplacer::~TFileReplacer() {
+    Release();
+}
+
+void TFileReplacer::Release() noexcept {
     if (FFd >= 0)
         ::close(FFd);
-    if (!FCommitted)
-        ::unlink(FTemp.c_str());
+    if (!FTempName.empty() && FDir >= 0)
+        ::unlinkat(FDir, FTempName.c_str(), 0);
+    if (FDir >= 0)
+        ::close(FDir);
+    FFd = FDir = -1;
+    FTempName.clear();
 }
 
 void TFileReplacer::Fail(const char* What) {
@@ -140,9 +269,10 @@ void TFileReplacer::Fail(const char* What) {
 
 void TFileReplacer::Write(std::span<const std::uint8_t> Bytes) {
     if (FFd < 0 || FCommitted)
-        throw EInOutError("Ошибка записи файла " + Quoted(FPath));
+        throw EInOutError(kCannotWrite + Quoted(FPath));
+    FFlushed = false;
     if (!WriteAll(FFd, Bytes.data(), Bytes.size()))
-        Fail("Ошибка записи файла ");
+        Fail(kCannotWrite);
 }
 
 void TFileReplacer::Write(std::string_view Text) {
@@ -150,22 +280,66 @@ void TFileReplacer::Write(std::string_view Text) {
                                         Text.size()));
 }
 
-void TFileReplacer::Commit() {
+void TFileReplacer::Flush() {
     if (FFd < 0 || FCommitted)
-        throw EInOutError("Ошибка записи файла " + Quoted(FPath));
-    TFileDescriptor file(FFd);
-    FFd = -1;
-    std::error_code error;
-    if (!Flush(file.Get()))
-        error = LastError();
-    if (!file.Close() && !error)
-        error = LastError();
-    if (error)
-        throw EInOutError("Ошибка записи файла " + Quoted(FPath), error);
-    if (::rename(FTemp.c_str(), FPath.c_str()) != 0)
-        Fail("Не удалось записать файл ");
+        throw EInOutError(kCannotWrite + Quoted(FPath));
+    if (!FlushData(FFd))
+        Fail(kCannotWrite);
+    FFlushed = true;
+}
+
+void TFileReplacer::Commit() {
+    if (!FFlushed)
+        Flush();
+    if (FInPlace) {
+        if (!CloseChecked(FFd))
+            Fail(kCannotWrite);
+        FCommitted = true;
+        return;
+    }
+    if (FUnnamed) {
+        LinkIntoPlace();
+        // The data is on disk already; closing the linked file has nothing left to report.
+        ::close(FFd);
+        FFd = -1;
+    } else {
+        if (!CloseChecked(FFd))
+            Fail(kCannotWrite);
+        if (::renameat(FDir, FTempName.c_str(), FDir, FName.c_str()) != 0)
+            Fail(kCannotReplace);
+        FTempName.clear();
+    }
     FCommitted = true;
-    FlushFolderOf(FPath);
+    // Makes the new name itself survive a crash. The file is in place already, so a failure here
+    // is not reported.
+    if (FDirSyncable)
+        ::fsync(FDir);
+}
+
+void TFileReplacer::LinkIntoPlace() {
+    const std::string source = DescriptorPath(FFd);
+    // Where nothing was, the file appears under the target's name in one step.
+    if (!FTargetFound) {
+        if (::linkat(AT_FDCWD, source.c_str(), FDir, FName.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return;
+        if (errno != EEXIST)
+            Fail(kCannotReplace);
+    }
+    // A name cannot be linked over another, so the file gets a fresh name first and is renamed
+    // over the target; only that moment leaves a name to clean up.
+    const long nameMax = ::fpathconf(FDir, _PC_NAME_MAX);
+    for (int attempt = 1;; ++attempt) {
+        FTempName = TempNameFor(FName, nameMax > 0 ? nameMax : NAME_MAX);
+        if (::linkat(AT_FDCWD, source.c_str(), FDir, FTempName.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            break;
+        if (errno != EEXIST || attempt == kTempNameAttempts) {
+            FTempName.clear();
+            Fail(kCannotReplace);
+        }
+    }
+    if (::renameat(FDir, FTempName.c_str(), FDir, FName.c_str()) != 0)
+        Fail(kCannotReplace); // the destructor removes the fresh name
+    FTempName.clear();
 }
 
 void WriteFileReplacing(const std::filesystem::path& Path, std::span<const std::uint8_t> Bytes) {
@@ -179,10 +353,13 @@ void WriteFileReplacing(const std::filesystem::path& Path, std::string_view Text
                                  reinterpret_cast<const std::uint8_t*>(Text.data()), Text.size()));
 }
 
-std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& Path, std::size_t MaxBytes) {
+std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& Path, std::size_t MaxBytes,
+                                        TReadSource Source) {
     const std::string cannotOpen = "Не удалось открыть файл " + Quoted(Path);
     const std::string cannotRead = "Ошибка чтения файла " + Quoted(Path);
-    const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opening a FIFO waits for a writer; a reader of regular files only must not wait at all.
+    const int nonBlocking = Source == TReadSource::RegularFileOnly ? O_NONBLOCK : 0;
+    const int fd = ::open(Path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | nonBlocking);
     if (fd < 0)
         ThrowLastError(cannotOpen);
     TFileDescriptor file(fd);
@@ -191,6 +368,8 @@ std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& Path, std::
         ThrowLastError(cannotOpen);
     if (S_ISDIR(status.st_mode))
         throw EInOutError(cannotOpen, std::make_error_code(std::errc::is_a_directory));
+    if (Source == TReadSource::RegularFileOnly && !S_ISREG(status.st_mode))
+        throw EInOutError(cannotOpen, NotRegularFileError());
 
     // A regular file is read in one block of the size it reports; whatever else is read in
     // chunks, which also catches a file that grew meanwhile.

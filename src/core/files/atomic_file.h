@@ -1,14 +1,22 @@
 #pragma once
-// Whole-file reading and writing for the system's own files. A save goes to a uniquely named
-// temporary file beside the target, is flushed to disk and only then renamed over the target, so
-// the target is either replaced whole or left exactly as it was, and no temporary file outlives a
-// failure. These functions move raw bytes only; they know nothing of any file format.
+// Whole-file reading and writing for everything the system saves: chart, export, options, label
+// and captions files and pictures. A save is written into a new file in the target's folder - an
+// unnamed one where the file system allows, else one created exclusively under a fresh name,
+// never through a symbolic link - flushed to disk, given the mode (and, where the process may, the
+// owner) of the file it replaces, and only then put in place of the target, and the folder is
+// flushed too. The target is therefore either replaced whole or left byte for byte as it was, and
+// an interrupted save leaves at most a moment's temporary name behind. A target that exists and is
+// not a regular file (a device, a FIFO, a socket, or a link to one, /dev/stdout included) cannot
+// be replaced: it is written in place. These functions move raw bytes only; they know nothing of
+// any file format.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <span>
+#include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "core/errors.h"
@@ -16,9 +24,10 @@
 namespace kestrom {
 
 // A file being written in place of Path, for writers that produce their bytes piece by piece:
-// the bytes go to a temporary file beside the target and reach Path only on Commit. A replacer
-// destroyed before Commit (an error, an exception) removes what it wrote and leaves Path as it
-// was. Errors throw EInOutError with the messages of WriteFileReplacing below.
+// the bytes reach Path only on Commit. A replacer destroyed before Commit (an error, an exception)
+// leaves Path as it was and nothing beside it. A target that is written in place (see above) gets
+// the bytes as they are written. Errors throw EInOutError with the messages of WriteFileReplacing
+// below, always naming Path.
 class TFileReplacer {
 public:
     explicit TFileReplacer(std::filesystem::path Path);
@@ -28,34 +37,61 @@ public:
 
     void Write(std::span<const std::uint8_t> Bytes);
     void Write(std::string_view Text);
+    // Flushes what was written to disk now; Commit does it too. A writer of several files flushes
+    // them all before committing any, so the commits that follow can hardly fail.
+    void Flush();
     // Flushes the data to disk and puts the file in place of the target. Call once.
     void Commit();
 
     const std::filesystem::path& Target() const { return FPath; }
+    // The target is a device, FIFO or socket: the bytes go straight to it.
+    bool WritesInPlace() const { return FInPlace; }
 
 private:
     [[noreturn]] void Fail(const char* What);
+    void Open();
+    void Release() noexcept;
+    void OpenInPlace(bool Append);
+    void OpenBeside();
+    void LinkIntoPlace();
 
     std::filesystem::path FPath;
-    std::filesystem::path FTemp;
+    std::string FName;     // the target's name in its folder
+    std::string FTempName; // a named temporary in the folder; empty while there is none
+    int FDir = -1;         // the target's folder
+    bool FDirSyncable = false;
     int FFd = -1;
+    bool FInPlace = false;
+    bool FUnnamed = false;     // an O_TMPFILE file, linked in on Commit
+    bool FTargetFound = false; // a regular file was there when the save started
+    bool FFlushed = false;
     bool FCommitted = false;
 };
 
 // Writes Bytes to Path, replacing a file already there. Throws EInOutError: "Не удалось создать
-// файл" when the temporary file cannot be made, "Ошибка записи файла" when it cannot be written
-// and flushed, "Не удалось записать файл" when it cannot replace the target (the target is a
-// folder, say). Writing to a path that is a symbolic link replaces the link, not the file it
-// points to.
+// файл" when the new file cannot be made (or a device cannot be opened), "Ошибка записи файла"
+// when it cannot be written and flushed, "Не удалось записать файл" when it cannot replace the
+// target (the target is a folder, say). Writing to a path that is a symbolic link to a regular
+// file replaces the link, not the file it points to, so a link planted in a shared folder cannot
+// steer a save onto another file; the new file takes the mode of the file the link pointed to.
 void WriteFileReplacing(const std::filesystem::path& Path, std::span<const std::uint8_t> Bytes);
 void WriteFileReplacing(const std::filesystem::path& Path, std::string_view Text);
 
 inline constexpr std::size_t kWholeFile = std::numeric_limits<std::size_t>::max();
 
+// What a reader accepts. The window reads regular files only: a FIFO or a device would block it
+// or never end. The headless program reads whatever it is given, as cat does.
+enum class TReadSource { AnyFile, RegularFileOnly };
+
+// The reason given when a reader that takes regular files only meets another kind of file.
+std::error_code NotRegularFileError();
+
 // The file's bytes from its start up to its end or MaxBytes, whichever comes first; the rest of
 // a longer file is not read. Throws EInOutError: "Не удалось открыть файл" when it cannot be
-// opened or is a folder, "Ошибка чтения файла" when reading fails.
+// opened, is a folder, or (with RegularFileOnly) is not a regular file, with NotRegularFileError
+// as the reason; "Ошибка чтения файла" when reading fails.
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& Path,
-                                        std::size_t MaxBytes = kWholeFile);
+                                        std::size_t MaxBytes = kWholeFile,
+                                        TReadSource Source = TReadSource::AnyFile);
 
 } // namespace kestrom

@@ -66,10 +66,11 @@ void SaveOptionsFile(const std::filesystem::path& path, const TGraphEnvironment&
     WithOptionsErrors([&] { WriteFileReplacing(path, image); });
 }
 
-void LoadOptionsFile(const std::filesystem::path& path, TGraphEnvironment& env) {
+void LoadOptionsFile(const std::filesystem::path& path, TGraphEnvironment& env,
+                     TReadSource source) {
     // Only the first kOptionsFileSize bytes count; the rest of a longer file is not read.
     const std::vector<std::uint8_t> bytes =
-        WithOptionsErrors([&] { return ReadFileBytes(path, kOptionsFileSize); });
+        WithOptionsErrors([&] { return ReadFileBytes(path, kOptionsFileSize, source); });
     env = OptionsFromImage(bytes);
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/errors.h"
+#include "core/files/atomic_file.h"
 #include "core/render/graph_environment.h"
 
 namespace kestrom {
@@ -52,8 +53,10 @@ TGraphEnvironment OptionsFromImage(std::span<const std::uint8_t> bytes);
 void SaveOptionsFile(const std::filesystem::path& path, const TGraphEnvironment& env);
 
 // Reads and checks the file; env is replaced only when the whole file is sound. Throws
-// EOptionsFileIO when the file cannot be read, EaFormEnvironment when it is damaged.
-void LoadOptionsFile(const std::filesystem::path& path, TGraphEnvironment& env);
+// EOptionsFileIO when the file cannot be read, EaFormEnvironment when it is damaged. The window
+// passes RegularFileOnly, so that a FIFO or a device is refused instead of blocking it.
+void LoadOptionsFile(const std::filesystem::path& path, TGraphEnvironment& env,
+                     TReadSource source = TReadSource::AnyFile);
 
 // The text shown after a save: "SizeOf(Rec) = 2252, Rec.Sum = <sum>".
 std::string OptionsSavedMessage(std::uint32_t sum);

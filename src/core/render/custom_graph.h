@@ -150,9 +150,11 @@ struct TAxisNumberFormat {
 
 // Evenly spaced ticks from Min to Max, both ends included: n = InnerLength div (2 * MarkSize) + 1
 // ticks (at least 2; 2 when MarkSize is 0; at most 4096, far more than the clamped pixel range can
-// show), each text followed by one space. Step receives the world step between ticks.
+// show), each text followed by one space. Step receives the world step between ticks, computed
+// and used in extended precision - the precision of the record field it is written to - unless
+// StepIsDouble rounds it to a double first (the Y axis).
 TTickList AutoTicks(const TAxisScale& axis, std::int32_t innerLength, std::int32_t markSize,
-                    const TAxisNumberFormat& format, double& step);
+                    const TAxisNumberFormat& format, long double& step, bool StepIsDouble = false);
 
 // X ticks on whole numbers, every k-th number so that mark texts of markWidth pixels do not
 // crowd; texts without a trailing space.
@@ -161,7 +163,8 @@ TTickList WholeNumberTicks(const TAxisScale& axis, std::int32_t markWidth,
 
 // Ticks at start + i * step inside the window, never below start, at most maxCount. A step that is
 // not above 0 gives no ticks. trailingSpace adds one space to each text (Y ticks).
-TTickList GivenTicks(const TAxisScale& axis, double start, double step, int maxCount,
+// Start and step are the record's extended values.
+TTickList GivenTicks(const TAxisScale& axis, long double start, long double step, int maxCount,
                      const TAxisNumberFormat& format, bool trailingSpace);
 constexpr int MaxGivenTicksX = 100;
 constexpr int MaxGivenTicksY = 30;

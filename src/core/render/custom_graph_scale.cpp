@@ -50,9 +50,15 @@ std::int64_t TruncCount(Ext v, std::int64_t limit) {
     return static_cast<std::int64_t>(v);
 }
 
-// A window end that is not a number cannot be drawn; such an axis falls back to -1 .. 1.
+// A window narrower than this makes the pixels per world unit overflow for any plot the layout
+// allows (at most 2^21 pixels across): it cannot be drawn either.
+constexpr Ext MinDrawableWidth = static_cast<Ext>(1 << 21) / std::numeric_limits<double>::max();
+
+// A window end that is not a number cannot be drawn; such an axis falls back to -1 .. 1, and so
+// does a window too narrow for its scale.
 void RepairWindow(double& lo, double& hi) {
-    if (!std::isfinite(lo) || !std::isfinite(hi)) {
+    const Ext width = std::fabs(static_cast<Ext>(hi) - lo);
+    if (!std::isfinite(lo) || !std::isfinite(hi) || (width > 0 && width < MinDrawableWidth)) {
         lo = -1.0;
         hi = 1.0;
         return;
@@ -96,7 +102,7 @@ double TAxisScale::ToWorld(std::int32_t px) const {
 // Tick sources
 
 TTickList AutoTicks(const TAxisScale& axis, std::int32_t innerLength, std::int32_t markSize,
-                    const TAxisNumberFormat& format, double& step) {
+                    const TAxisNumberFormat& format, long double& step, bool StepIsDouble) {
     std::int64_t n = 0;
     if (markSize > 0)
         n = std::max<std::int64_t>(innerLength, 0) / (2 * static_cast<std::int64_t>(markSize)) + 1;
@@ -106,7 +112,10 @@ TTickList AutoTicks(const TAxisScale& axis, std::int32_t innerLength, std::int32
     // bound keeps a plot given millions of pixels wide from building millions of texts.
     if (n > MaxAutoTicks)
         n = MaxAutoTicks;
-    step = static_cast<double>((static_cast<Ext>(axis.Max) - axis.Min) / (n - 1));
+    // In extended precision the step of a window as wide as -1e308 .. 1e308 is still finite.
+    step = (static_cast<Ext>(axis.Max) - axis.Min) / (n - 1);
+    if (StepIsDouble)
+        step = static_cast<double>(step);
     TTickList ticks;
     ticks.reserve(static_cast<std::size_t>(n));
     for (std::int64_t i = 0; i < n; ++i) {
@@ -151,7 +160,7 @@ TTickList WholeNumberTicks(const TAxisScale& axis, std::int32_t markWidth,
     return ticks;
 }
 
-TTickList GivenTicks(const TAxisScale& axis, double start, double step, int maxCount,
+TTickList GivenTicks(const TAxisScale& axis, long double start, long double step, int maxCount,
                      const TAxisNumberFormat& format, bool trailingSpace) {
     TTickList ticks;
     if (!(step > 0.0) || !std::isfinite(start) || !std::isfinite(step))
@@ -442,15 +451,15 @@ void TCustomGraph::BuildTicksX() {
             env.LabelStartX = 1;
         XTicks = LabelTicks(axis, *LegendsX, env.LabelStartX, env.LabelStepX);
     } else if (!env.AutoTicksX) {
-        XTicks = GivenTicks(axis, env.TickStartX.Get(), env.TickStepX.Get(), MaxGivenTicksX,
+        XTicks = GivenTicks(axis, env.TickStartX.GetLong(), env.TickStepX.GetLong(), MaxGivenTicksX,
                             NumberFormatX(), false);
     } else if (env.IntegerTicksX) {
         XTicks = WholeNumberTicks(axis, Layout.XMarkWidth, NumberFormatX());
     } else {
-        double step = 0.0;
+        long double step = 0;
         XTicks = AutoTicks(axis, Layout.InnerWidth, Layout.XMarkWidth, NumberFormatX(), step);
         env.TickStartX.Set(Scale.AxisMinX);
-        env.TickStepX.Set(step);
+        env.TickStepX.SetLong(step);
     }
     SetNearEdgeFlags(XTicks, axis);
 }
@@ -465,12 +474,13 @@ void TCustomGraph::BuildTicksY() {
             env.LabelStartY = 1;
         YTicks = LabelTicks(axis, *LegendsY, env.LabelStartY, env.LabelStepY);
     } else if (env.AutoTicksY) {
-        double step = 0.0;
-        YTicks = AutoTicks(axis, Layout.InnerHeight, Layout.YMarkHeight, NumberFormatY(), step);
+        long double step = 0;
+        YTicks =
+            AutoTicks(axis, Layout.InnerHeight, Layout.YMarkHeight, NumberFormatY(), step, true);
         env.TickStartY.Set(Scale.AxisMinY);
-        env.TickStepY.Set(step);
+        env.TickStepY.Set(static_cast<double>(step));
     } else {
-        YTicks = GivenTicks(axis, env.TickStartY.Get(), env.TickStepY.Get(), MaxGivenTicksY,
+        YTicks = GivenTicks(axis, env.TickStartY.GetLong(), env.TickStepY.GetLong(), MaxGivenTicksY,
                             NumberFormatY(), true);
     }
     SetNearEdgeFlags(YTicks, axis);

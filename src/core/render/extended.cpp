@@ -1,7 +1,9 @@
 #include "core/render/extended.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace kestrom {
 
@@ -121,6 +123,47 @@ void TExtended::Set(double value) {
     if (std::bit_cast<std::uint64_t>(current) == std::bit_cast<std::uint64_t>(value))
         return;
     *this = FromDouble(value);
+}
+
+long double TExtended::GetLong() const {
+    const std::uint64_t m = Significand();
+    const std::uint16_t se = SignAndExponent();
+    const int exponent = se & 0x7FFF;
+    const bool negative = (se & 0x8000u) != 0;
+    if (exponent == 0x7FFF) {
+        if (m == kIntegerBit)
+            return negative ? -std::numeric_limits<long double>::infinity()
+                            : std::numeric_limits<long double>::infinity();
+        return std::numeric_limits<long double>::quiet_NaN();
+    }
+    // Unnormals and denormals alike: the significand times two to the unbiased exponent.
+    const long double v =
+        std::ldexp(static_cast<long double>(m), (exponent == 0 ? 1 : exponent) - 16383 - 63);
+    return negative ? -v : v;
+}
+
+TExtended TExtended::FromLongDouble(long double value) {
+    if (std::isnan(value) || std::isinf(value) || value == 0)
+        return FromDouble(static_cast<double>(value));
+    const std::uint16_t sign = std::signbit(value) ? 0x8000u : 0u;
+    int e = 0;
+    const long double fraction = std::frexp(std::fabs(value), &e); // 0.5 <= fraction < 1
+    std::uint64_t significand = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+    int exponent = e - 1 + 16383;
+    if (exponent >= 0x7FFF)
+        return FromRaw(kIntegerBit, static_cast<std::uint16_t>(sign | 0x7FFF));
+    if (exponent <= 0) {
+        const int shift = 1 - exponent;
+        significand = shift >= 64 ? 0 : significand >> shift;
+        exponent = 0;
+    }
+    return FromRaw(significand, static_cast<std::uint16_t>(sign | exponent));
+}
+
+void TExtended::SetLong(long double value) {
+    const TExtended image = FromLongDouble(value);
+    if (!(GetLong() == value))
+        *this = image;
 }
 
 bool operator==(const TExtended& a, const TExtended& b) {

@@ -26,8 +26,17 @@ struct TExtended {
     // that has no exact double - is written back with the same ten bytes.
     void Set(double value);
 
+    // The value with every bit the record holds, for arithmetic done in extended precision
+    // (exact where long double is the x87 format, as on x86; rounded where it is narrower).
+    long double GetLong() const;
+    // Stores a value computed in extended precision, keeping the bytes when they already hold it.
+    void SetLong(long double value);
+
     // The exact extended image of a double.
     static TExtended FromDouble(double value);
+    // The extended image of a long double: exact for the x87 format, the significand cut to 64
+    // bits for a wider one.
+    static TExtended FromLongDouble(long double value);
     static TExtended FromRaw(std::uint64_t significand, std::uint16_t signAndExponent);
 
     std::uint64_t Significand() const;

@@ -15,6 +15,9 @@ namespace kestrom {
 #pragma pack(push, 1)
 struct TFontRec {
     static constexpr int kMaxNameLength = 32;
+    // Size 0 asks for the default text height, as the platform reads a font height of 0: the
+    // height of the system's 8-point default font. A damaged record thus stays readable.
+    static constexpr std::int32_t kDefaultSize = 8;
 
     // Style bits.
     static constexpr std::uint8_t kBold = 1;

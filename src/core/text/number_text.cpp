@@ -346,11 +346,13 @@ std::string FormatFixedSignificant(double value, int decimals, int significant, 
     decimals = std::clamp(decimals, 0, kMaxDecimals);
     significant = ClampSignificant(significant);
     DecimalDigits d = ToDecimalDigits(value);
-    // One rounding, at whichever of the two limits comes first, so that no digit is rounded twice.
-    RoundDigits(d, std::min(significant, d.exponent + decimals));
+    // Two roundings, as edit fields have always shown numbers: first to the significant digits,
+    // then to the decimals (0.1249999999996 with 2 decimals is 0.1250000000, then "0.13").
+    RoundDigits(d, significant);
     if (d.exponent > significant) {
         return RenderExponent(d, separator);
     }
+    RoundDigits(d, d.exponent + decimals);
     return RenderFixed(d, decimals, separator);
 }
 

@@ -32,7 +32,8 @@ std::string FormatGeneralSignificant(double value, int significant, char separat
 std::string FormatGeneral(double value, int separator) = delete;
 
 // Fixed text of the value first rounded to `significant` significant digits (clamped to
-// 1 ... 18), with exactly `decimals` digits after the separator (trailing zeros kept, at least one
+// 1 ... 18), then to `decimals` digits after the separator, with exactly `decimals` digits after
+// the separator (trailing zeros kept, at least one
 // digit before it). When the rounded value needs more than `significant` digits before the
 // separator the text is the exponent form of FormatGeneralSignificant(value, significant,
 // separator) instead ("1.23456789E10" for 12345678901 with 10 digits). The fixed form for edit

@@ -261,7 +261,7 @@ void TGraphSimple::SaveChartClick() {
 void TGraphSimple::LoadChartClick() {
     const QString name = AskFileName(LoadChartDialogRequest());
     if (!name.isEmpty())
-        FState->LoadChartFromFile(PathOf(name));
+        FState->LoadChartFromFile(PathOf(name), TReadSource::RegularFileOnly);
 }
 
 void TGraphSimple::CopyClick() {

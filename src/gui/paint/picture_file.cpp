@@ -33,16 +33,19 @@ QByteArray MetafileToPictureBytes(const TMetafile& Picture, TPictureKind Kind) {
     switch (Kind) {
     case TPictureKind::Png: {
         QBuffer buffer(&bytes);
-        ok = buffer.open(QIODevice::WriteOnly) && MetafileToImage(Picture).save(&buffer, "PNG");
+        ok = buffer.open(QIODevice::WriteOnly) && MetafileToImage(Picture).save(&buffer, "PNG") &&
+             bytes.startsWith("\x89PNG");
         break;
     }
+    // A writer that stopped part-way leaves a document without its end: no file is better than
+    // a truncated one.
     case TPictureKind::Svg:
         bytes = MetafileToSvg(Picture);
-        ok = !bytes.isEmpty();
+        ok = bytes.trimmed().endsWith("</svg>");
         break;
     case TPictureKind::Pdf:
         bytes = MetafileToPdf(Picture);
-        ok = !bytes.isEmpty();
+        ok = bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF");
         break;
     }
     if (!ok)

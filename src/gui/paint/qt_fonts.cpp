@@ -20,6 +20,8 @@ void InstallFontSubstitutions() {
 }
 
 int FontPixelHeight(std::int32_t size) {
+    if (size == 0)
+        size = TFontRec::kDefaultSize;
     std::int64_t px = std::int64_t{size} * 96 / 72; // C++ division truncates toward zero
     if (px < 0)
         px = -px;

@@ -16,7 +16,8 @@
 namespace kestrom {
 
 // Pixel height of a font of Size points: trunc(Size * 96 / 72), as a positive number clamped to
-// 1 .. kMaxFontPixels (a damaged record must not ask for a font the size of a house).
+// 1 .. kMaxFontPixels (a damaged record must not ask for a font the size of a house). Size 0 is
+// the default text height (TFontRec::kDefaultSize).
 inline constexpr int kMaxFontPixels = 1000;
 int FontPixelHeight(std::int32_t size);
 

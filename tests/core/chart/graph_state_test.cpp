@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -345,6 +348,34 @@ TEST_F(GraphStateTest, LoadReplacesTheChartAndRedrawsButKeepsEventsAndPage) {
                  EChartFile);
     EXPECT_EQ(ChartToBytes(Chart.DrawParams()), before);
     EXPECT_EQ(Draws(), draws + 1);
+}
+
+// The window's load reads regular files only: the same chart loads, and a FIFO with no writer is
+// refused at once with a message that says why, changing nothing.
+TEST_F(GraphStateTest, TheWindowsLoadRefusesFifosInsteadOfBlocking) {
+    const fs::path path = fs::path(KESTROM_FIXTURES) / "chart" / "small.ctg";
+    Activate();
+    Chart.LoadChartFromFile(path, TReadSource::RegularFileOnly);
+    EXPECT_EQ(Chart.Funcs.Count(), 2);
+    EXPECT_THROW(Chart.LoadChartFromFile(fs::path(KESTROM_FIXTURES) / "chart" / "bad_sum.ctg",
+                                         TReadSource::RegularFileOnly),
+                 EChartFile);
+
+    const fs::path fifo =
+        fs::temp_directory_path() / ("kestrom_state_fifo_" + std::to_string(::getpid()) + ".ctg");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::uint8_t> before = ChartToBytes(Chart.DrawParams());
+    const int draws = Draws();
+    try {
+        Chart.LoadChartFromFile(fifo, TReadSource::RegularFileOnly);
+        ADD_FAILURE() << "no error";
+    } catch (const EChartFileIO& e) {
+        EXPECT_EQ(std::string(e.what()), "Не удалось открыть файл \"" + fifo.string() +
+                                             "\": это устройство или канал, а не файл");
+    }
+    fs::remove(fifo);
+    EXPECT_EQ(ChartToBytes(Chart.DrawParams()), before);
+    EXPECT_EQ(Draws(), draws);
 }
 
 } // namespace

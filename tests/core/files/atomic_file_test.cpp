@@ -7,16 +7,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kestrom {
@@ -62,6 +71,230 @@ int WriteOverSizeLimit(const fs::path& Target) {
             return 0;
     }
     return 1;
+}
+
+std::vector<std::string> NamesIn(const fs::path& Dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs Scenario in a child process of its own mount namespace (so mounts made there vanish with
+// it) and returns its exit code; 77 when the system does not allow such a namespace.
+int RunInMountNamespace(const std::function<int()>& Scenario) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            std::_Exit(77);
+        std::_Exit(Scenario());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool CanUseMountNamespaces() {
+    return ::geteuid() == 0 && RunInMountNamespace([] { return 0; }) == 0;
+}
+
+// One row of the table of targets: how the target is set up, and what a save of kNewBytes over it
+// must give. Every row checks that the old bytes survive a failure, that the target gets the new
+// bytes on success, and that nothing is left beside it.
+struct TTargetCase {
+    const char* Name;
+    // Makes the target inside Dir and returns its path; may say that the case does not apply.
+    std::function<fs::path(const fs::path& Dir, std::string& Skip)> Setup;
+    const char* Error; // the message's start before the quoted target; null for success
+    // Further checks after the save; returns what went wrong, empty when nothing did.
+    std::function<std::string(const fs::path& Target)> Check;
+};
+
+const TBytes kOldBytes = Pattern(700, 3);
+const TBytes kNewBytes = Pattern(3000, 8);
+
+std::string Mode(const fs::path& Path) {
+    struct stat status {};
+    ::stat(Path.c_str(), &status);
+    std::ostringstream text;
+    text << std::oct << (status.st_mode & 07777) << " " << std::dec << status.st_uid << ":"
+         << status.st_gid;
+    return text.str();
+}
+
+std::vector<TTargetCase> TargetCases() {
+    std::vector<TTargetCase> cases;
+    cases.push_back({"private file keeps its mode",
+                     [](const fs::path& Dir, std::string&) {
+                         WriteAll(Dir / "private.ctg", kOldBytes);
+                         ::chmod((Dir / "private.ctg").c_str(), 0600);
+                         return Dir / "private.ctg";
+                     },
+                     nullptr,
+                     [](const fs::path& Target) {
+                         return Mode(Target).rfind("600 ", 0) == 0 ? "" : "mode " + Mode(Target);
+                     }});
+    cases.push_back({"foreign owner and group are kept",
+                     [](const fs::path& Dir, std::string& Skip) {
+                         WriteAll(Dir / "theirs.txt", kOldBytes);
+                         if (::chown((Dir / "theirs.txt").c_str(), 4321, 4322) != 0)
+                             Skip = "only a privileged process may give files away";
+                         ::chmod((Dir / "theirs.txt").c_str(), 0640);
+                         return Dir / "theirs.txt";
+                     },
+                     nullptr,
+                     [](const fs::path& Target) {
+                         return Mode(Target) == "640 4321:4322" ? "" : "mode " + Mode(Target);
+                     }});
+    cases.push_back({"name of 250 bytes, new and replaced",
+                     [](const fs::path& Dir, std::string&) {
+                         const fs::path target = Dir / (std::string(246, 'n') + ".ogr");
+                         WriteFileReplacing(target, Pattern(10, 1)); // a new file first
+                         WriteAll(target, kOldBytes);
+                         return target;
+                     },
+                     nullptr, nullptr});
+    cases.push_back({"name of 250 two-byte characters' worth",
+                     [](const fs::path& Dir, std::string&) {
+                         std::string name;
+                         for (int i = 0; i < 125; ++i)
+                             name += "\xD0\xB6"; // 250 bytes of UTF-8
+                         return Dir / name;
+                     },
+                     nullptr, nullptr});
+    cases.push_back(
+        {"links planted under every name a save might try",
+         [](const fs::path& Dir, std::string&) {
+             const fs::path target = Dir / "chart.png";
+             WriteAll(target, kOldBytes);
+             WriteAll(Dir.parent_path() / (Dir.filename().string() + ".victim"), kOldBytes);
+             const fs::path victim = Dir.parent_path() / (Dir.filename().string() + ".victim");
+             for (const std::string& name :
+                  {".chart.png.part" + std::to_string(::getpid()) + ".png",
+                   std::string("chart.png.~0000000000000000"), std::string(".chart.png"),
+                   std::string("chart.png.tmp"), std::string("chart.png~")})
+                 fs::create_symlink(victim, Dir / name);
+             return target;
+         },
+         nullptr,
+         [](const fs::path& Target) -> std::string {
+             const fs::path Dir = Target.parent_path();
+             if (ReadAll(Dir.parent_path() / (Dir.filename().string() + ".victim")) != kOldBytes)
+                 return "the file behind a planted link was written";
+             if (NamesIn(Dir).size() != 6)
+                 return "planted links touched";
+             return "";
+         }});
+    cases.push_back({"FIFO is written in place",
+                     [](const fs::path& Dir, std::string&) {
+                         ::mkfifo((Dir / "pipe.svg").c_str(), 0644);
+                         return Dir / "pipe.svg";
+                     },
+                     nullptr,
+                     [](const fs::path& Target) {
+                         return fs::is_fifo(Target) ? "" : "the FIFO was replaced";
+                     }});
+    cases.push_back({"symlink to a FIFO is written in place",
+                     [](const fs::path& Dir, std::string&) {
+                         ::mkfifo((Dir / "real.fifo").c_str(), 0644);
+                         fs::create_symlink(Dir / "real.fifo", Dir / "link.pdf");
+                         return Dir / "link.pdf";
+                     },
+                     nullptr,
+                     [](const fs::path& Target) {
+                         return fs::is_symlink(Target) && fs::is_fifo(Target)
+                                    ? ""
+                                    : "the link was replaced";
+                     }});
+    cases.push_back({"read-only folder",
+                     [](const fs::path& Dir, std::string& Skip) {
+                         WriteAll(Dir / "locked.ctg", kOldBytes);
+                         ::chmod(Dir.c_str(), 0555);
+                         if (::access(Dir.c_str(), W_OK) == 0)
+                             Skip = "this process may write into any folder";
+                         return Dir / "locked.ctg";
+                     },
+                     "Не удалось создать файл ", nullptr});
+    cases.push_back({"folder in the target's place",
+                     [](const fs::path& Dir, std::string&) {
+                         fs::create_directories(Dir / "taken" / "inside");
+                         return Dir / "taken";
+                     },
+                     "Не удалось записать файл ", nullptr});
+    return cases;
+}
+
+// Saves kNewBytes over every target of the table, each in a fresh folder under Root; a FIFO gets a
+// reader. Returns a line for each thing that went wrong.
+std::string RunTargetTable(const fs::path& Root) {
+    std::string failures;
+    int k = 0;
+    for (const TTargetCase& c : TargetCases()) {
+        const fs::path dir = Root / ("case" + std::to_string(++k));
+        fs::create_directories(dir);
+        std::string skip;
+        const fs::path target = c.Setup(dir, skip);
+        if (!skip.empty())
+            continue;
+        const bool existed = fs::exists(target);
+        const TBytes before = existed && fs::is_regular_file(target) ? ReadAll(target) : TBytes();
+        const std::vector<std::string> namesBefore = NamesIn(dir);
+        auto fail = [&](const std::string& what) {
+            failures += std::string(c.Name) + ": " + what + "\n";
+        };
+        // A FIFO gets a reader, and a writer of the test's own that holds it open until the save
+        // is over, so the reader ends whether the save wrote to the FIFO or (wrongly) not.
+        TBytes piped;
+        std::thread reader;
+        int heldWriter = -1;
+        if (fs::is_fifo(target)) {
+            const int readEnd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK);
+            heldWriter = ::open(target.c_str(), O_WRONLY);
+            ::fcntl(readEnd, F_SETFL, 0);
+            reader = std::thread([&piped, readEnd] {
+                std::uint8_t block[4096];
+                ssize_t got;
+                while ((got = ::read(readEnd, block, sizeof block)) > 0)
+                    piped.insert(piped.end(), block, block + got);
+                ::close(readEnd);
+            });
+        }
+        std::string error;
+        try {
+            WriteFileReplacing(target, kNewBytes);
+        } catch (const EInOutError& e) {
+            error = e.Text();
+        }
+        if (reader.joinable()) {
+            ::close(heldWriter);
+            reader.join();
+        }
+        ::chmod(dir.c_str(), 0755);
+
+        if (c.Error) {
+            if (error != c.Error + Quoted(target))
+                fail("error '" + error + "'");
+            if (fs::is_regular_file(target) && ReadAll(target) != before)
+                fail("old bytes lost");
+        } else if (!error.empty()) {
+            fail("error '" + error + "'");
+        } else if (fs::is_fifo(target) ? piped != kNewBytes : ReadAll(target) != kNewBytes) {
+            fail("new bytes not there");
+        }
+        std::vector<std::string> namesAfter = NamesIn(dir);
+        std::vector<std::string> expected = namesBefore;
+        if (!existed && !c.Error)
+            expected.push_back(target.filename().string());
+        std::sort(expected.begin(), expected.end());
+        if (namesAfter != expected)
+            fail("leftovers beside the target");
+        if (c.Check)
+            if (const std::string what = c.Check(target); !what.empty())
+                fail(what);
+    }
+    return failures;
 }
 
 class AtomicFileTest : public ::testing::Test {
@@ -223,6 +456,137 @@ TEST_F(AtomicFileTest, UnreadableFilesThrowWithTheReason) {
             EXPECT_EQ(e.Reason(), c.Reason);
         }
     }
+}
+
+TEST_F(AtomicFileTest, EveryKindOfTargetGetsTheNewBytesOrKeepsTheOld) {
+    EXPECT_EQ(RunTargetTable(dir_), "");
+}
+
+// Without /proc the unnamed file cannot be linked in: saves fall back to a named temporary,
+// created exclusively and never through a link, under a name that fits the folder.
+TEST_F(AtomicFileTest, WithoutProcTheNamedTemporaryKeepsTheSameRules) {
+    if (!CanUseMountNamespaces())
+        GTEST_SKIP() << "needs root and mount namespaces";
+    const int code = RunInMountNamespace([this] {
+        if (::mount("none", "/proc", "tmpfs", 0, "size=16k") != 0)
+            return 2;
+        const std::string failures = RunTargetTable(dir_);
+        std::fputs(failures.c_str(), stderr);
+        return failures.empty() ? 0 : 1;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// A small file system that fills up during the save, and one already full: the old file stays
+// byte for byte, the error names the target, and nothing is left beside it.
+TEST_F(AtomicFileTest, FullDiskKeepsTheOldFile) {
+    if (!CanUseMountNamespaces())
+        GTEST_SKIP() << "needs root and mount namespaces";
+    const int code = RunInMountNamespace([this] {
+        if (::mount("none", dir_.c_str(), "tmpfs", 0, "size=64k") != 0)
+            return 2;
+        const fs::path target = dir_ / "picture.svg";
+        int failures = 0;
+        for (const bool fillFirst : {false, true}) {
+            WriteAll(target, kOldBytes);
+            if (fillFirst)
+                WriteAll(dir_ / "filler", Pattern(1 << 20, 0)); // stops at the limit
+            try {
+                WriteFileReplacing(target, Pattern(200000, 5));
+                ++failures;
+            } catch (const EInOutError& e) {
+                if (e.Text().find(Quoted(target)) == std::string::npos ||
+                    e.Reason() != std::errc::no_space_on_device)
+                    ++failures;
+                std::fprintf(stderr, "%s\n", e.what());
+            }
+            if (ReadAll(target) != kOldBytes)
+                ++failures;
+            const std::vector<std::string> expected =
+                fillFirst ? std::vector<std::string>{"filler", "picture.svg"}
+                          : std::vector<std::string>{"picture.svg"};
+            if (NamesIn(dir_) != expected)
+                ++failures;
+        }
+        return failures;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// A device cannot be replaced: it is written in place and its own error is reported. The devices
+// are reached through links and nodes of the test's own, so a save that wrongly replaced them
+// could not harm the system's.
+TEST_F(AtomicFileTest, DevicesAreWrittenInPlace) {
+    std::vector<fs::path> nulls{dir_ / "null-link"}, fulls{dir_ / "full-link"};
+    fs::create_symlink("/dev/null", nulls[0]);
+    fs::create_symlink("/dev/full", fulls[0]);
+    if (::mknod((dir_ / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0)
+        nulls.push_back(dir_ / "null");
+    if (::mknod((dir_ / "full").c_str(), S_IFCHR | 0666, ::makedev(1, 7)) == 0)
+        fulls.push_back(dir_ / "full");
+    for (const fs::path& null : nulls) {
+        SCOPED_TRACE(null);
+        WriteFileReplacing(null, Pattern(100, 0));
+        EXPECT_TRUE(fs::is_character_file(null));
+    }
+    for (const fs::path& full : fulls) {
+        SCOPED_TRACE(full);
+        try {
+            WriteFileReplacing(full, Pattern(100, 0));
+            ADD_FAILURE() << "no error";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.Text(), "Ошибка записи файла " + Quoted(full));
+            EXPECT_EQ(e.Reason(), std::errc::no_space_on_device);
+        }
+        EXPECT_TRUE(fs::is_character_file(full));
+    }
+    EXPECT_EQ(Names().size(), nulls.size() + fulls.size());
+}
+
+// A save killed half way leaves the old file and, the new one being unnamed, nothing beside it.
+TEST_F(AtomicFileTest, KilledSaveLeavesNothingBehind) {
+    const fs::path target = dir_ / "big.ctg";
+    WriteAll(target, kOldBytes);
+    EXPECT_EXIT(
+        {
+            TFileReplacer file(target);
+            file.Write(Pattern(1 << 20, 1));
+            std::raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(ReadAll(target), kOldBytes);
+    EXPECT_EQ(Names(), std::vector<std::string>{"big.ctg"});
+}
+
+// The window reads regular files only: a FIFO without a writer and a device are refused at once
+// instead of blocking or never ending; the headless program reads a FIFO as cat does.
+TEST_F(AtomicFileTest, ReadersOfRegularFilesOnlyRefuseFifosAndDevices) {
+    const fs::path fifo = dir_ / "chart.ctg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const fs::path zero = dir_ / "zero";
+    fs::create_symlink("/dev/zero", zero);
+    for (const fs::path& path : {fifo, zero}) {
+        try {
+            ReadFileBytes(path, kWholeFile, TReadSource::RegularFileOnly);
+            FAIL() << "no error for " << path;
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(e.Text(), "Не удалось открыть файл " + Quoted(path));
+            EXPECT_EQ(e.Reason(), NotRegularFileError());
+            EXPECT_NE(std::string(e.what()).find("устройство или канал"), std::string::npos);
+        }
+    }
+    const TBytes content = Pattern(50000, 6);
+    std::thread writer([&] { WriteFileReplacing(fifo, content); });
+    EXPECT_EQ(ReadFileBytes(fifo), content);
+    writer.join();
+    const fs::path file = dir_ / "plain.ctg";
+    WriteAll(file, content);
+    EXPECT_EQ(ReadFileBytes(file, kWholeFile, TReadSource::RegularFileOnly), content);
+
+    TGraphEnvironment env = DefaultEnvironment();
+    env.ShowLegends = 0;
+    EXPECT_THROW(LoadOptionsFile(fifo, env, TReadSource::RegularFileOnly), EOptionsFileIO);
+    EXPECT_EQ(env.ShowLegends, 0);
 }
 
 // The chart and options files report the shared code's failures under their own exceptions:

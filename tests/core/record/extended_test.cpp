@@ -51,6 +51,30 @@ TEST(ExtendedTest, ExactValuesEncodeAndDecode) {
     }
 }
 
+// Values computed in extended precision go into the record with all their bits and come back.
+TEST(ExtendedTest, LongDoublesKeepEveryBitTheRecordHolds) {
+    for (const ExactCase& c : kExact) {
+        SCOPED_TRACE(c.value);
+        const TExtended e = TExtended::FromLongDouble(c.value);
+        EXPECT_EQ(e, TExtended::FromDouble(c.value));
+        EXPECT_EQ(e.GetLong(), static_cast<long double>(c.value));
+    }
+    if (std::numeric_limits<long double>::digits != 64)
+        GTEST_SKIP() << "long double is not the x87 format here";
+    // 0.03 / 6 has no double; a double-wide sum of two maxima has no double either.
+    for (const long double v : {0.03L / 6, -2.0L * DBL_MAX, 1.0L / 3, 1e-4940L}) {
+        SCOPED_TRACE(static_cast<double>(v));
+        const TExtended e = TExtended::FromLongDouble(v);
+        EXPECT_EQ(e.GetLong(), v);
+        long double stored;
+        std::memcpy(&stored, e.Bytes, 10);
+        EXPECT_EQ(stored, v); // the very bytes the x87 unit uses
+        TExtended kept = e;
+        kept.SetLong(v);
+        EXPECT_EQ(kept, e);
+    }
+}
+
 TEST(ExtendedTest, BytesAreLittleEndianSignificandThenExponent) {
     // 20.0 as the settings record stores it.
     const TExtended e = TExtended::FromDouble(20.0);

@@ -67,6 +67,10 @@ TEST(FloatToEditText, FixedTextWithTenSignificantDigits) {
         {2, -0.5, '.', "-0.50"},
         {15, 1.23456789012345, '.', "1.234567890000000"},
         {2, 1234567890.0, '.', "1234567890.00"},
+        // Ten significant digits first, then the decimals: two roundings.
+        {2, 0.1249999999996, '.', "0.13"},
+        {2, 0.1249999999996, ',', "0,13"},
+        {0, 2.49999999999, '.', "3"},
         // More than ten integer digits: the exponent form.
         {2, 12345678901.0, '.', "1.23456789E10"},
         {2, -12345678901.0, ',', "-1,23456789E10"},

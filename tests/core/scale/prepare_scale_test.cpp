@@ -38,6 +38,28 @@ TEST_F(PrepareScaleTest, WindowsThatCannotBeDrawnStillGiveAUsableScale) {
     EXPECT_EQ(s.AxisMinY, -1.0);
     EXPECT_EQ(s.AxisMaxY, 1.0);
     EXPECT_FALSE(Graph.GetXTicks().empty());
+
+    // A window so narrow that its scale would overflow is repaired like a NaN window; one as wide
+    // as the doubles keeps its ticks, their step written back in extended precision.
+    const double max = std::numeric_limits<double>::max();
+    const struct {
+        double lo, hi;
+        double axisMin, axisMax;
+    } rows[] = {{0.0, 1e-320, -1.0, 1.0},
+                {1e-300, 1e-300 + 1e-315, -1.0, 1.0},
+                {-max, max, -max, max},
+                {0.0, 1e-290, 0.0, 1e-290}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(::testing::Message() << r.lo << " .. " << r.hi);
+        SetWindowX(r.lo, r.hi);
+        Prepare();
+        EXPECT_EQ(s.AxisMinX, r.axisMin);
+        EXPECT_EQ(s.AxisMaxX, r.axisMax);
+        EXPECT_TRUE(std::isfinite(s.ScaleX) && s.ScaleX > 0);
+        EXPECT_GE(Graph.GetXTicks().size(), 2u);
+        EXPECT_TRUE(std::isfinite(Env.TickStepX.GetLong()));
+        EXPECT_GT(Env.TickStepX.GetLong(), 0);
+    }
 }
 
 TEST_F(PrepareScaleTest, NotationIsExponentOnlyForAWindowWithinTenThousandths) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -48,16 +49,16 @@ TEST(AutoTicks, CountFollowsTheRoomForMarkTexts) {
         {0.0, 4095.0, 100000000, 1, 4096, 1.0}, // bounded: pixels clamp long before this
     };
     for (const auto& c : cases) {
-        double step = 0.0;
+        long double step = 0;
         const TTickList ticks =
             AutoTicks(AxisX(c.lo, c.hi, c.inner), c.inner, c.mark, kOneDecimal, step);
         EXPECT_EQ(ticks.size(), c.count) << c.inner << "/" << c.mark;
-        EXPECT_DOUBLE_EQ(step, c.step);
+        EXPECT_DOUBLE_EQ(static_cast<double>(step), c.step);
     }
 }
 
 TEST(AutoTicks, BothEndsCarryATickAndTextsEndWithASpace) {
-    double step = 0.0;
+    long double step = 0;
     const TAxisScale x = AxisX(0.0, 1.0);
     const TTickList ticks = AutoTicks(x, 500, 50, kOneDecimal, step);
     EXPECT_EQ(Texts(ticks),
@@ -68,6 +69,40 @@ TEST(AutoTicks, BothEndsCarryATickAndTextsEndWithASpace) {
     const TTickList yt = AutoTicks(y, 101, 25, kOneDecimal, step);
     EXPECT_EQ(Texts(yt), (std::vector<std::string>{"-1.0 ", "0 ", "1.0 "}));
     EXPECT_EQ(Positions(yt), (std::vector<std::int32_t>{110, 60, 10}));
+}
+
+// The X step is kept in extended precision, as its record field is; the Y step is a double. At an
+// exact decimal half the two give different texts, and only extended keeps a step across a window
+// as wide as the doubles.
+TEST(AutoTicks, TheXStepIsExtendedAndTheYStepADouble) {
+    constexpr TAxisNumberFormat kTwoDecimals{2, true, '.'};
+    const struct {
+        double lo, hi;
+        bool stepIsDouble;
+        const char* sixth; // text of tick 5 of 7
+        long double step;
+    } cases[] = {
+        {0.0, 0.03, false, "0.02 ",
+         static_cast<long double>(0.03) / 6}, // 0.0249999999999999990..., below the half
+        {0.0, 0.03, true, "0.03 ",
+         static_cast<long double>(0.03) / 6}, // as a double 0.0250000000000000014..., above it
+    };
+    for (const auto& c : cases) {
+        long double step = 0;
+        const TTickList ticks =
+            AutoTicks(AxisX(c.lo, c.hi, 505), 505, 42, kTwoDecimals, step, c.stepIsDouble);
+        ASSERT_EQ(ticks.size(), 7u);
+        EXPECT_EQ(ticks[5].Text, c.sixth);
+        EXPECT_EQ(step,
+                  c.stepIsDouble ? static_cast<long double>(static_cast<double>(c.step)) : c.step);
+    }
+    const double max = std::numeric_limits<double>::max();
+    const TAxisScale wide{-max, max, static_cast<double>(499 / (2.0L * max)), 10, false};
+    long double step = 0;
+    const TTickList ticks = AutoTicks(wide, 500, 50, kOneDecimal, step);
+    ASSERT_EQ(ticks.size(), 6u);
+    EXPECT_TRUE(std::isfinite(step));
+    EXPECT_EQ(Positions(ticks), (std::vector<std::int32_t>{10, 109, 209, 309, 409, 509}));
 }
 
 TEST(WholeNumberTicks, StartAtTheFirstWholeNumberInside) {

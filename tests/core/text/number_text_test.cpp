@@ -151,11 +151,15 @@ struct SignificantCase {
     const char* expected; // with '.'
 };
 
-TEST(FormatFixedSignificant, RoundsOnceAtTheNearerLimit) {
+TEST(FormatFixedSignificant, RoundsToTheSignificantDigitsThenToTheDecimals) {
     const std::vector<SignificantCase> cases = {
         {1234.56789, 2, 10, "1234.57"},
         {0.123456789012, 12, 10, "0.123456789000"}, // digits past the tenth are zeros
-        {1.4999999999, 0, 10, "1"},                 // not rounded twice up to 2
+        {1.4999999999, 0, 10, "2"},                 // 1.500000000 first, then a whole number
+        {1.499999999, 0, 10, "1"},                  // ten digits already: one rounding
+        {0.1249999999996, 2, 10, "0.13"},           // 0.1250000000, then two decimals
+        {-0.1249999999996, 2, 10, "-0.13"},
+        {0.12499999, 2, 10, "0.12"},
         {-1234.5, 0, 10, "-1235"},
         {9999999999.0, 2, 10, "9999999999.00"},  // ten integer digits still fixed
         {12345678901.0, 2, 10, "1.23456789E10"}, // eleven need the exponent form

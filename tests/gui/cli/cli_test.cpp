@@ -94,6 +94,71 @@ TEST_F(CliTest, BadInputIsReportedWithTheWindowsMessages) {
     }
 }
 
+TEST_F(CliTest, CommandLineRules) {
+    // "--name=value" is the same as "--name value"; a value option given twice keeps the last.
+    const TRun Spaced = RunCli("calc --win 3 --prob 45 --json");
+    ASSERT_EQ(Spaced.Code, 0);
+    EXPECT_EQ(RunCli("calc --win=3 --prob=45 --json").Out, Spaced.Out);
+    EXPECT_EQ(RunCli("calc --win 7 --prob=45 --win=3 --json").Out, Spaced.Out);
+
+    const std::string Chart = In("c.ctg");
+    ASSERT_EQ(RunCli("plot --tab distr --save-chart " + Chart + " --out " + In("c.png")).Code, 0);
+    struct TCase {
+        std::string Args;
+        const char* Message;
+    };
+    const TCase Cases[] = {
+        {"calc --win ''", "option '--win' needs a value"},
+        {"calc --win=", "option '--win' needs a value"},
+        {"calc --win", "option '--win' needs a value"},
+        {"calc --json=1", "option '--json' takes no value"},
+        {"calc --bogus=1", "unknown option '--bogus'"},
+        {"calc extra", "unexpected argument 'extra'"},
+        {"plot --save-chart '' --out " + In("p.png"), "option '--save-chart' needs a value"},
+        {"render " + Chart + " --options '' --out " + In("p.png"),
+         "option '--options' needs a value"},
+        {"render '' --out " + In("p.png"), "unexpected argument ''"},
+        {"export " + Chart + " --out ''", "option '--out' needs a value"},
+        {"export " + Chart + " --out " + In("p.txt") + " --separator ''",
+         "option '--separator' needs a value"},
+    };
+    for (const TCase& C : Cases) {
+        const TRun R = RunCli(C.Args);
+        EXPECT_EQ(R.Code, 2) << C.Args;
+        EXPECT_NE(R.Out.find(C.Message), std::string::npos) << C.Args << ": " << R.Out;
+    }
+    // A decimal separator that could be read as part of a number or as a field separator. The
+    // shell runs the command, so a tab, DEL and a two-byte character come from printf.
+    for (const char* Sep : {"e", "E", "+", "-", "';'", "' '", "\"$(printf '\\011')\"", "0", "9",
+                            "..", "\"$(printf '\\177')\"", "\"$(printf '\\302\\267')\""}) {
+        const TRun R = RunCli("export " + Chart + " --out " + In("p.txt") + " --separator " + Sep);
+        EXPECT_EQ(R.Code, 2) << Sep;
+        EXPECT_NE(R.Out.find("the decimal separator must be one character"), std::string::npos)
+            << Sep << ": " << R.Out;
+    }
+    EXPECT_FALSE(fs::exists(In("p.png")));
+    EXPECT_FALSE(fs::exists(In("p.txt")));
+    for (const char* Sep : {",", ".", "_", "'"}) {
+        EXPECT_EQ(
+            RunCli("export " + Chart + " --out " + In("p.txt") + " --separator \"" + Sep + "\"")
+                .Code,
+            0)
+            << Sep;
+    }
+}
+
+// Work sized by the command line is refused before it is allocated: at once, with exit code 1.
+TEST_F(CliTest, AbsurdTradeCountsAreRefusedBeforeAnythingIsAllocated) {
+    for (const std::string& Args : {std::string("equity --trades 2000000000"),
+                                    std::string("equity --trades 2000000000 --json"),
+                                    "plot --tab equity --trades 2000000000 --out " + In("e.png")}) {
+        const TRun R = RunCli(Args);
+        EXPECT_EQ(R.Code, 1) << Args;
+        EXPECT_NE(R.Out.find("Недостаточно памяти"), std::string::npos) << Args << ": " << R.Out;
+    }
+    EXPECT_TRUE(fs::is_empty(Dir));
+}
+
 TEST_F(CliTest, EquityWithASeedIsRepeatable) {
     const TRun A = RunCli("equity --seed 42 --json");
     const TRun B = RunCli("equity --seed 42 --json");
@@ -131,6 +196,88 @@ TEST_F(CliTest, AFailedPlotLeavesTheOldFileAlone) {
     EXPECT_FALSE(fs::exists(In("picture.bmp")));
     // Nothing but the kept file: no temporary left behind.
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
+}
+
+// A command with several outputs writes all of them or none: a chart file that cannot be written
+// leaves the picture as it was.
+TEST_F(CliTest, PlotWritesAllItsFilesOrNone) {
+    const std::string Picture = In("keep.png");
+    std::ofstream(Picture) << "old";
+    const TRun R = RunCli("plot --save-chart " + In("none/d.ctg") + " --out " + Picture);
+    EXPECT_EQ(R.Code, 1);
+    EXPECT_NE(R.Out.find("none/d.ctg"), std::string::npos) << R.Out;
+    EXPECT_EQ(std::string(ReadAll(Picture).data(), 3), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
+}
+
+// "-" is standard output; a device, a FIFO or a link to one is written in place, never replaced.
+TEST_F(CliTest, OutputsGoToStandardOutputDevicesAndFifos) {
+    const std::string Chart = In("c.ctg");
+    ASSERT_EQ(RunCli("plot --tab distr --save-chart " + Chart + " --out " + In("c.png")).Code, 0);
+    ASSERT_EQ(RunCli("export " + Chart + " --out " + In("c.txt")).Code, 0);
+    const std::vector<char> Text = ReadAll(In("c.txt"));
+
+    TRun R = RunCli("export " + Chart + " --out -");
+    EXPECT_EQ(R.Code, 0);
+    EXPECT_EQ(R.Out, std::string(Text.begin(), Text.end()));
+    // Through /dev/stdout too, whether it is a pipe or a file the shell opened.
+    EXPECT_EQ(RunCli("export " + Chart + " --out /dev/stdout").Out, R.Out);
+    ASSERT_EQ(RunCli("export " + Chart + " --out /dev/stdout > " + In("redirected.txt")).Code, 0);
+    EXPECT_EQ(ReadAll(In("redirected.txt")), Text);
+
+    // The picture has standard output to itself: the result lines are left out.
+    const std::string Png = In("stdout.png");
+    R = RunCli("plot --tab distr --out - --format png 2>/dev/null >" + Png + "; exit $?");
+    EXPECT_EQ(R.Code, 0);
+    EXPECT_EQ(ReadAll(Png), ReadAll(In("c.png")));
+    R = RunCli("plot --out -");
+    EXPECT_EQ(R.Code, 2);
+    EXPECT_NE(R.Out.find("--format"), std::string::npos) << R.Out;
+    EXPECT_EQ(RunCli("options --defaults --out - | wc -c").Out, "2252\n");
+
+    // A FIFO named like a picture gets the picture and stays a FIFO.
+    const std::string Fifo = In("pipe.svg");
+    ASSERT_EQ(::mkfifo(Fifo.c_str(), 0644), 0);
+    R = RunCli("plot --out " + Fifo + " & cat " + Fifo + " > " + In("from-fifo.svg") + "; wait $!");
+    EXPECT_EQ(R.Code, 0) << R.Out;
+    EXPECT_TRUE(fs::is_fifo(Fifo));
+    const std::vector<char> Svg = ReadAll(In("from-fifo.svg"));
+    EXPECT_NE(std::string(Svg.begin(), Svg.end()).find("</svg>"), std::string::npos);
+
+    // A full device reached through a link: the write error names it, and the link stays.
+    fs::create_symlink("/dev/full", In("full.pdf"));
+    R = RunCli("plot --out " + In("full.pdf"));
+    EXPECT_EQ(R.Code, 1);
+    EXPECT_NE(R.Out.find("Ошибка записи файла \"" + In("full.pdf") + "\""), std::string::npos)
+        << R.Out;
+    EXPECT_TRUE(fs::is_symlink(In("full.pdf")));
+}
+
+// Pictures on a full disk (a small file system of a private mount namespace, so root only): the
+// run fails with exit code 1 and a message naming the picture, the old picture stays byte for byte
+// and nothing is left beside it, whether the disk fills during the save or was full before.
+TEST_F(CliTest, PicturesOnAFullDiskFailAndKeepTheOldFile) {
+    if (::geteuid() != 0 || RunCli("--help >/dev/null; unshare -m true").Code != 0)
+        GTEST_SKIP() << "needs root and mount namespaces";
+    for (const char* Name : {"p.svg", "p.pdf", "p.png"}) {
+        for (const char* Fill : {"", "head -c 1000000 /dev/zero > " /* stops at the limit */}) {
+            const std::string Target = In(Name);
+            const std::string Script =
+                "mount -t tmpfs -o size=12k tmpfs " + Dir.string() + " && echo old > " + Target +
+                " && { " + (*Fill ? std::string(Fill) + In("fill") + "; " : std::string()) +
+                KESTROM_CLI + " plot --out " + Target + "; echo \"exit $?\"; cat " + Target +
+                "; ls -A " + Dir.string() + "; }";
+            const TRun R = RunCli("--help >/dev/null; unshare -m sh -c '" + Script + "'");
+            SCOPED_TRACE(std::string(Name) + " " + Fill);
+            EXPECT_NE(R.Out.find("Ошибка записи файла \"" + Target + "\": No space left on device"),
+                      std::string::npos)
+                << R.Out;
+            EXPECT_NE(R.Out.find("exit 1\nold\n"), std::string::npos) << R.Out;
+            const std::string Listing =
+                *Fill ? std::string("fill\n") + Name + "\n" : std::string(Name) + "\n";
+            EXPECT_EQ(R.Out.substr(R.Out.size() - Listing.size()), Listing) << R.Out;
+        }
+    }
 }
 
 TEST_F(CliTest, ChartFileRoundTripThroughRenderAndExport) {

@@ -358,7 +358,7 @@ TEST(QtFonts, PixelHeightIsSizeTimes96Over72Truncated) {
     const struct {
         std::int32_t size;
         int px;
-    } cases[] = {{8, 10}, {10, 13}, {12, 16}, {1, 1}, {0, 1}, {-12, 16}, {2000000000, 1000}};
+    } cases[] = {{8, 10}, {10, 13}, {12, 16}, {1, 1}, {0, 10}, {-12, 16}, {2000000000, 1000}};
     for (const auto& c : cases) {
         EXPECT_EQ(FontPixelHeight(c.size), c.px) << c.size;
         EXPECT_EQ(FontRecToFont(TFontRec::Make("Arial", 0, c.size, 0, 204)).pixelSize(), c.px);
