@@ -2,17 +2,84 @@
 
 #include "core/series/list_funcs.h"
 
+#include <algorithm>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace kestrom {
 
 namespace {
+
 const char* const IndexOutOfBounds = "Индекс вышел за границы";
+
+// The lowest and highest of N >= 1 values exactly as a walk from the first value that replaces
+// the held one only by a strictly smaller (larger) one: a NaN first value stays, later NaNs are
+// skipped, and of equal values (0 and -0) the first is kept.
+void ArrayBounds(const double* V, std::size_t N, double& Lo, double& Hi) {
+    double lo = V[0];
+    double hi = V[0];
+    std::size_t i = 1;
+#ifdef __SSE2__
+    if (N - i >= 8 && lo == lo) {
+        // Each lane walks its own share from the first value; lanes agree but for the sign of a
+        // zero, which the first zero of the whole array decides below.
+        __m128d lo0 = _mm_set1_pd(lo), lo1 = lo0, hi0 = lo0, hi1 = lo0;
+        for (; i + 4 <= N; i += 4) {
+            const __m128d a = _mm_loadu_pd(V + i);
+            const __m128d b = _mm_loadu_pd(V + i + 2);
+            // min(a, held): a when a < held, else held (also when a is NaN).
+            lo0 = _mm_min_pd(a, lo0);
+            lo1 = _mm_min_pd(b, lo1);
+            hi0 = _mm_max_pd(a, hi0);
+            hi1 = _mm_max_pd(b, hi1);
+        }
+        double l[4], h[4];
+        _mm_storeu_pd(l, lo0);
+        _mm_storeu_pd(l + 2, lo1);
+        _mm_storeu_pd(h, hi0);
+        _mm_storeu_pd(h + 2, hi1);
+        for (int k = 0; k < 4; ++k) {
+            if (l[k] < lo)
+                lo = l[k];
+            if (h[k] > hi)
+                hi = h[k];
+        }
+    }
+#endif
+    for (; i < N; ++i) {
+        if (lo > V[i])
+            lo = V[i];
+        if (hi < V[i])
+            hi = V[i];
+    }
+    if (lo == 0 || hi == 0) {
+        // The walk keeps the first zero it meets, whatever lanes kept.
+        std::size_t z = 0;
+        while (!(V[z] == 0))
+            ++z;
+        if (lo == 0)
+            lo = V[z];
+        if (hi == 0)
+            hi = V[z];
+    }
+    Lo = lo;
+    Hi = hi;
 }
+
+} // namespace
 
 TFuncForGraph::TFuncForGraph(TListFuncs& Owner) : FOwner(&Owner) {}
 
 TFuncForGraph::TFuncForGraph(TListFuncs& Owner, int N) : FOwner(&Owner) {
-    if (N > 0)
-        FPoints.resize(static_cast<std::size_t>(N));
+    if (N > 0) {
+        FX.ResizeUninitialized(static_cast<std::size_t>(N));
+        FY.ResizeUninitialized(static_cast<std::size_t>(N));
+        std::fill_n(FX.Data(), N, 0.0);
+        std::fill_n(FY.Data(), N, 0.0);
+    }
 }
 
 TFuncForGraph::~TFuncForGraph() = default;
@@ -23,48 +90,63 @@ void TFuncForGraph::CheckIndex(int i) const {
 }
 
 void TFuncForGraph::Clear() {
-    FPoints.clear();
+    FX.Clear();
+    FY.Clear();
+    FIndex.Reset();
     SetBoundsValid(false);
 }
 
 void TFuncForGraph::AddPoint(double X, double Y) {
-    FPoints.push_back({X, Y});
+    // Room in both first, so that a failed allocation leaves the two arrays the same length.
+    if (FX.Size() == FX.Capacity() || FY.Size() == FY.Capacity()) {
+        const std::size_t room = std::max<std::size_t>(16, FX.Size() * 2);
+        FX.Reserve(room);
+        FY.Reserve(room);
+    }
+    FX.PushBack(X);
+    FY.PushBack(Y);
+    FIndex.Appended(FX.Data(), FX.Size());
     UpdateBounds(X, Y);
 }
 
 void TFuncForGraph::Reserve(int N) {
-    if (N > 0)
-        FPoints.reserve(static_cast<std::size_t>(N));
+    if (N > 0) {
+        FX.Reserve(static_cast<std::size_t>(N));
+        FY.Reserve(static_cast<std::size_t>(N));
+    }
 }
 
 TFuncPoint TFuncForGraph::GetPoint(int i) const {
     CheckIndex(i);
-    const TFuncPoint& P = FPoints[static_cast<std::size_t>(i - 1)];
-    return {P.X, RemapY(P.Y)};
+    const std::size_t k = static_cast<std::size_t>(i - 1);
+    return {FX[k], RemapY(FY[k])};
 }
 
 double TFuncForGraph::GetX(int i) const {
     CheckIndex(i);
-    return FPoints[static_cast<std::size_t>(i - 1)].X;
+    return FX[static_cast<std::size_t>(i - 1)];
 }
 
 double TFuncForGraph::GetY(int i) const {
     CheckIndex(i);
-    return RemapY(FPoints[static_cast<std::size_t>(i - 1)].Y);
+    return RemapY(FY[static_cast<std::size_t>(i - 1)]);
 }
 
 void TFuncForGraph::SetX(int i, double Value) {
     CheckIndex(i);
-    TFuncPoint& P = FPoints[static_cast<std::size_t>(i - 1)];
-    P.X = Value;
-    UpdateBounds(P.X, P.Y);
+    const std::size_t k = static_cast<std::size_t>(i - 1);
+    FIndex.XChanging(FX.Data(), FX.Size(), k);
+    FX[k] = Value;
+    FIndex.XChanged(FX.Data(), FX.Size(), k);
+    UpdateBounds(FX[k], FY[k]);
 }
 
 void TFuncForGraph::SetY(int i, double Value) {
     CheckIndex(i);
-    TFuncPoint& P = FPoints[static_cast<std::size_t>(i - 1)];
-    P.Y = Value;
-    UpdateBounds(P.X, P.Y);
+    const std::size_t k = static_cast<std::size_t>(i - 1);
+    FY[k] = Value;
+    FIndex.YChanged(k);
+    UpdateBounds(FX[k], FY[k]);
 }
 
 double TFuncForGraph::MinX() {
@@ -99,21 +181,10 @@ void TFuncForGraph::SetBoundsValid(bool Value) {
 
 void TFuncForGraph::RecalcBounds() {
     SetBoundsValid(false);
-    if (FPoints.empty())
+    if (FX.Empty())
         return; // keeps the last bounds; the next read tries again
-    FMinX = FMaxX = FPoints.front().X;
-    FMinY = FMaxY = FPoints.front().Y;
-    for (std::size_t k = 1; k < FPoints.size(); ++k) {
-        const TFuncPoint& P = FPoints[k];
-        if (FMinX > P.X)
-            FMinX = P.X;
-        if (FMaxX < P.X)
-            FMaxX = P.X;
-        if (FMinY > P.Y)
-            FMinY = P.Y;
-        if (FMaxY < P.Y)
-            FMaxY = P.Y;
-    }
+    ArrayBounds(FX.Data(), FX.Size(), FMinX, FMaxX);
+    ArrayBounds(FY.Data(), FY.Size(), FMinY, FMaxY);
     SetBoundsValid(true);
 }
 
@@ -139,16 +210,6 @@ void TFuncForGraph::SetYRemap(double DstLo, double DstHi, double SrcLo, double S
     SetBoundsValid(false);
 }
 
-bool TFuncForGraph::RemapActive() const {
-    return FDstHi > FDstLo && FSrcHi > FSrcLo;
-}
-
-double TFuncForGraph::RemapY(double y) const {
-    if (RemapActive())
-        return FDstLo + (y - FSrcLo) * (FDstHi - FDstLo) / (FSrcHi - FSrcLo);
-    return y;
-}
-
 void TFuncForGraph::SetVisible(bool Value) {
     SetBoundsValid(false);
     FVisible = Value;
@@ -161,9 +222,19 @@ void TFuncForGraph::Assign(TFuncForGraph& Source) {
     Name = Source.Name;
     StyleIndex = Source.StyleIndex;
     FVisible = Source.FVisible;
-    FPoints.reserve(Source.FPoints.size());
-    for (const TFuncPoint& P : Source.FPoints)
-        FPoints.push_back({P.X, Source.RemapY(P.Y)});
+    const std::size_t n = Source.FX.Size();
+    if (n > 0) {
+        FX.ResizeUninitialized(n);
+        FY.ResizeUninitialized(n);
+        std::memcpy(FX.Data(), Source.FX.Data(), n * sizeof(double));
+        if (Source.RemapActive()) {
+            for (std::size_t k = 0; k < n; ++k)
+                FY[k] = Source.RemapY(Source.FY[k]);
+        } else {
+            std::memcpy(FY.Data(), Source.FY.Data(), n * sizeof(double));
+        }
+        FIndex.Reset();
+    }
     FMinX = Source.MinX();
     FMinY = Source.MinY();
     FMaxX = Source.MaxX();
@@ -171,7 +242,7 @@ void TFuncForGraph::Assign(TFuncForGraph& Source) {
     SetBoundsValid(Source.BoundsValid());
     // The copy holds remapped values but no remap, so the source's raw Y bounds would not
     // describe its points.
-    if (Source.RemapActive() && !FPoints.empty())
+    if (Source.RemapActive() && !FX.Empty())
         RecalcBounds();
 }
 

@@ -5,11 +5,13 @@
 // point is read and never to the cached bounds. Every series belongs to one TListFuncs, which owns
 // it and is told whenever this series' bounds may have changed. The series does not draw itself.
 #include "core/errors.h"
+#include "core/series/series_index.h"
+#include "core/series/value_block.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace kestrom {
 
@@ -47,7 +49,7 @@ public:
     void AddPoint(double X, double Y);
     // Room for N points in all, so that appending them allocates once; changes no point.
     void Reserve(int N);
-    int Count() const { return static_cast<int>(FPoints.size()); }
+    int Count() const { return static_cast<int>(FX.Size()); }
     TFuncPoint GetPoint(int i) const; // Y through RemapY
     double GetX(int i) const;
     double GetY(int i) const; // RemapY of the stored Y
@@ -68,7 +70,11 @@ public:
 
     // Display state.
     void SetYRemap(double DstLo, double DstHi, double SrcLo, double SrcHi);
-    double RemapY(double y) const;
+    double RemapY(double y) const {
+        if (RemapActive())
+            return FDstLo + (y - FSrcLo) * (FDstHi - FDstLo) / (FSrcHi - FSrcLo);
+        return y;
+    }
     bool HasYRemap() const { return FDstLo != 0.0 || FDstHi != 0.0; }
     double DstLo() const { return FDstLo; }
     double DstHi() const { return FDstHi; }
@@ -81,6 +87,40 @@ public:
     // keeps this series' owner, remap and OnPointColor.
     void Assign(TFuncForGraph& Source);
 
+    // ---- whole arrays, for the drawing, the files and the export ----
+    // Positions here are 0-based: XValues()[i - 1] is X of point i. Y values are the stored (raw)
+    // ones, before any remap. Valid until the next change of the points.
+    const double* XValues() const { return FX.Data(); }
+    const double* YValues() const { return FY.Data(); }
+    // Whether RemapY changes values (both ranges non-empty and not reversed).
+    bool RemapActive() const { return FDstHi > FDstLo && FSrcHi > FSrcLo; }
+    // Replaces all points by N points that Fill(X, Y) writes into the two arrays of N values
+    // (they hold undefined values until then, nothing is zero-filled). The bounds become invalid.
+    // If Fill throws, the series is left empty. N <= 0 clears the series.
+    template <class TFill> void FillPoints(int N, TFill&& Fill) {
+        Clear();
+        if (N <= 0)
+            return;
+        FX.ResizeUninitialized(static_cast<std::size_t>(N));
+        FY.ResizeUninitialized(static_cast<std::size_t>(N));
+        try {
+            Fill(FX.Data(), FY.Data());
+        } catch (...) {
+            Clear();
+            throw;
+        }
+        FIndex.Reset();
+        SetBoundsValid(false);
+    }
+    // X values ascend (no NaN among them); kept up to date as points change.
+    bool XAscending() const { return FIndex.XAscending(FX.Data(), FX.Size()); }
+    // The first point of the 0-based range [First, Last) with the smallest stored Y and the first
+    // with the largest (NaN counting as the largest), in O(log N) through a block index kept up
+    // to date as points change. First < Last <= Count.
+    TSeriesIndex::TExtremes YExtremes(std::size_t First, std::size_t Last) const {
+        return FIndex.Extremes(FY.Data(), FY.Size(), First, Last);
+    }
+
     TListFuncs& Owner() const { return *FOwner; }
 
     std::string Name;            // Windows-1251 bytes
@@ -90,14 +130,15 @@ public:
 private:
     friend class TListFuncs; // rebinds FOwner when a series is added to another list
     void CheckIndex(int i) const;
-    bool RemapActive() const; // empty or reversed ranges leave Y as it is
 
     double FMinX = 0.0;
     double FMinY = 0.0;
     double FMaxX = 0.0;
     double FMaxY = 0.0;
     bool FBoundsValid = false;
-    std::vector<TFuncPoint> FPoints;
+    TValueBlock FX;
+    TValueBlock FY;
+    mutable TSeriesIndex FIndex; // brought up to date by the queries
     bool FVisible = true;
     TListFuncs* FOwner;
     double FDstLo = 0.0;
