@@ -222,6 +222,57 @@ std::size_t NextColumnStart(const double* Xs, const TPixelMapper& Map, std::size
     return FirstAtColumn(Xs, Map, lo, std::min(Last, lo + step + 1), Column);
 }
 
+// Where pixel columns start in ascending X: a guess from the X of each column's left edge,
+// assuming evenly spaced X (as time or trade numbers are), then a search outward from the guess,
+// so that a column costs a few neighbouring probes instead of a binary search over the series.
+class TColumnFinder {
+public:
+    TColumnFinder(const double* Xs, const TPixelMapper& Map, std::size_t First, std::size_t Last)
+        : FXs(Xs), FMap(Map), FFirst(First) {
+        const TAxisScale& axis = Map.Axis();
+        FMin = axis.Min;
+        FScale = axis.Scale;
+        FOrigin = axis.Origin;
+        if (Last > First + 1) {
+            const double rate = static_cast<double>(Last - 1 - First) / (Xs[Last - 1] - Xs[First]);
+            if (std::isfinite(rate) && rate > 0)
+                FRate = rate;
+        }
+    }
+
+    // The first position in [Lo, Hi) whose column is at least Column, Hi when there is none.
+    std::size_t Find(std::size_t Lo, std::size_t Hi, std::int32_t Column) const {
+        if (Lo >= Hi)
+            return Hi;
+        std::size_t guess = Lo;
+        const double at = (FMin + (Column - FOrigin) / FScale - FXs[FFirst]) * FRate;
+        if (at > 0 && at < static_cast<double>(Hi - FFirst))
+            guess = std::max(Lo, FFirst + static_cast<std::size_t>(at));
+        if (guess >= Hi)
+            guess = Hi - 1;
+        if (FMap(FXs[guess]) < Column)
+            return NextColumnStart(FXs, FMap, guess + 1, Hi, Column);
+        // At or past the start: search back towards Lo.
+        std::size_t right = guess;
+        std::size_t step = 1;
+        while (right >= Lo + step && FMap(FXs[right - step]) >= Column) {
+            right -= step;
+            step *= 2;
+        }
+        const std::size_t from = right >= Lo + step ? right - step + 1 : Lo;
+        return FirstAtColumn(FXs, FMap, from, right, Column);
+    }
+
+private:
+    const double* FXs;
+    const TPixelMapper& FMap;
+    std::size_t FFirst;
+    double FMin = 0;
+    double FScale = 1;
+    double FOrigin = 0;
+    double FRate = 0; // positions per world unit; 0 when unknown
+};
+
 // The last time each distinct key was drawn, for picking the drawings that no later one repeats.
 // Open addressing over 64-bit keys; a plain tool of this file.
 class TLastSeen {
@@ -309,10 +360,13 @@ void ReduceAscendingLine(const TFuncForGraph& Series, const TPixelMapper& MapX,
     TLineReducer reducer(Line);
     if (begin > 0)
         reducer.Add(pixel(begin - 1));
+    const TColumnFinder finder(xs, MapX, begin, end);
+    // Within a run the column is known: only Y values are read, the extremes' from the index.
+    auto row = [&](double y) { return MapY(Series.RemapY(y)); };
     std::size_t i = begin;
     while (i < end) {
         const std::int32_t column = MapX(xs[i]);
-        const std::size_t next = NextColumnStart(xs, MapX, i + 1, end, column + 1);
+        const std::size_t next = finder.Find(i + 1, end, column + 1);
         if (next == count) {
             // The line ends in this run: point by point, for the row of its very last point.
             MapPoints(Series, MapX, MapY, i, next,
@@ -323,12 +377,14 @@ void ReduceAscendingLine(const TFuncForGraph& Series, const TPixelMapper& MapX,
                       });
         } else if (next - i <= 4) {
             for (std::size_t j = i; j < next; ++j)
-                reducer.Add(pixel(j));
+                reducer.Add(TPoint{column, row(ys[j])});
         } else {
-            // The highest value is drawn on the smallest row.
+            // The highest value is drawn on the smallest row; NaN, given as +infinity, lands on
+            // the same clamp row as itself.
             const TSeriesIndex::TExtremes ext = Series.YExtremes(i, next);
-            reducer.AddRun(pixel(i), pixel(ext.Highest), ext.Highest - i, pixel(ext.Lowest),
-                           ext.Lowest - i, pixel(next - 1), next - i);
+            reducer.AddRun(TPoint{column, row(ys[i])}, TPoint{column, row(ext.HighestY)},
+                           ext.Highest - i, TPoint{column, row(ext.LowestY)}, ext.Lowest - i,
+                           TPoint{column, row(ys[next - 1])}, next - i);
         }
         i = next;
     }

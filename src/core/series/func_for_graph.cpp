@@ -18,10 +18,13 @@ const char* const IndexOutOfBounds = "Индекс вышел за границ�
 // The lowest and highest of N >= 1 values exactly as a walk from the first value that replaces
 // the held one only by a strictly smaller (larger) one: a NaN first value stays, later NaNs are
 // skipped, and of equal values (0 and -0) the first is kept.
-void ArrayBounds(const double* V, std::size_t N, double& Lo, double& Hi) {
+// With Descents, also counts the neighbour pairs that do not ascend, in the same pass.
+void ArrayBounds(const double* V, std::size_t N, double& Lo, double& Hi,
+                 std::size_t* Descents = nullptr) {
     double lo = V[0];
     double hi = V[0];
     std::size_t i = 1;
+    std::size_t descents = 0;
 #ifdef __SSE2__
     if (N - i >= 8 && lo == lo) {
         // Each lane walks its own share from the first value; lanes agree but for the sign of a
@@ -35,6 +38,12 @@ void ArrayBounds(const double* V, std::size_t N, double& Lo, double& Hi) {
             lo1 = _mm_min_pd(b, lo1);
             hi0 = _mm_max_pd(a, hi0);
             hi1 = _mm_max_pd(b, hi1);
+            if (Descents != nullptr) {
+                // Not (V[k - 1] <= V[k]) for k = i .. i + 3, a NaN included.
+                const int fa = _mm_movemask_pd(_mm_cmpnle_pd(_mm_loadu_pd(V + i - 1), a));
+                const int fb = _mm_movemask_pd(_mm_cmpnle_pd(_mm_loadu_pd(V + i + 1), b));
+                descents += static_cast<std::size_t>((fa & 1) + (fa >> 1) + (fb & 1) + (fb >> 1));
+            }
         }
         double l[4], h[4];
         _mm_storeu_pd(l, lo0);
@@ -54,7 +63,11 @@ void ArrayBounds(const double* V, std::size_t N, double& Lo, double& Hi) {
             lo = V[i];
         if (hi < V[i])
             hi = V[i];
+        if (Descents != nullptr && !(V[i - 1] <= V[i]))
+            ++descents;
     }
+    if (Descents != nullptr)
+        *Descents = descents;
     if (lo == 0 || hi == 0) {
         // The walk keeps the first zero it meets, whatever lanes kept.
         std::size_t z = 0;
@@ -183,7 +196,12 @@ void TFuncForGraph::RecalcBounds() {
     SetBoundsValid(false);
     if (FX.Empty())
         return; // keeps the last bounds; the next read tries again
-    ArrayBounds(FX.Data(), FX.Size(), FMinX, FMaxX);
+    // The pass over X also tells whether X ascends, which the drawing asks next.
+    std::size_t descents = 0;
+    const bool count = !FIndex.PairsKnown();
+    ArrayBounds(FX.Data(), FX.Size(), FMinX, FMaxX, count ? &descents : nullptr);
+    if (count)
+        FIndex.PairsCounted(descents);
     ArrayBounds(FY.Data(), FY.Size(), FMinY, FMaxY);
     SetBoundsValid(true);
 }

@@ -22,6 +22,110 @@ std::size_t BlocksFor(std::size_t Count) {
     return (Count + TSeriesIndex::BlockSize - 1) >> TSeriesIndex::BlockShift;
 }
 
+std::size_t NodesFor(std::size_t Children) {
+    return (Children + TSeriesIndex::NodeSize - 1) >> TSeriesIndex::NodeShift;
+}
+
+// The smallest and largest key of Y[First .. Last - 1] (a non-empty range).
+void RangeExtremes(const double* Y, std::size_t First, std::size_t Last, double& Lo, double& Hi) {
+    double lo = Key(Y[First]);
+    double hi = lo;
+    std::size_t i = First + 1;
+#ifdef __SSE2__
+    // Four values a step without a branch.
+    if (Last - i >= 4) {
+        const __m128d inf = _mm_set1_pd(kInf);
+        __m128d lo2 = _mm_set1_pd(lo);
+        __m128d hi2 = lo2;
+        __m128d lo2b = lo2;
+        __m128d hi2b = lo2;
+        for (; i + 4 <= Last; i += 4) {
+            __m128d a = _mm_loadu_pd(Y + i);
+            __m128d b = _mm_loadu_pd(Y + i + 2);
+            const __m128d na = _mm_cmpunord_pd(a, a);
+            const __m128d nb = _mm_cmpunord_pd(b, b);
+            a = _mm_or_pd(_mm_and_pd(na, inf), _mm_andnot_pd(na, a));
+            b = _mm_or_pd(_mm_and_pd(nb, inf), _mm_andnot_pd(nb, b));
+            lo2 = _mm_min_pd(a, lo2);
+            hi2 = _mm_max_pd(a, hi2);
+            lo2b = _mm_min_pd(b, lo2b);
+            hi2b = _mm_max_pd(b, hi2b);
+        }
+        lo2 = _mm_min_pd(lo2, lo2b);
+        hi2 = _mm_max_pd(hi2, hi2b);
+        double l[2], h[2];
+        _mm_storeu_pd(l, lo2);
+        _mm_storeu_pd(h, hi2);
+        lo = std::min(l[0], l[1]);
+        hi = std::max(h[0], h[1]);
+    }
+#endif
+    for (; i < Last; ++i) {
+        const double k = Key(Y[i]);
+        lo = k < lo ? k : lo;
+        hi = k > hi ? k : hi;
+    }
+    Lo = lo;
+    Hi = hi;
+}
+
+// The first position in [First, Last) whose key is Wanted (which one of them has).
+std::size_t FindKey(const double* Y, std::size_t First, std::size_t Last, double Wanted) {
+    std::size_t i = First;
+#ifdef __SSE2__
+    const __m128d inf = _mm_set1_pd(kInf);
+    const __m128d wanted = _mm_set1_pd(Wanted);
+    for (; i + 2 <= Last; i += 2) {
+        __m128d v = _mm_loadu_pd(Y + i);
+        const __m128d nan = _mm_cmpunord_pd(v, v);
+        v = _mm_or_pd(_mm_and_pd(nan, inf), _mm_andnot_pd(nan, v));
+        const int hit = _mm_movemask_pd(_mm_cmpeq_pd(v, wanted));
+        if (hit != 0)
+            return i + ((hit & 1) ? 0 : 1);
+    }
+#endif
+    while (!(Key(Y[i]) == Wanted))
+        ++i;
+    return i;
+}
+
+// The smallest of Values[First .. Last - 1] and the first place holding it; the same for the
+// largest with Highs.
+void NodeExtremes(const double* Lows, const double* Highs, std::size_t First, std::size_t Last,
+                  double& Lo, std::size_t& LoAt, double& Hi, std::size_t& HiAt) {
+    double lo = Lows[First];
+    double hi = Highs[First];
+    std::size_t n = First + 1;
+#ifdef __SSE2__
+    if (Last - n >= 2) {
+        // Keys are never NaN: the order of the operands does not matter here.
+        __m128d lo2 = _mm_set1_pd(lo);
+        __m128d hi2 = _mm_set1_pd(hi);
+        for (; n + 2 <= Last; n += 2) {
+            lo2 = _mm_min_pd(_mm_loadu_pd(Lows + n), lo2);
+            hi2 = _mm_max_pd(_mm_loadu_pd(Highs + n), hi2);
+        }
+        double l[2], h[2];
+        _mm_storeu_pd(l, lo2);
+        _mm_storeu_pd(h, hi2);
+        lo = std::min(l[0], l[1]);
+        hi = std::max(h[0], h[1]);
+    }
+#endif
+    for (; n < Last; ++n) {
+        lo = Lows[n] < lo ? Lows[n] : lo;
+        hi = Highs[n] > hi ? Highs[n] : hi;
+    }
+    LoAt = First;
+    while (!(Lows[LoAt] == lo))
+        ++LoAt;
+    HiAt = First;
+    while (!(Highs[HiAt] == hi))
+        ++HiAt;
+    Lo = lo;
+    Hi = hi;
+}
+
 } // namespace
 
 // Lowest and highest seen so far, with the first point that had each; candidates arrive in
@@ -51,11 +155,24 @@ struct TSeriesIndex::TAcc {
             HiAt = hiAt;
         }
     }
+    // The values First .. Last - 1: their extremes first, then the first place of each that
+    // beats what is held.
     void TakeValues(const double* Y, std::size_t First, std::size_t Last) {
-        for (std::size_t i = First; i < Last; ++i) {
-            const double k = Key(Y[i]);
-            Take(k, i, k, i);
+        if (First >= Last)
+            return;
+        double lo, hi;
+        RangeExtremes(Y, First, Last, lo, hi);
+        const bool newLo = !Any || lo < Lo;
+        const bool newHi = !Any || hi > Hi;
+        if (newLo) {
+            Lo = lo;
+            LoAt = FindKey(Y, First, Last, lo);
         }
+        if (newHi) {
+            Hi = hi;
+            HiAt = FindKey(Y, First, Last, hi);
+        }
+        Any = true;
     }
 };
 
@@ -130,63 +247,41 @@ void TSeriesIndex::MarkDirty(std::size_t Block) {
 }
 
 bool TSeriesIndex::XAscending(const double* X, std::size_t Count) {
-    if (!FPairsKnown) {
-        std::size_t bad = 0;
-        for (std::size_t i = 1; i < Count; ++i)
-            bad += !(X[i - 1] <= X[i]) ? 1 : 0;
-        FBadPairs = bad;
-        FPairsKnown = true;
-    }
+    if (!FPairsKnown)
+        PairsCounted(DescendingPairs(X, Count));
     return FBadPairs == 0;
+}
+
+void TSeriesIndex::PairsCounted(std::size_t BadPairs) {
+    FBadPairs = BadPairs;
+    FPairsKnown = true;
+}
+
+std::size_t TSeriesIndex::DescendingPairs(const double* X, std::size_t Count) {
+    std::size_t bad = 0;
+    std::size_t i = 1;
+#ifdef __SSE2__
+    for (; i + 2 <= Count; i += 2) {
+        const __m128d before = _mm_loadu_pd(X + i - 1);
+        const __m128d after = _mm_loadu_pd(X + i);
+        // Not (before <= after), a NaN included.
+        const int fails = _mm_movemask_pd(_mm_cmpnle_pd(before, after));
+        bad += static_cast<std::size_t>((fails & 1) + (fails >> 1));
+    }
+#endif
+    for (; i < Count; ++i)
+        bad += !(X[i - 1] <= X[i]) ? 1 : 0;
+    return bad;
 }
 
 void TSeriesIndex::BuildBlock(const double* Y, std::size_t Count, std::size_t Block) {
     TLevel& level = FLevels[0];
     const std::size_t first = Block << BlockShift;
     const std::size_t last = std::min(first + BlockSize, Count);
-    double lo = Key(Y[first]);
-    double hi = lo;
-    std::size_t i = first + 1;
-#ifdef __SSE2__
-    // Extremes first, four values a step without a branch; then the first point holding each.
-    if (last - i >= 4) {
-        const __m128d inf = _mm_set1_pd(kInf);
-        __m128d lo2 = _mm_set1_pd(lo);
-        __m128d hi2 = lo2;
-        __m128d lo2b = lo2;
-        __m128d hi2b = lo2;
-        for (; i + 4 <= last; i += 4) {
-            __m128d a = _mm_loadu_pd(Y + i);
-            __m128d b = _mm_loadu_pd(Y + i + 2);
-            const __m128d na = _mm_cmpunord_pd(a, a);
-            const __m128d nb = _mm_cmpunord_pd(b, b);
-            a = _mm_or_pd(_mm_and_pd(na, inf), _mm_andnot_pd(na, a));
-            b = _mm_or_pd(_mm_and_pd(nb, inf), _mm_andnot_pd(nb, b));
-            lo2 = _mm_min_pd(a, lo2);
-            hi2 = _mm_max_pd(a, hi2);
-            lo2b = _mm_min_pd(b, lo2b);
-            hi2b = _mm_max_pd(b, hi2b);
-        }
-        lo2 = _mm_min_pd(lo2, lo2b);
-        hi2 = _mm_max_pd(hi2, hi2b);
-        double l[2], h[2];
-        _mm_storeu_pd(l, lo2);
-        _mm_storeu_pd(h, hi2);
-        lo = std::min(l[0], l[1]);
-        hi = std::max(h[0], h[1]);
-    }
-#endif
-    for (; i < last; ++i) {
-        const double k = Key(Y[i]);
-        lo = k < lo ? k : lo;
-        hi = k > hi ? k : hi;
-    }
-    std::size_t loAt = first;
-    while (!(Key(Y[loAt]) == lo))
-        ++loAt;
-    std::size_t hiAt = first;
-    while (!(Key(Y[hiAt]) == hi))
-        ++hiAt;
+    double lo, hi;
+    RangeExtremes(Y, first, last, lo, hi);
+    const std::size_t loAt = FindKey(Y, first, last, lo);
+    const std::size_t hiAt = FindKey(Y, first, last, hi);
     level.Lo[Block] = lo;
     level.Hi[Block] = hi;
     level.LoAt[Block] = static_cast<std::uint32_t>(loAt);
@@ -196,8 +291,8 @@ void TSeriesIndex::BuildBlock(const double* Y, std::size_t Count, std::size_t Bl
 void TSeriesIndex::BuildNode(std::size_t Level, std::size_t Node) {
     const TLevel& below = FLevels[Level - 1];
     TLevel& level = FLevels[Level];
-    const std::size_t first = Node << BlockShift;
-    const std::size_t last = std::min(first + BlockSize, below.Size());
+    const std::size_t first = Node << NodeShift;
+    const std::size_t last = std::min(first + NodeSize, below.Size());
     TAcc acc;
     for (std::size_t c = first; c < last; ++c)
         acc.Take(below.Lo[c], below.LoAt[c], below.Hi[c], below.HiAt[c]);
@@ -221,7 +316,7 @@ void TSeriesIndex::Build(const double* Y, std::size_t Count) {
     for (std::size_t b = 0; b < FLevels[0].Size(); ++b)
         BuildBlock(Y, Count, b);
     while (FLevels.back().Size() > 1) {
-        const std::size_t nodes = BlocksFor(FLevels.back().Size());
+        const std::size_t nodes = NodesFor(FLevels.back().Size());
         FLevels.emplace_back();
         FLevels.back().Resize(nodes);
         for (std::size_t n = 0; n < nodes; ++n)
@@ -251,13 +346,13 @@ void TSeriesIndex::Refresh(const double* Y, std::size_t Count) {
     for (std::size_t b : changed)
         BuildBlock(Y, Count, b);
     for (std::size_t level = 1; FLevels[level - 1].Size() > 1; ++level) {
-        const std::size_t nodes = BlocksFor(FLevels[level - 1].Size());
+        const std::size_t nodes = NodesFor(FLevels[level - 1].Size());
         const bool fresh = level >= FLevels.size();
         if (fresh)
             FLevels.emplace_back();
         FLevels[level].Resize(nodes);
         for (std::size_t& c : changed)
-            c >>= BlockShift;
+            c >>= NodeShift;
         changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
         if (fresh) {
             for (std::size_t n = 0; n < nodes; ++n)
@@ -276,17 +371,21 @@ void TSeriesIndex::QueryNodes(std::size_t Level, std::size_t First, std::size_t 
         return;
     const TLevel& level = FLevels[Level];
     auto scan = [&](std::size_t a, std::size_t b) {
-        for (std::size_t n = a; n < b; ++n)
-            Acc.Take(level.Lo[n], level.LoAt[n], level.Hi[n], level.HiAt[n]);
+        if (a >= b)
+            return;
+        double lo, hi;
+        std::size_t loNode, hiNode;
+        NodeExtremes(level.Lo.data(), level.Hi.data(), a, b, lo, loNode, hi, hiNode);
+        Acc.Take(lo, level.LoAt[loNode], hi, level.HiAt[hiNode]);
     };
-    if (Last - First <= 2 * BlockSize || Level + 1 >= FLevels.size()) {
+    if (Last - First <= 2 * NodeSize || Level + 1 >= FLevels.size()) {
         scan(First, Last);
         return;
     }
-    const std::size_t a = (First + BlockSize - 1) >> BlockShift << BlockShift;
-    const std::size_t b = Last >> BlockShift << BlockShift;
+    const std::size_t a = (First + NodeSize - 1) >> NodeShift << NodeShift;
+    const std::size_t b = Last >> NodeShift << NodeShift;
     scan(First, a);
-    QueryNodes(Level + 1, a >> BlockShift, b >> BlockShift, Acc);
+    QueryNodes(Level + 1, a >> NodeShift, b >> NodeShift, Acc);
     scan(b, Last);
 }
 
@@ -295,7 +394,7 @@ TSeriesIndex::TExtremes TSeriesIndex::Extremes(const double* Y, std::size_t Coun
     TAcc acc;
     if (Last - First <= 2 * BlockSize) {
         acc.TakeValues(Y, First, Last);
-        return {acc.LoAt, acc.HiAt};
+        return {acc.LoAt, acc.HiAt, acc.Lo, acc.Hi};
     }
     Refresh(Y, Count);
     const std::size_t a = (First + BlockSize - 1) >> BlockShift << BlockShift;
@@ -303,7 +402,7 @@ TSeriesIndex::TExtremes TSeriesIndex::Extremes(const double* Y, std::size_t Coun
     acc.TakeValues(Y, First, a);
     QueryNodes(0, a >> BlockShift, b >> BlockShift, acc);
     acc.TakeValues(Y, b, Last);
-    return {acc.LoAt, acc.HiAt};
+    return {acc.LoAt, acc.HiAt, acc.Lo, acc.Hi};
 }
 
 } // namespace kestrom

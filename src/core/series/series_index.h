@@ -17,9 +17,12 @@ namespace kestrom {
 
 class TSeriesIndex {
 public:
-    // Values in a block of the lowest level, and children of a node above it.
+    // Values in a block of the lowest level (scanned four at a time), and children of a node
+    // above it (few, so that a query visits few nodes on each level).
     static constexpr std::size_t BlockShift = 6;
     static constexpr std::size_t BlockSize = std::size_t{1} << BlockShift;
+    static constexpr std::size_t NodeShift = 3;
+    static constexpr std::size_t NodeSize = std::size_t{1} << NodeShift;
 
     // ---- changes ----
     // The values were replaced wholesale: everything is worked out again on the next query.
@@ -31,6 +34,11 @@ public:
     void XChanged(const double* X, std::size_t Count, std::size_t i);
     // Y[i] changed.
     void YChanged(std::size_t i);
+    // The neighbour pairs of X that do not ascend were counted by someone passing over X anyway.
+    void PairsCounted(std::size_t BadPairs);
+    bool PairsKnown() const { return FPairsKnown; }
+    // Neighbour pairs X[i - 1], X[i] that do not ascend (a NaN in either counts).
+    static std::size_t DescendingPairs(const double* X, std::size_t Count);
 
     // ---- queries ----
     // X[0] <= X[1] <= ... <= X[Count - 1]; a NaN anywhere makes it false.
@@ -39,6 +47,8 @@ public:
     struct TExtremes {
         std::size_t Lowest = 0;  // first point of the range with the smallest Y
         std::size_t Highest = 0; // first point of the range with the largest Y (NaN largest)
+        double LowestY = 0;      // their Y values, a NaN given as +infinity
+        double HighestY = 0;
     };
     // Over the points First .. Last - 1 (First < Last <= Count).
     TExtremes Extremes(const double* Y, std::size_t Count, std::size_t First, std::size_t Last);
