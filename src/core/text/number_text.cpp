@@ -326,11 +326,11 @@ std::string FormatGeneral(double value, char separator) {
 
 namespace {
 
-// 10^0 ... 10^22 in 128 bits.
-constexpr unsigned __int128 Pow10(int n) {
+// 5^0 ... 5^32 in 128 bits.
+constexpr unsigned __int128 Pow5(int n) {
     unsigned __int128 p = 1;
     for (int i = 0; i < n; ++i)
-        p *= 10;
+        p *= 5;
     return p;
 }
 
@@ -339,33 +339,37 @@ constexpr std::uint64_t kPow18 = 1'000'000'000'000'000'000ull;
 constexpr std::uint64_t kPow14 = 100'000'000'000'000ull;
 constexpr std::uint64_t kPow15 = 1'000'000'000'000'000ull;
 
-// The 15 significant digits of FormatGeneral for 2^-16 <= |value| < 2^56, exactly: the binary
-// value times a power of ten is exact in 128 bits, so the digits taken to 18 and then to 15 are
-// those of the decimal conversion, including the halfway cases. Digits receives 15 digits,
+// The 15 significant digits of FormatGeneral for 2^-49 <= |value| < 2^56, exactly: value times a
+// power of ten, as m * 5^p * 2^(e + p), is exact in 128 bits, so the digits taken to 18 and then
+// to 15 are those of the decimal conversion, halfway cases included. Digits receives 15 digits,
 // Exponent the power of ten of the first; false for values outside the range.
 bool General15Digits(double value, std::uint64_t& Digits, int& Exponent) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
     // value = m * 2^e with 2^52 <= m < 2^53.
     const int e = biased - 1075;
-    if (biased == 0 || e < -68 || e > 3)
+    if (biased == 0 || e < -101 || e > 3)
         return false;
     const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
     // k0 = floor(log10(2^(e + 52))) is the decimal exponent of value or one less.
     const int k0 = ((e + 52) * 1233) >> 12;
-    const int p = 17 - k0; // 1 .. 22
-    static constexpr unsigned __int128 kPowers[23] = {
-        Pow10(0),  Pow10(1),  Pow10(2),  Pow10(3),  Pow10(4),  Pow10(5),  Pow10(6),  Pow10(7),
-        Pow10(8),  Pow10(9),  Pow10(10), Pow10(11), Pow10(12), Pow10(13), Pow10(14), Pow10(15),
-        Pow10(16), Pow10(17), Pow10(18), Pow10(19), Pow10(20), Pow10(21), Pow10(22)};
+    const int p = 17 - k0; // 1 .. 32
+    static constexpr unsigned __int128 kPowers[33] = {
+        Pow5(0),  Pow5(1),  Pow5(2),  Pow5(3),  Pow5(4),  Pow5(5),  Pow5(6),  Pow5(7),  Pow5(8),
+        Pow5(9),  Pow5(10), Pow5(11), Pow5(12), Pow5(13), Pow5(14), Pow5(15), Pow5(16), Pow5(17),
+        Pow5(18), Pow5(19), Pow5(20), Pow5(21), Pow5(22), Pow5(23), Pow5(24), Pow5(25), Pow5(26),
+        Pow5(27), Pow5(28), Pow5(29), Pow5(30), Pow5(31), Pow5(32)};
     const unsigned __int128 product = static_cast<unsigned __int128>(m) * kPowers[p];
-    // value * 10^p = N + Rest / 2^shift, with 10^17 <= N < 10^19.
-    const int shift = e < 0 ? -e : 0;
-    std::uint64_t n = static_cast<std::uint64_t>(e < 0 ? product >> shift : product << e);
+    // value * 10^p = N + Rest / Unit, with 10^17 <= N < 10^19.
+    const int e2 = e + p;
+    const int shift = e2 < 0 ? -e2 : 0;
+    std::uint64_t n = static_cast<std::uint64_t>(e2 < 0 ? product >> shift : product << e2);
     unsigned __int128 rest =
-        e < 0 ? product & ((static_cast<unsigned __int128>(1) << shift) - 1) : 0;
+        e2 < 0 ? product & ((static_cast<unsigned __int128>(1) << shift) - 1) : 0;
     unsigned __int128 unit = static_cast<unsigned __int128>(1) << shift; // one of N
     int k = k0;
+    if (n < kPow17)
+        return false; // cannot happen with a right k0; the general path would still be right
     if (n >= kPow18) {
         // One digit too many: the last one joins the rest.
         rest += static_cast<unsigned __int128>(n % 10) * unit;
@@ -393,6 +397,20 @@ bool General15Digits(double value, std::uint64_t& Digits, int& Exponent) {
     Digits = d;
     Exponent = k;
     return true;
+}
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233"
+    "34353637383940414243444546474849505152535455565758596061626364656667"
+    "6869707172737475767778798081828384858687888990919293949596979899";
+
+void WriteTwo(char* Out, std::uint32_t Value) {
+    std::memcpy(Out, kDigitPairs + 2 * Value, 2);
+}
+
+void WriteFour(char* Out, std::uint32_t Value) {
+    WriteTwo(Out, Value / 100);
+    WriteTwo(Out + 2, Value % 100);
 }
 
 char* WriteUnsigned(char* Out, unsigned Value) {
@@ -423,10 +441,13 @@ char* WriteGeneral(char* Out, double value, char separator) {
     }
     // The 15 digits, trailing zeros dropped.
     char d[15];
-    for (int i = 14; i >= 0; --i) {
-        d[i] = static_cast<char>('0' + digits % 10);
-        digits /= 10;
-    }
+    const auto high = static_cast<std::uint32_t>(digits / 100'000'000); // 7 digits
+    const auto low = static_cast<std::uint32_t>(digits % 100'000'000);  // 8 digits
+    d[0] = static_cast<char>('0' + high / 1'000'000);
+    WriteTwo(d + 1, high / 10'000 % 100);
+    WriteFour(d + 3, high % 10'000);
+    WriteFour(d + 7, low / 10'000);
+    WriteFour(d + 11, low % 10'000);
     int count = 15;
     while (d[count - 1] == '0')
         --count;

@@ -29,8 +29,9 @@ std::string FormatGeneral(double value, char separator);
 inline constexpr int GeneralTextMax = 32;
 
 // FormatGeneral(value, separator) written to Out, which has room for GeneralTextMax bytes;
-// returns the end of the text. No string is built, and values from 1E-5 to 7E16 are converted in
-// integer arithmetic alone, so exports of millions of numbers cost little more than their bytes.
+// returns the end of the text. No string is built, and values from 2E-15 to 7E16 are converted
+// in integer arithmetic alone, so exports of millions of numbers cost little more than their
+// bytes.
 char* WriteGeneral(char* Out, double value, char separator);
 
 // The same general text with `significant` digits instead of 15 (clamped to 1 ... 18).
