@@ -31,11 +31,10 @@ QByteArray MetafileToPictureBytes(const TMetafile& Picture, TPictureKind Kind) {
     QByteArray bytes;
     bool ok = false;
     switch (Kind) {
-    case TPictureKind::Png: {
-        QBuffer buffer(&bytes);
-        ok = buffer.open(QIODevice::WriteOnly) && MetafileToImage(Picture).save(&buffer, "PNG");
+    case TPictureKind::Png:
+        bytes = ImageToPng(MetafileToImage(Picture));
+        ok = !bytes.isEmpty();
         break;
-    }
     case TPictureKind::Svg:
         bytes = MetafileToSvg(Picture);
         ok = !bytes.isEmpty();
