@@ -174,9 +174,26 @@ void DoublesFromFile(double* Values, std::size_t N) {
     (void)N;
 }
 
+// Bytes moved to and from files in pieces of this size, each summed (and its points digested by
+// their series) while still in the cache. A whole number of the series' index blocks.
+constexpr std::size_t kIoPiece = std::size_t{1} << 20;
+
+// N doubles of the file image at Bytes into Values, piece by piece; Written(First, Count) hears
+// of each piece while it is in the cache.
+template <class TWritten>
+void CopyValues(double* Values, const std::uint8_t* Bytes, std::size_t N, TWritten&& Written) {
+    constexpr std::size_t kValues = kIoPiece / sizeof(double);
+    for (std::size_t at = 0; at < N; at += kValues) {
+        const std::size_t n = std::min(kValues, N - at);
+        std::memcpy(Values + at, Bytes + at * sizeof(double), n * sizeof(double));
+        DoublesFromFile(Values + at, n);
+        Written(at, n);
+    }
+}
+
 // Everything of a chart but its points, read from its head (the bytes up to Layout.Points), and
-// its series with their points read by ReadPoints(Series number, Y array, X array, N). Nothing of
-// the chart changes here: Commit puts it in place.
+// its series with their points read by ReadPoints(Y array, X array, N, Report), which tells the
+// series each piece it has written. Nothing of the chart changes here: Commit puts it in place.
 struct TLoadedChart {
     TGraphEnvironment Environment;
     TCaptions Captions;
@@ -208,7 +225,9 @@ struct TLoadedChart {
             // The point data is read strictly in sequence: all Y values of a series, then its X
             // values. The offsets in the headers are not used.
             item->FillPoints(static_cast<int>(n),
-                             [&](double* X, double* Y) { ReadPoints(Y, X, n); });
+                             [&](double* X, double* Y, TFuncForGraph::TFillReport& Report) {
+                                 ReadPoints(Y, X, n, Report);
+                             });
             Series.push_back(std::move(item));
         }
     }
@@ -223,9 +242,6 @@ struct TLoadedChart {
             Chart.Funcs->Add(std::move(item));
     }
 };
-
-// Bytes moved to and from files in pieces of this size, each summed while still in the cache.
-constexpr std::size_t kIoPiece = std::size_t{1} << 20;
 
 // Where the bytes of a chart go: a block or a file being written. Every byte but those of the
 // checksum itself is added to the sum on its way.
@@ -390,6 +406,18 @@ public:
         }
     }
 
+    // N doubles, piece by piece; Written(First, Count) hears of each piece while it is in the
+    // cache.
+    template <class TWritten> void GetValues(double* Values, std::size_t N, TWritten&& Written) {
+        constexpr std::size_t kValues = kIoPiece / sizeof(double);
+        for (std::size_t at = 0; at < N; at += kValues) {
+            const std::size_t n = std::min(kValues, N - at);
+            Get(Values + at, n * sizeof(double));
+            DoublesFromFile(Values + at, n);
+            Written(at, n);
+        }
+    }
+
     // Sums N more bytes without keeping them.
     void Skip(std::size_t N) {
         std::vector<std::uint8_t> scratch(std::min(N, kIoPiece));
@@ -445,12 +473,14 @@ void ReadChartFile(TChartFileReader& File, std::size_t Size, const TDrawParams& 
         checkSum();
         throw;
     }
-    TLoadedChart loaded(head.data(), layout, [&](double* Y, double* X, std::size_t N) {
-        File.Get(Y, N * sizeof(double));
-        File.Get(X, N * sizeof(double));
-        DoublesFromFile(Y, N);
-        DoublesFromFile(X, N);
-    });
+    TLoadedChart loaded(
+        head.data(), layout,
+        [&](double* Y, double* X, std::size_t N, TFuncForGraph::TFillReport& Report) {
+            File.GetValues(
+                Y, N, [&](std::size_t First, std::size_t Count) { Report.YWritten(First, Count); });
+            File.GetValues(
+                X, N, [&](std::size_t First, std::size_t Count) { Report.XWritten(First, Count); });
+        });
     checkSum();
     if (!File.AtEnd())
         throw EChartFile(ChartFileError); // grew while it was read
@@ -531,14 +561,18 @@ void ReadChartBuffer(const std::uint8_t* Block, std::size_t Size, const TDrawPar
     CheckChartBuffer(Block, Size);
     const TChartLayout layout = LayoutOf(Block, Size);
     const std::uint8_t* points = Block + layout.Points;
-    TLoadedChart loaded(Block, layout, [&](double* Y, double* X, std::size_t N) {
-        std::memcpy(Y, points, N * sizeof(double));
-        points += N * sizeof(double);
-        std::memcpy(X, points, N * sizeof(double));
-        points += N * sizeof(double);
-        DoublesFromFile(Y, N);
-        DoublesFromFile(X, N);
-    });
+    TLoadedChart loaded(
+        Block, layout,
+        [&](double* Y, double* X, std::size_t N, TFuncForGraph::TFillReport& Report) {
+            CopyValues(Y, points, N, [&](std::size_t First, std::size_t Count) {
+                Report.YWritten(First, Count);
+            });
+            points += N * sizeof(double);
+            CopyValues(X, points, N, [&](std::size_t First, std::size_t Count) {
+                Report.XWritten(First, Count);
+            });
+            points += N * sizeof(double);
+        });
     loaded.Commit(Chart);
 }
 

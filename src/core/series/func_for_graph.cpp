@@ -18,19 +18,31 @@ const char* const IndexOutOfBounds = "Индекс вышел за границ�
 // The lowest and highest of N >= 1 values exactly as a walk from the first value that replaces
 // the held one only by a strictly smaller (larger) one: a NaN first value stays, later NaNs are
 // skipped, and of equal values (0 and -0) the first is kept.
-// With Descents, also counts the neighbour pairs that do not ascend, in the same pass.
-void ArrayBounds(const double* V, std::size_t N, double& Lo, double& Hi,
-                 std::size_t* Descents = nullptr) {
-    double lo = V[0];
-    double hi = V[0];
-    std::size_t i = 1;
+// Continues a walk over V[First .. Last - 1] that replaces the held lowest (highest) value only by
+// a strictly smaller (larger) one: a NaN held stays, NaNs met are skipped, and of equal values
+// (0 and -0) the first met is kept. With Descents, also counts the neighbour pairs V[i - 1],
+// V[i] in the range (i >= 1) that do not ascend.
+void WalkBounds(const double* V, std::size_t First, std::size_t Last, double& Lo, double& Hi,
+                std::size_t* Descents = nullptr) {
+    const double enteringLo = Lo;
+    const double enteringHi = Hi;
+    double lo = Lo;
+    double hi = Hi;
     std::size_t descents = 0;
+    std::size_t i = First;
+    auto pair = [&](std::size_t k) { return k >= 1 && !(V[k - 1] <= V[k]) ? 1u : 0u; };
 #ifdef __SSE2__
-    if (N - i >= 8 && lo == lo) {
-        // Each lane walks its own share from the first value; lanes agree but for the sign of a
-        // zero, which the first zero of the whole array decides below.
-        __m128d lo0 = _mm_set1_pd(lo), lo1 = lo0, hi0 = lo0, hi1 = lo0;
-        for (; i + 4 <= N; i += 4) {
+    if (Last - i >= 8 && lo == lo && hi == hi) {
+        // Each lane walks its own share from the held values; lanes agree but for the sign of a
+        // zero, which the first zero met decides below.
+        if (Descents != nullptr && i == 0) {
+            // Pairs are counted from V[i - 1]: do the first value alone.
+            lo = V[0] < lo ? V[0] : lo;
+            hi = V[0] > hi ? V[0] : hi;
+            ++i;
+        }
+        __m128d lo0 = _mm_set1_pd(lo), lo1 = lo0, hi0 = _mm_set1_pd(hi), hi1 = hi0;
+        for (; i + 4 <= Last; i += 4) {
             const __m128d a = _mm_loadu_pd(V + i);
             const __m128d b = _mm_loadu_pd(V + i + 2);
             // min(a, held): a when a < held, else held (also when a is NaN).
@@ -58,28 +70,38 @@ void ArrayBounds(const double* V, std::size_t N, double& Lo, double& Hi,
         }
     }
 #endif
-    for (; i < N; ++i) {
+    for (; i < Last; ++i) {
         if (lo > V[i])
             lo = V[i];
         if (hi < V[i])
             hi = V[i];
-        if (Descents != nullptr && !(V[i - 1] <= V[i]))
-            ++descents;
+        if (Descents != nullptr)
+            descents += pair(i);
     }
-    if (Descents != nullptr)
-        *Descents = descents;
-    if (lo == 0 || hi == 0) {
-        // The walk keeps the first zero it meets, whatever lanes kept.
-        std::size_t z = 0;
+    // The walk keeps the first zero it meets in the range, whatever lanes kept; a zero held on
+    // entry is never replaced by another.
+    if ((lo == 0 && !(enteringLo == 0)) || (hi == 0 && !(enteringHi == 0))) {
+        std::size_t z = First;
         while (!(V[z] == 0))
             ++z;
-        if (lo == 0)
+        if (lo == 0 && !(enteringLo == 0))
             lo = V[z];
-        if (hi == 0)
+        if (hi == 0 && !(enteringHi == 0))
             hi = V[z];
     }
     Lo = lo;
     Hi = hi;
+    if (Descents != nullptr)
+        *Descents += descents;
+}
+
+// The bounds of V[0 .. N - 1] (N >= 1) as the walk from the first value gives them.
+void ArrayBounds(const double* V, std::size_t N, double& Lo, double& Hi,
+                 std::size_t* Descents = nullptr) {
+    Lo = Hi = V[0];
+    if (Descents != nullptr)
+        *Descents = 0;
+    WalkBounds(V, 1, N, Lo, Hi, Descents);
 }
 
 } // namespace
@@ -231,6 +253,57 @@ void TFuncForGraph::SetYRemap(double DstLo, double DstHi, double SrcLo, double S
 void TFuncForGraph::SetVisible(bool Value) {
     SetBoundsValid(false);
     FVisible = Value;
+}
+
+TFuncForGraph::TFillReport::TFillReport(TFuncForGraph& Series, std::size_t N)
+    : FSeries(Series), FN(N) {
+    Series.FIndex.BeginPieces(N);
+}
+
+void TFuncForGraph::TFillReport::XWritten(std::size_t First, std::size_t Count) {
+    if (Count == 0)
+        return;
+    if (!FInOrder || First != FXDone || Count > FN - First) {
+        FInOrder = false;
+        return;
+    }
+    const double* x = FSeries.FX.Data();
+    if (First == 0 && Count > 0)
+        FMinX = FMaxX = x[0];
+    WalkBounds(x, First == 0 ? 1 : First, First + Count, FMinX, FMaxX, &FDescents);
+    FXDone += Count;
+}
+
+void TFuncForGraph::TFillReport::YWritten(std::size_t First, std::size_t Count) {
+    if (Count == 0)
+        return;
+    const bool wholeBlocks = (Count % TSeriesIndex::BlockSize) == 0 || First + Count == FN;
+    if (!FInOrder || First != FYDone || Count > FN - First || !wholeBlocks) {
+        FInOrder = false;
+        return;
+    }
+    const double* y = FSeries.FY.Data();
+    if (First == 0 && Count > 0)
+        FMinY = FMaxY = y[0];
+    WalkBounds(y, First == 0 ? 1 : First, First + Count, FMinY, FMaxY);
+    FSeries.FIndex.BuildPiece(y, FN, First, Count);
+    FYDone += Count;
+}
+
+void TFuncForGraph::TFillReport::Finish() {
+    TFuncForGraph& s = FSeries;
+    s.SetBoundsValid(false);
+    if (!FInOrder || FXDone != FN || FYDone != FN) {
+        s.FIndex.Reset();
+        return;
+    }
+    s.FIndex.EndPieces();
+    s.FIndex.PairsCounted(FDescents);
+    s.FMinX = FMinX;
+    s.FMaxX = FMaxX;
+    s.FMinY = FMinY;
+    s.FMaxY = FMaxY;
+    s.FBoundsValid = true; // the owner's combined bounds were cleared just above
 }
 
 void TFuncForGraph::Assign(TFuncForGraph& Source) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 namespace kestrom {
 
@@ -94,23 +95,52 @@ public:
     const double* YValues() const { return FY.Data(); }
     // Whether RemapY changes values (both ranges non-empty and not reversed).
     bool RemapActive() const { return FDstHi > FDstLo && FSrcHi > FSrcLo; }
-    // Replaces all points by N points that Fill(X, Y) writes into the two arrays of N values
-    // (they hold undefined values until then, nothing is zero-filled). The bounds become invalid.
-    // If Fill throws, the series is left empty. N <= 0 clears the series.
+    // Told by a filler which pieces of the arrays it has written, in order from the start of each
+    // array, so that what the series derives from its points (bounds, ascending X, the block
+    // index of Y) is worked out from each piece while it is still in the cache rather than in
+    // passes over whole arrays later. A Y piece other than the last holds a whole number of index
+    // blocks (TSeriesIndex::BlockSize values). A filling that does not report every value in
+    // order leaves all of it to be worked out later, as without a report.
+    class TFillReport {
+    public:
+        void XWritten(std::size_t First, std::size_t Count);
+        void YWritten(std::size_t First, std::size_t Count);
+
+    private:
+        friend class TFuncForGraph;
+        TFillReport(TFuncForGraph& Series, std::size_t N);
+        void Finish();
+
+        TFuncForGraph& FSeries;
+        std::size_t FN;
+        std::size_t FXDone = 0;
+        std::size_t FYDone = 0;
+        bool FInOrder = true;
+        double FMinX = 0, FMaxX = 0, FMinY = 0, FMaxY = 0;
+        std::size_t FDescents = 0;
+    };
+
+    // Replaces all points by N points that Fill(X, Y) or Fill(X, Y, Report) writes into the two
+    // arrays of N values (they hold undefined values until then, nothing is zero-filled). The
+    // bounds become invalid unless the filler reported every value. If Fill throws, the series is
+    // left empty. N <= 0 clears the series.
     template <class TFill> void FillPoints(int N, TFill&& Fill) {
         Clear();
         if (N <= 0)
             return;
         FX.ResizeUninitialized(static_cast<std::size_t>(N));
         FY.ResizeUninitialized(static_cast<std::size_t>(N));
+        TFillReport report(*this, static_cast<std::size_t>(N));
         try {
-            Fill(FX.Data(), FY.Data());
+            if constexpr (std::is_invocable_v<TFill&, double*, double*, TFillReport&>)
+                Fill(FX.Data(), FY.Data(), report);
+            else
+                Fill(FX.Data(), FY.Data());
         } catch (...) {
             Clear();
             throw;
         }
-        FIndex.Reset();
-        SetBoundsValid(false);
+        report.Finish();
     }
     // X values ascend (no NaN among them); kept up to date as points change.
     bool XAscending() const { return FIndex.XAscending(FX.Data(), FX.Size()); }

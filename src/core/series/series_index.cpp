@@ -324,6 +324,30 @@ void TSeriesIndex::Build(const double* Y, std::size_t Count) {
     }
 }
 
+void TSeriesIndex::BeginPieces(std::size_t Count) {
+    Reset();
+    FBuiltCount = Count;
+    FLevels.emplace_back();
+    FLevels[0].Resize(BlocksFor(Count));
+}
+
+void TSeriesIndex::BuildPiece(const double* Y, std::size_t Count, std::size_t First,
+                              std::size_t N) {
+    for (std::size_t b = First >> BlockShift; b < BlocksFor(First + N); ++b)
+        BuildBlock(Y, Count, b);
+}
+
+void TSeriesIndex::EndPieces() {
+    while (FLevels.back().Size() > 1) {
+        const std::size_t nodes = NodesFor(FLevels.back().Size());
+        FLevels.emplace_back();
+        FLevels.back().Resize(nodes);
+        for (std::size_t n = 0; n < nodes; ++n)
+            BuildNode(FLevels.size() - 1, n);
+    }
+    FBuilt = true;
+}
+
 void TSeriesIndex::Refresh(const double* Y, std::size_t Count) {
     if (!FBuilt || FAllDirty || Count < FBuiltCount || FLevels.empty()) {
         Build(Y, Count);

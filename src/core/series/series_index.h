@@ -40,6 +40,13 @@ public:
     // Neighbour pairs X[i - 1], X[i] that do not ascend (a NaN in either counts).
     static std::size_t DescendingPairs(const double* X, std::size_t Count);
 
+    // Building the index while a loader writes Y piece by piece (each piece still in the cache):
+    // BeginPieces, then BuildPiece for pieces in order that start on a block boundary, then
+    // EndPieces once all Count values are covered.
+    void BeginPieces(std::size_t Count);
+    void BuildPiece(const double* Y, std::size_t Count, std::size_t First, std::size_t N);
+    void EndPieces();
+
     // ---- queries ----
     // X[0] <= X[1] <= ... <= X[Count - 1]; a NaN anywhere makes it false.
     bool XAscending(const double* X, std::size_t Count);

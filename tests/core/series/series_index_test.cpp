@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -166,6 +168,63 @@ TEST_F(SeriesIndexTest, AscendingXIsTrackedThroughEveryChange) {
     F.SetVisible(false);
     F.SetY(3, kNaN);
     EXPECT_TRUE(F.XAscending());
+}
+
+TEST_F(SeriesIndexTest, FillingReportedPieceByPieceDerivesWhatTheLaterPassesWould) {
+    // Bounds (with their walk's rules for NaN and zeros), ascending X and the index, worked out
+    // while a loader writes, against the same points worked out afterwards.
+    struct Case {
+        const char* what;
+        std::size_t piece; // values a report; 0: one report of everything
+        bool descendAtSeam;
+        bool nanFirst;
+    };
+    const Case cases[] = {
+        {"one piece", 0, false, false},
+        {"block pieces", 64 * 3, false, false},
+        {"a descent on a seam", 64 * 5, true, false},
+        {"NaN first", 64 * 2, false, true},
+        {"pieces not of whole blocks: later passes", 100, false, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> xs, ys;
+        double v = 0;
+        for (int i = 0; i < 5000; ++i) {
+            xs.push_back(i);
+            ys.push_back(i % 700 == 5 ? (i % 1400 == 5 ? 0.0 : -0.0) : NextY(v));
+        }
+        if (c.descendAtSeam)
+            xs[c.piece] = xs[c.piece - 1] - 0.5;
+        if (c.nanFirst)
+            xs[0] = ys[0] = kNaN;
+        TFuncForGraph& reported = *List.AddNew();
+        reported.FillPoints(5000, [&](double* x, double* y, TFuncForGraph::TFillReport& r) {
+            const std::size_t piece = c.piece ? c.piece : 5000;
+            for (std::size_t at = 0; at < 5000; at += piece) {
+                const std::size_t n = std::min(piece, 5000 - at);
+                std::copy_n(ys.begin() + at, n, y + at);
+                r.YWritten(at, n);
+            }
+            for (std::size_t at = 0; at < 5000; at += piece) {
+                const std::size_t n = std::min(piece, 5000 - at);
+                std::copy_n(xs.begin() + at, n, x + at);
+                r.XWritten(at, n);
+            }
+        });
+        TFuncForGraph& later = *List.AddNew();
+        for (int i = 0; i < 5000; ++i)
+            later.AddPoint(xs[i], ys[i]);
+        later.SetBoundsValid(false);
+        EXPECT_EQ(reported.BoundsValid(), c.piece % 64 == 0) << c.what;
+        const double got[] = {reported.MinX(), reported.MaxX(), reported.MinY(), reported.MaxY()};
+        const double want[] = {later.MinX(), later.MaxX(), later.MinY(), later.MaxY()};
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(got[k]), std::bit_cast<std::uint64_t>(want[k]))
+                << c.what << ", bound " << k;
+        }
+        EXPECT_EQ(reported.XAscending(), later.XAscending()) << c.what;
+        ExpectExtremesAsWalked(reported, Rng, c.what);
+    }
 }
 
 TEST(ValueBlock, GrowsKeepsValuesAndMapsLargeBlocks) {
