@@ -371,7 +371,9 @@ void WriteChart(const TDrawParams& Chart, TChartSink& Sink) {
 }
 
 std::string Quoted(const std::filesystem::path& Path) {
-    return "\"" + Path.string() + "\"";
+    std::string text = "\"";
+    text.append(Path.string()).append("\"");
+    return text;
 }
 
 // A chart file read piece by piece, each piece summed while it is in the cache; points go
@@ -635,8 +637,8 @@ void WriteDataText(const TListFuncs& Funcs, char Separator, TFlush&& Flush) {
     }
     std::string header;
     for (const TColumn& c : columns)
-        header += c.Series->Name + "_X;" + c.Series->Name + "_Y;";
-    header += "\r\n";
+        header.append(c.Series->Name).append("_X;").append(c.Series->Name).append("_Y;");
+    header.append("\r\n");
     Flush(header.data(), header.size());
 
     std::vector<char> piece(kPiece + kField + 2);

@@ -675,9 +675,11 @@ QImage MetafileToImage(const TMetafile& metafile, const QColor& background) {
 namespace {
 
 // The image with a palette of its colours in the order met, or a null image when it has more
-// than 256 of them.
+// than 256 of them or transparency.
 QImage PaletteImage(const QImage& image) {
-    const QImage rgb = FastImageFormat(image.format()) && !image.hasAlphaChannel()
+    if (image.isNull() || image.hasAlphaChannel())
+        return {};
+    const QImage rgb = image.format() == QImage::Format_RGB32
                            ? image
                            : image.convertToFormat(QImage::Format_RGB32);
     QImage indexed(rgb.size(), QImage::Format_Indexed8);
@@ -727,9 +729,12 @@ QByteArray ImageToPng(const QImage& image) {
     if (!buffer.open(QIODevice::WriteOnly))
         return {};
     const QImage palette = PaletteImage(image);
-    if (!(palette.isNull() ? image : palette).save(&buffer, "PNG"))
-        return {};
-    return bytes;
+    // A palette image compresses well enough at a light setting (still smaller than the full
+    // colour file) and several times faster; full colour keeps the default.
+    constexpr int kPaletteQuality = 60;
+    const bool written = palette.isNull() ? image.save(&buffer, "PNG")
+                                          : palette.save(&buffer, "PNG", kPaletteQuality);
+    return written ? bytes : QByteArray();
 }
 
 bool SaveMetafileToPng(const TMetafile& metafile, const QString& fileName) {

@@ -29,8 +29,8 @@ void PaintMetafileOnImage(const TMetafile& metafile, QImage& image);
 QImage MetafileToImage(const TMetafile& metafile, const QColor& background = Qt::white);
 
 // The image as PNG bytes; empty when encoding fails. An image of at most 256 colours (as charts
-// are: no antialiasing) is written with a palette: the same pixels read back, a third of the data
-// to filter and compress, and a smaller file.
+// are) is written with a palette: the same pixels read back, a third of the data to filter and
+// compress, and a smaller file. Other images are written in full colour as before.
 QByteArray ImageToPng(const QImage& image);
 
 // Exports; false when the file cannot be written.
