@@ -256,9 +256,7 @@ void TFuncForGraph::SetVisible(bool Value) {
 }
 
 TFuncForGraph::TFillReport::TFillReport(TFuncForGraph& Series, std::size_t N)
-    : FSeries(Series), FN(N) {
-    Series.FIndex.BeginPieces(N);
-}
+    : FSeries(Series), FN(N) {}
 
 void TFuncForGraph::TFillReport::XWritten(std::size_t First, std::size_t Count) {
     if (Count == 0)
@@ -283,8 +281,10 @@ void TFuncForGraph::TFillReport::YWritten(std::size_t First, std::size_t Count) 
         return;
     }
     const double* y = FSeries.FY.Data();
-    if (First == 0 && Count > 0)
+    if (First == 0) {
+        FSeries.FIndex.BeginPieces(FN);
         FMinY = FMaxY = y[0];
+    }
     WalkBounds(y, First == 0 ? 1 : First, First + Count, FMinY, FMaxY);
     FSeries.FIndex.BuildPiece(y, FN, First, Count);
     FYDone += Count;
