@@ -4,6 +4,10 @@
 // bounds. Point indices are 1-based. Stored Y values are always raw: the remap applies only when a
 // point is read and never to the cached bounds. Every series belongs to one TListFuncs, which owns
 // it and is told whenever this series' bounds may have changed. The series does not draw itself.
+//
+// X and Y are kept in two plain arrays (TValueBlock), which the drawing, the chart file and the
+// export read whole. Beside the bounds the series keeps what a redraw of a part of a long series
+// needs (TSeriesIndex: whether X ascends, min/max blocks of Y), kept valid by its own changes.
 #include "core/errors.h"
 #include "core/series/series_index.h"
 #include "core/series/value_block.h"
@@ -24,7 +28,7 @@ public:
     using Exception::Exception;
 };
 
-// One stored point of a series: X, then Y (raw, before any remap), as the chart file orders them.
+// One point of a series as GetPoint reads it.
 struct TFuncPoint {
     double X = 0.0;
     double Y = 0.0;
