@@ -9,11 +9,22 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace kestrom {
 
@@ -94,7 +105,7 @@ template <typename TAction> auto WithChartErrors(TAction Action) {
     }
 }
 
-// Where each section of a checked block starts, and its counts.
+// Where each section of a chart starts, and its counts.
 struct TChartLayout {
     std::size_t SeriesCount = 0;
     std::size_t LabelCountX = 0;
@@ -105,87 +116,207 @@ struct TChartLayout {
     std::vector<std::size_t> PointCounts;
 };
 
-// The counts must describe the block exactly: every section inside it, nothing left over. All
-// sums are taken in 64 bits against what is left, so lying counts cannot overflow or reach past
-// the block.
-TChartLayout LayoutOf(const std::uint8_t* Block, std::size_t Size) {
+// The sections before the points, from the counts in the first ChartLabelsOffset bytes of a chart
+// of Size bytes. The counts must describe the chart exactly: every section inside it, nothing left
+// over. All sums are taken in 64 bits against what is left, so lying counts cannot overflow or
+// reach past the end.
+TChartLayout SectionsOf(const std::uint8_t* Head, std::size_t Size) {
     if (Size < ChartEmptySize)
         throw EChartFile(ChartFileError);
     TChartLayout layout;
-    const std::uint64_t series = FileCount(GetI32(Block + ChartCountsOffset));
-    const std::uint64_t labelsX = FileCount(GetI32(Block + ChartCountsOffset + 4));
-    const std::uint64_t labelsY = FileCount(GetI32(Block + ChartCountsOffset + 8));
-    std::uint64_t left = Size - ChartEmptySize; // bytes for labels, headers and points
+    const std::uint64_t series = FileCount(GetI32(Head + ChartCountsOffset));
+    const std::uint64_t labelsX = FileCount(GetI32(Head + ChartCountsOffset + 4));
+    const std::uint64_t labelsY = FileCount(GetI32(Head + ChartCountsOffset + 8));
+    const std::uint64_t left = Size - ChartEmptySize; // bytes for labels, headers and points
     const std::uint64_t labelBytes = (labelsX + labelsY) * ChartLabelRecordSize;
     const std::uint64_t headerBytes = series * ChartSeriesHeaderSize;
     if (labelBytes > left || headerBytes > left - labelBytes)
         throw EChartFile(ChartFileError);
-    left -= labelBytes + headerBytes;
     layout.SeriesCount = static_cast<std::size_t>(series);
     layout.LabelCountX = static_cast<std::size_t>(labelsX);
     layout.LabelCountY = static_cast<std::size_t>(labelsY);
     layout.LabelsY = ChartLabelsOffset + layout.LabelCountX * ChartLabelRecordSize;
     layout.Headers = ChartLabelsOffset + static_cast<std::size_t>(labelBytes);
     layout.Points = layout.Headers + static_cast<std::size_t>(headerBytes);
-    layout.PointCounts.reserve(layout.SeriesCount);
-    for (std::size_t s = 0; s < layout.SeriesCount; ++s) {
-        const std::uint8_t* header = Block + layout.Headers + s * ChartSeriesHeaderSize;
+    return layout;
+}
+
+// The point counts from the series headers; Head holds the chart up to Layout.Points.
+void PointCountsOf(TChartLayout& Layout, const std::uint8_t* Head, std::size_t Size) {
+    std::uint64_t left = Size - ChartChecksumSize - Layout.Points; // bytes for the points
+    Layout.PointCounts.reserve(Layout.SeriesCount);
+    for (std::size_t s = 0; s < Layout.SeriesCount; ++s) {
+        const std::uint8_t* header = Head + Layout.Headers + s * ChartSeriesHeaderSize;
         const std::uint64_t n = FileCount(GetI32(header + kHeaderCountOffset));
         const std::uint64_t bytes = n * ChartPointSize;
         if (bytes > left)
             throw EChartFile(ChartFileError);
         left -= bytes;
-        layout.PointCounts.push_back(static_cast<std::size_t>(n));
+        Layout.PointCounts.push_back(static_cast<std::size_t>(n));
     }
     if (left != 0)
         throw EChartFile(ChartFileError);
+}
+
+TChartLayout LayoutOf(const std::uint8_t* Block, std::size_t Size) {
+    TChartLayout layout = SectionsOf(Block, Size);
+    PointCountsOf(layout, Block, Size);
     return layout;
 }
 
-void AppendLine(std::string& Text, const std::string& Line) {
-    Text += Line;
-    Text += "\r\n";
+// Doubles as the file holds them, little-endian, in place.
+void DoublesFromFile(double* Values, std::size_t N) {
+    if constexpr (std::endian::native != std::endian::little) {
+        for (std::size_t i = 0; i < N; ++i)
+            Values[i] = GetDouble(reinterpret_cast<const std::uint8_t*>(Values + i));
+    }
+    (void)Values;
+    (void)N;
 }
 
-} // namespace
+// Bytes moved to and from files in pieces of this size, each summed (and its points digested by
+// their series) while still in the cache. A whole number of the series' index blocks.
+constexpr std::size_t kIoPiece = std::size_t{1} << 20;
 
-std::uint32_t ChartChecksum(const std::uint8_t* Block, std::size_t Size) {
-    std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < Size; ++i)
-        sum += Block[i];
-    return sum;
+// N doubles of the file image at Bytes into Values, piece by piece; Written(First, Count) hears
+// of each piece while it is in the cache.
+template <class TWritten>
+void CopyValues(double* Values, const std::uint8_t* Bytes, std::size_t N, TWritten&& Written) {
+    constexpr std::size_t kValues = kIoPiece / sizeof(double);
+    for (std::size_t at = 0; at < N; at += kValues) {
+        const std::size_t n = std::min(kValues, N - at);
+        std::memcpy(Values + at, Bytes + at * sizeof(double), n * sizeof(double));
+        DoublesFromFile(Values + at, n);
+        Written(at, n);
+    }
 }
 
-std::size_t ChartFileSize(const TDrawParams& Chart) {
-    std::size_t size = ChartEmptySize;
-    size += (CountOf(Chart.LegendsX->Count()) + CountOf(Chart.LegendsY->Count())) *
-            ChartLabelRecordSize;
-    const int series = Chart.Funcs->Count();
-    size += CountOf(series) * ChartSeriesHeaderSize;
-    for (int i = 1; i <= series; ++i)
-        size += CountOf(Chart.Funcs->Items(i)->Count()) * ChartPointSize;
-    return size;
-}
+// Everything of a chart but its points, read from its head (the bytes up to Layout.Points), and
+// its series with their points read by ReadPoints(Y array, X array, N, Report), which tells the
+// series each piece it has written. Nothing of the chart changes here: Commit puts it in place.
+struct TLoadedChart {
+    TGraphEnvironment Environment;
+    TCaptions Captions;
+    TLegendsAxis LabelsX;
+    TLegendsAxis LabelsY;
+    TListFuncs Scratch; // owner of the new series until they move into the chart's list
+    std::vector<std::unique_ptr<TFuncForGraph>> Series;
 
-void FillChartBuffer(const TDrawParams& Chart, std::uint8_t* Block, std::size_t Size) {
-    if (Size != ChartFileSize(Chart))
-        throw std::invalid_argument("FillChartBuffer: the block does not fit the chart");
-    std::memset(Block, 0, Size);
+    template <class TReadPoints>
+    TLoadedChart(const std::uint8_t* Head, const TChartLayout& Layout, TReadPoints&& ReadPoints)
+        : Environment(EnvironmentFromBytes(Head + ChartEnvironmentOffset)) {
+        for (std::size_t k = 0; k < CaptionCount; ++k)
+            Captions[k] = GetShortString(Head + ChartCaptionsOffset + k * ChartCaptionSlotSize,
+                                         CaptionCapacity);
+        const std::uint8_t* p = Head + ChartLabelsOffset;
+        for (std::size_t i = 0; i < Layout.LabelCountX; ++i, p += ChartLabelRecordSize)
+            LabelsX.Add(GetShortString(p, ChartLabelTextCapacity),
+                        GetDouble(p + kLabelValueOffset));
+        for (std::size_t i = 0; i < Layout.LabelCountY; ++i, p += ChartLabelRecordSize)
+            LabelsY.Add(GetShortString(p, ChartLabelTextCapacity),
+                        GetDouble(p + kLabelValueOffset));
+        Series.reserve(Layout.SeriesCount);
+        for (std::size_t s = 0; s < Layout.SeriesCount; ++s, p += ChartSeriesHeaderSize) {
+            auto item = std::make_unique<TFuncForGraph>(Scratch);
+            item->SetVisible(p[kHeaderVisibleOffset] != 0);
+            item->Name = GetShortString(p, ChartSeriesNameCapacity);
+            item->StyleIndex = p[kHeaderStyleOffset];
+            const std::size_t n = Layout.PointCounts[s];
+            // The point data is read strictly in sequence: all Y values of a series, then its X
+            // values. The offsets in the headers are not used.
+            item->FillPoints(static_cast<int>(n),
+                             [&](double* X, double* Y, TFuncForGraph::TFillReport& Report) {
+                                 ReadPoints(Y, X, n, Report);
+                             });
+            Series.push_back(std::move(item));
+        }
+    }
+
+    void Commit(const TDrawParams& Chart) {
+        *Chart.Environment = Environment;
+        *Chart.Captions = std::move(Captions);
+        Chart.LegendsX->Assign(LabelsX);
+        Chart.LegendsY->Assign(LabelsY);
+        Chart.Funcs->Clear();
+        for (auto& item : Series)
+            Chart.Funcs->Add(std::move(item));
+    }
+};
+
+// Where the bytes of a chart go: a block or a file being written. Every byte but those of the
+// checksum itself is added to the sum on its way.
+class TChartSink {
+public:
+    virtual ~TChartSink() = default;
+    void Put(const void* Data, std::size_t N) {
+        const auto* p = static_cast<const std::uint8_t*>(Data);
+        while (N > 0) {
+            const std::size_t piece = std::min(N, kIoPiece);
+            Sum += ChartChecksum(p, piece);
+            Write(p, piece);
+            p += piece;
+            N -= piece;
+        }
+    }
+    void PutChecksum() {
+        std::uint8_t bytes[ChartChecksumSize];
+        PutU32(bytes, Sum);
+        Write(bytes, sizeof bytes);
+    }
+    std::uint32_t Sum = 0;
+
+protected:
+    virtual void Write(const std::uint8_t* Data, std::size_t N) = 0;
+};
+
+class TBlockSink : public TChartSink {
+public:
+    explicit TBlockSink(std::uint8_t* Block) : FAt(Block) {}
+
+protected:
+    void Write(const std::uint8_t* Data, std::size_t N) override {
+        std::memcpy(FAt, Data, N);
+        FAt += N;
+    }
+
+private:
+    std::uint8_t* FAt;
+};
+
+class TFileSink : public TChartSink {
+public:
+    explicit TFileSink(TFileReplacer& File) : FFile(File) {}
+
+protected:
+    void Write(const std::uint8_t* Data, std::size_t N) override {
+        FFile.Write(std::span<const std::uint8_t>(Data, N));
+    }
+
+private:
+    TFileReplacer& FFile;
+};
+
+// The identifier, counts, settings record, captions, labels and series headers.
+std::vector<std::uint8_t> ChartHead(const TDrawParams& Chart) {
     const TListFuncs& funcs = *Chart.Funcs;
     const TLegendsAxis& legendsX = *Chart.LegendsX;
     const TLegendsAxis& legendsY = *Chart.LegendsY;
-
-    std::memcpy(Block, kChartId, ChartIdSize);
-    PutI32(Block + ChartCountsOffset, funcs.Count());
-    PutI32(Block + ChartCountsOffset + 4, legendsX.Count());
-    PutI32(Block + ChartCountsOffset + 8, legendsY.Count());
+    std::vector<std::uint8_t> head(ChartLabelsOffset +
+                                   (CountOf(legendsX.Count()) + CountOf(legendsY.Count())) *
+                                       ChartLabelRecordSize +
+                                   CountOf(funcs.Count()) * ChartSeriesHeaderSize);
+    std::uint8_t* const block = head.data();
+    std::memcpy(block, kChartId, ChartIdSize);
+    PutI32(block + ChartCountsOffset, funcs.Count());
+    PutI32(block + ChartCountsOffset + 4, legendsX.Count());
+    PutI32(block + ChartCountsOffset + 8, legendsY.Count());
     const TGraphEnvironmentImage env = EnvironmentToBytes(*Chart.Environment);
-    std::memcpy(Block + ChartEnvironmentOffset, env.data(), env.size());
+    std::memcpy(block + ChartEnvironmentOffset, env.data(), env.size());
     for (std::size_t k = 0; k < CaptionCount; ++k)
-        PutShortString(Block + ChartCaptionsOffset + k * ChartCaptionSlotSize, (*Chart.Captions)[k],
+        PutShortString(block + ChartCaptionsOffset + k * ChartCaptionSlotSize, (*Chart.Captions)[k],
                        CaptionCapacity);
 
-    std::uint8_t* p = Block + ChartLabelsOffset;
+    std::uint8_t* p = block + ChartLabelsOffset;
     for (const TLegendsAxis* labels : {&legendsX, &legendsY}) {
         for (int i = 1; i <= labels->Count(); ++i, p += ChartLabelRecordSize) {
             PutShortString(p, labels->GetText(i), ChartLabelTextCapacity);
@@ -205,17 +336,201 @@ void FillChartBuffer(const TDrawParams& Chart, std::uint8_t* Block, std::size_t 
         PutU32(p + kHeaderPointsOffset, static_cast<std::uint32_t>(pointOffset));
         pointOffset += CountOf(series.Count()) * ChartPointSize;
     }
+    return head;
+}
 
+// Values as the file holds them: little-endian doubles, Y through the series' remap. Values that
+// need no change go out straight from the series' arrays.
+void PutValues(TChartSink& Sink, const TFuncForGraph& Series, const double* Values, std::size_t N,
+               bool Remap) {
+    if (!Remap && std::endian::native == std::endian::little) {
+        Sink.Put(Values, N * sizeof(double));
+        return;
+    }
+    constexpr std::size_t kPiece = kIoPiece / sizeof(double);
+    std::vector<std::uint8_t> bytes(std::min(N, kPiece) * sizeof(double));
+    for (std::size_t at = 0; at < N; at += kPiece) {
+        const std::size_t n = std::min(kPiece, N - at);
+        for (std::size_t i = 0; i < n; ++i)
+            PutDouble(bytes.data() + i * 8, Remap ? Series.RemapY(Values[at + i]) : Values[at + i]);
+        Sink.Put(bytes.data(), n * sizeof(double));
+    }
+}
+
+void WriteChart(const TDrawParams& Chart, TChartSink& Sink) {
+    const std::vector<std::uint8_t> head = ChartHead(Chart);
+    Sink.Put(head.data(), head.size());
+    const TListFuncs& funcs = *Chart.Funcs;
     for (int s = 1; s <= funcs.Count(); ++s) {
         const TFuncForGraph& series = *funcs.Items(s);
-        const int n = series.Count();
-        for (int i = 1; i <= n; ++i, p += 8)
-            PutDouble(p, series.GetY(i));
-        for (int i = 1; i <= n; ++i, p += 8)
-            PutDouble(p, series.GetX(i));
+        const std::size_t n = CountOf(series.Count());
+        PutValues(Sink, series, series.YValues(), n, series.RemapActive());
+        PutValues(Sink, series, series.XValues(), n, false);
+    }
+    Sink.PutChecksum();
+}
+
+std::string Quoted(const std::filesystem::path& Path) {
+    std::string text = "\"";
+    text.append(Path.string()).append("\"");
+    return text;
+}
+
+// A chart file read piece by piece, each piece summed while it is in the cache; points go
+// straight into the series' arrays.
+class TChartFileReader {
+public:
+    TChartFileReader(int Fd, const std::filesystem::path& Path) : FFd(Fd), FPath(Path) {}
+
+    // The next N bytes into Data; Summed adds them to the sum. A file that ends early has
+    // changed since its size was taken.
+    void Get(void* Data, std::size_t N, bool Summed = true) {
+        auto* p = static_cast<std::uint8_t*>(Data);
+        while (N > 0) {
+            const std::size_t piece = std::min(N, kIoPiece);
+            std::size_t got = 0;
+            while (got < piece) {
+                const ssize_t r = ::read(FFd, p + got, piece - got);
+                if (r < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    const std::error_code error(errno, std::generic_category());
+                    throw EChartFileIO("Ошибка чтения файла " + Quoted(FPath), error);
+                }
+                if (r == 0)
+                    throw EChartFile(ChartFileError);
+                got += static_cast<std::size_t>(r);
+            }
+            if (Summed)
+                Sum += ChartChecksum(p, piece);
+            p += piece;
+            N -= piece;
+        }
     }
 
-    PutU32(Block + Size - ChartChecksumSize, ChartChecksum(Block, Size - ChartChecksumSize));
+    // N doubles, piece by piece; Written(First, Count) hears of each piece while it is in the
+    // cache.
+    template <class TWritten> void GetValues(double* Values, std::size_t N, TWritten&& Written) {
+        constexpr std::size_t kValues = kIoPiece / sizeof(double);
+        for (std::size_t at = 0; at < N; at += kValues) {
+            const std::size_t n = std::min(kValues, N - at);
+            Get(Values + at, n * sizeof(double));
+            DoublesFromFile(Values + at, n);
+            Written(at, n);
+        }
+    }
+
+    // Sums N more bytes without keeping them.
+    void Skip(std::size_t N) {
+        std::vector<std::uint8_t> scratch(std::min(N, kIoPiece));
+        while (N > 0) {
+            const std::size_t piece = std::min(N, scratch.size());
+            Get(scratch.data(), piece);
+            N -= piece;
+        }
+    }
+
+    bool AtEnd() {
+        std::uint8_t extra;
+        ssize_t r;
+        do {
+            r = ::read(FFd, &extra, 1);
+        } while (r < 0 && errno == EINTR);
+        return r == 0;
+    }
+
+    std::uint32_t Sum = 0;
+
+private:
+    int FFd;
+    const std::filesystem::path& FPath;
+};
+
+// Reads a regular file of Size bytes (ChartEmptySize or more) the way ReadChartBuffer reads a
+// block, with the same errors in the same order: identifier, checksum, then the layout.
+void ReadChartFile(TChartFileReader& File, std::size_t Size, const TDrawParams& Chart) {
+    std::vector<std::uint8_t> head(ChartLabelsOffset);
+    File.Get(head.data(), ChartLabelsOffset);
+    if (std::memcmp(head.data(), kChartId, ChartIdSize) != 0)
+        throw EChartFile(ChartFileBadId);
+    std::size_t consumed = ChartLabelsOffset;
+    const std::size_t summed = Size - ChartChecksumSize;
+    auto checkSum = [&] {
+        std::uint8_t stored[ChartChecksumSize];
+        File.Get(stored, sizeof stored, false);
+        if (File.Sum != GetU32(stored))
+            throw EChartFile(ChartFileBadSum);
+    };
+    TChartLayout layout;
+    try {
+        layout = SectionsOf(head.data(), Size);
+        head.resize(layout.Points);
+        File.Get(head.data() + ChartLabelsOffset, layout.Points - ChartLabelsOffset);
+        consumed = layout.Points;
+        PointCountsOf(layout, head.data(), Size);
+    } catch (const EChartFile&) {
+        // Counts that do not fit: whether the file is damaged or merely inconsistent, the sum
+        // tells first.
+        File.Skip(summed - consumed);
+        checkSum();
+        throw;
+    }
+    TLoadedChart loaded(
+        head.data(), layout,
+        [&](double* Y, double* X, std::size_t N, TFuncForGraph::TFillReport& Report) {
+            File.GetValues(
+                Y, N, [&](std::size_t First, std::size_t Count) { Report.YWritten(First, Count); });
+            File.GetValues(
+                X, N, [&](std::size_t First, std::size_t Count) { Report.XWritten(First, Count); });
+        });
+    checkSum();
+    if (!File.AtEnd())
+        throw EChartFile(ChartFileError); // grew while it was read
+    loaded.Commit(Chart);
+}
+
+} // namespace
+
+std::uint32_t ChartChecksum(const std::uint8_t* Block, std::size_t Size) {
+    std::uint64_t sum = 0;
+    std::size_t i = 0;
+#ifdef __SSE2__
+    // Sums of eight bytes at a time in 64-bit lanes; four lanes to keep the adders busy.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a = zero, b = zero, c = zero, d = zero;
+    for (; i + 64 <= Size; i += 64) {
+        const auto* p = reinterpret_cast<const __m128i*>(Block + i);
+        a = _mm_add_epi64(a, _mm_sad_epu8(_mm_loadu_si128(p), zero));
+        b = _mm_add_epi64(b, _mm_sad_epu8(_mm_loadu_si128(p + 1), zero));
+        c = _mm_add_epi64(c, _mm_sad_epu8(_mm_loadu_si128(p + 2), zero));
+        d = _mm_add_epi64(d, _mm_sad_epu8(_mm_loadu_si128(p + 3), zero));
+    }
+    const __m128i total = _mm_add_epi64(_mm_add_epi64(a, b), _mm_add_epi64(c, d));
+    std::uint64_t lanes[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), total);
+    sum = lanes[0] + lanes[1];
+#endif
+    for (; i < Size; ++i)
+        sum += Block[i];
+    return static_cast<std::uint32_t>(sum); // wraps in 32 bits
+}
+
+std::size_t ChartFileSize(const TDrawParams& Chart) {
+    std::size_t size = ChartEmptySize;
+    size += (CountOf(Chart.LegendsX->Count()) + CountOf(Chart.LegendsY->Count())) *
+            ChartLabelRecordSize;
+    const int series = Chart.Funcs->Count();
+    size += CountOf(series) * ChartSeriesHeaderSize;
+    for (int i = 1; i <= series; ++i)
+        size += CountOf(Chart.Funcs->Items(i)->Count()) * ChartPointSize;
+    return size;
+}
+
+void FillChartBuffer(const TDrawParams& Chart, std::uint8_t* Block, std::size_t Size) {
+    if (Size != ChartFileSize(Chart))
+        throw std::invalid_argument("FillChartBuffer: the block does not fit the chart");
+    TBlockSink sink(Block);
+    WriteChart(Chart, sink);
 }
 
 std::vector<std::uint8_t> ChartToBytes(const TDrawParams& Chart) {
@@ -225,8 +540,13 @@ std::vector<std::uint8_t> ChartToBytes(const TDrawParams& Chart) {
 }
 
 void SaveChartToFile(const TDrawParams& Chart, const std::filesystem::path& FileName) {
-    const std::vector<std::uint8_t> bytes = ChartToBytes(Chart);
-    WithChartErrors([&] { WriteFileReplacing(FileName, bytes); });
+    // Straight from the series' arrays to the file, in large pieces: no image of the whole file.
+    WithChartErrors([&] {
+        TFileReplacer file(FileName);
+        TFileSink sink(file);
+        WriteChart(Chart, sink);
+        file.Commit();
+    });
 }
 
 void CheckChartBuffer(const std::uint8_t* Block, std::size_t Size) {
@@ -242,53 +562,47 @@ void CheckChartBuffer(const std::uint8_t* Block, std::size_t Size) {
 void ReadChartBuffer(const std::uint8_t* Block, std::size_t Size, const TDrawParams& Chart) {
     CheckChartBuffer(Block, Size);
     const TChartLayout layout = LayoutOf(Block, Size);
-
-    // Everything is built aside first; the chart's parts change only once all of it is read.
-    const TGraphEnvironment env = EnvironmentFromBytes(Block + ChartEnvironmentOffset);
-    TCaptions captions;
-    for (std::size_t k = 0; k < CaptionCount; ++k)
-        captions[k] =
-            GetShortString(Block + ChartCaptionsOffset + k * ChartCaptionSlotSize, CaptionCapacity);
-
-    TLegendsAxis labelsX;
-    TLegendsAxis labelsY;
-    const std::uint8_t* p = Block + ChartLabelsOffset;
-    for (std::size_t i = 0; i < layout.LabelCountX; ++i, p += ChartLabelRecordSize)
-        labelsX.Add(GetShortString(p, ChartLabelTextCapacity), GetDouble(p + kLabelValueOffset));
-    for (std::size_t i = 0; i < layout.LabelCountY; ++i, p += ChartLabelRecordSize)
-        labelsY.Add(GetShortString(p, ChartLabelTextCapacity), GetDouble(p + kLabelValueOffset));
-
-    TListFuncs scratch; // owner of the new series until they move into the chart's list
-    std::vector<std::unique_ptr<TFuncForGraph>> series;
-    series.reserve(layout.SeriesCount);
     const std::uint8_t* points = Block + layout.Points;
-    for (std::size_t s = 0; s < layout.SeriesCount; ++s, p += ChartSeriesHeaderSize) {
-        const int n = static_cast<int>(layout.PointCounts[s]);
-        auto item = std::make_unique<TFuncForGraph>(scratch, n);
-        item->SetVisible(p[kHeaderVisibleOffset] != 0);
-        item->Name = GetShortString(p, ChartSeriesNameCapacity);
-        item->StyleIndex = p[kHeaderStyleOffset];
-        series.push_back(std::move(item));
-    }
-    for (std::size_t s = 0; s < layout.SeriesCount; ++s) {
-        TFuncForGraph& item = *series[s];
-        const int n = item.Count();
-        for (int i = 1; i <= n; ++i, points += 8)
-            item.SetY(i, GetDouble(points));
-        for (int i = 1; i <= n; ++i, points += 8)
-            item.SetX(i, GetDouble(points));
-    }
-
-    *Chart.Environment = env;
-    *Chart.Captions = std::move(captions);
-    Chart.LegendsX->Assign(labelsX);
-    Chart.LegendsY->Assign(labelsY);
-    Chart.Funcs->Clear();
-    for (auto& item : series)
-        Chart.Funcs->Add(std::move(item));
+    TLoadedChart loaded(
+        Block, layout,
+        [&](double* Y, double* X, std::size_t N, TFuncForGraph::TFillReport& Report) {
+            CopyValues(Y, points, N, [&](std::size_t First, std::size_t Count) {
+                Report.YWritten(First, Count);
+            });
+            points += N * sizeof(double);
+            CopyValues(X, points, N, [&](std::size_t First, std::size_t Count) {
+                Report.XWritten(First, Count);
+            });
+            points += N * sizeof(double);
+        });
+    loaded.Commit(Chart);
 }
 
 void LoadChartFromFile(const std::filesystem::path& FileName, const TDrawParams& Chart) {
+    const std::string cannotOpen = "Не удалось открыть файл " + Quoted(FileName);
+    const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw EChartFileIO(cannotOpen, std::error_code(errno, std::generic_category()));
+    struct TCloser {
+        int Fd;
+        ~TCloser() { ::close(Fd); }
+    } closer{fd};
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        throw EChartFileIO(cannotOpen, std::error_code(errno, std::generic_category()));
+    if (S_ISDIR(status.st_mode))
+        throw EChartFileIO(cannotOpen, std::make_error_code(std::errc::is_a_directory));
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+    if (S_ISREG(status.st_mode) && size >= ChartEmptySize) {
+        if (size > ChartFileMaxSize)
+            throw EChartFile(ChartFileError);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+        TChartFileReader file(fd, FileName);
+        ReadChartFile(file, static_cast<std::size_t>(size), Chart);
+        return;
+    }
+    // Short files and whatever is not a regular file (a device, a pipe) are read whole, up to
+    // the longest chart, and checked as a block.
     const std::vector<std::uint8_t> bytes =
         WithChartErrors([&] { return ReadFileBytes(FileName, ChartFileMaxSize + 1); });
     if (bytes.size() < ChartIdSize || bytes.size() > ChartFileMaxSize)
@@ -296,35 +610,83 @@ void LoadChartFromFile(const std::filesystem::path& FileName, const TDrawParams&
     ReadChartBuffer(bytes.data(), bytes.size(), Chart);
 }
 
-std::string ChartDataText(const TListFuncs& Funcs, char Separator) {
-    int rows = 0;
-    for (int s = 1; s <= Funcs.Count(); ++s)
-        rows = std::max(rows, Funcs.Items(s)->Count());
-    std::vector<std::string> lines(static_cast<std::size_t>(rows) + 1);
+namespace {
+
+// The data export written in pieces: Flush(Data, Size) receives each full piece and the rest.
+// Lines are made straight in the piece, numbers by WriteGeneral, so memory stays at one piece
+// whatever the number of points.
+template <class TFlush>
+void WriteDataText(const TListFuncs& Funcs, char Separator, TFlush&& Flush) {
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    // Room a field can take: two numbers and two semicolons.
+    constexpr std::size_t kField = 2 * text::GeneralTextMax + 2;
+    struct TColumn {
+        const TFuncForGraph* Series;
+        const double* X;
+        const double* Y;
+        std::size_t Count;
+        bool Remap;
+    };
+    std::vector<TColumn> columns;
+    std::size_t rows = 0;
     for (int s = 1; s <= Funcs.Count(); ++s) {
         const TFuncForGraph& series = *Funcs.Items(s);
-        lines[0] += series.Name + "_X;" + series.Name + "_Y;";
-        const int n = series.Count();
-        for (int j = 1; j <= n; ++j) {
-            std::string& line = lines[static_cast<std::size_t>(j)];
-            line += text::FormatGeneral(series.GetX(j), Separator);
-            line += ';';
-            line += text::FormatGeneral(series.GetY(j), Separator);
-            line += ';';
-        }
-        for (int j = n + 1; j <= rows; ++j)
-            lines[static_cast<std::size_t>(j)] += " ; ;";
+        const std::size_t n = CountOf(series.Count());
+        columns.push_back({&series, series.XValues(), series.YValues(), n, series.RemapActive()});
+        rows = std::max(rows, n);
     }
+    std::string header;
+    for (const TColumn& c : columns)
+        header.append(c.Series->Name).append("_X;").append(c.Series->Name).append("_Y;");
+    header.append("\r\n");
+    Flush(header.data(), header.size());
+
+    std::vector<char> piece(kPiece + kField + 2);
+    char* const begin = piece.data();
+    char* at = begin;
+    for (std::size_t j = 0; j < rows; ++j) {
+        for (const TColumn& c : columns) {
+            if (j < c.Count) {
+                at = text::WriteGeneral(at, c.X[j], Separator);
+                *at++ = ';';
+                const double y = c.Remap ? c.Series->RemapY(c.Y[j]) : c.Y[j];
+                at = text::WriteGeneral(at, y, Separator);
+                *at++ = ';';
+            } else {
+                std::memcpy(at, " ; ;", 4);
+                at += 4;
+            }
+            if (static_cast<std::size_t>(at - begin) >= kPiece) {
+                Flush(begin, static_cast<std::size_t>(at - begin));
+                at = begin;
+            }
+        }
+        *at++ = '\r';
+        *at++ = '\n';
+    }
+    Flush(begin, static_cast<std::size_t>(at - begin));
+}
+
+} // namespace
+
+std::string ChartDataText(const TListFuncs& Funcs, char Separator) {
     std::string out;
-    for (const std::string& line : lines)
-        AppendLine(out, line);
+    WriteDataText(Funcs, Separator,
+                  [&](const char* Data, std::size_t Size) { out.append(Data, Size); });
     return out;
 }
 
 void SaveDataToText(const TListFuncs& Funcs, const std::filesystem::path& FileName,
                     char Separator) {
-    const std::string data = ChartDataText(Funcs, Separator);
-    WithChartErrors([&] { WriteFileReplacing(FileName, data); });
+    // Straight into the temporary file beside the target, a large piece at a time.
+    WithChartErrors([&] {
+        TFileReplacer file(FileName);
+        WriteDataText(Funcs, Separator, [&](const char* Data, std::size_t Size) {
+            if (Size > 0)
+                file.Write(std::string_view(Data, Size));
+        });
+        file.Commit();
+    });
 }
 
 } // namespace kestrom

@@ -82,7 +82,8 @@ void FillChartBuffer(const TDrawParams& Chart, std::uint8_t* Block, std::size_t 
 std::vector<std::uint8_t> ChartToBytes(const TDrawParams& Chart);
 
 // Writes the file to a temporary file beside FileName and renames it over FileName only once it
-// is complete, so a failed save leaves an existing file as it was. Throws EChartFileIO.
+// is complete, so a failed save leaves an existing file as it was. The points go out straight from
+// the series' arrays, with no image of the whole file in memory. Throws EChartFileIO.
 void SaveChartToFile(const TDrawParams& Chart, const std::filesystem::path& FileName);
 
 // Identifier first (ChartFileBadId), then the checksum (ChartFileBadSum). A block too short to
@@ -95,9 +96,11 @@ void CheckChartBuffer(const std::uint8_t* Block, std::size_t Size);
 // beyond Size. Series come back without a remap, holding the remapped values.
 void ReadChartBuffer(const std::uint8_t* Block, std::size_t Size, const TDrawParams& Chart);
 
-// Reads the file and hands it to ReadChartBuffer. A file shorter than 10 bytes or longer than
-// ChartFileMaxSize throws ChartFileError; a file that cannot be read throws EChartFileIO. Nothing
-// changes on failure.
+// Reads the file as ReadChartBuffer reads a block, with the same checks and errors in the same
+// order. A regular file is read piece by piece with the points going straight into the new
+// series' arrays (no image of the whole file); other files are read whole. A file shorter than 10
+// bytes or longer than ChartFileMaxSize throws ChartFileError; a file that cannot be read throws
+// EChartFileIO. Nothing changes on failure.
 void LoadChartFromFile(const std::filesystem::path& FileName, const TDrawParams& Chart);
 
 // The data export as Windows-1251 text: a header line "name_X;name_Y;" per series, then one line
@@ -107,6 +110,7 @@ void LoadChartFromFile(const std::filesystem::path& FileName, const TDrawParams&
 std::string ChartDataText(const TListFuncs& Funcs, char Separator);
 
 // Writes ChartDataText to FileName, replacing it (through a temporary file, as SaveChartToFile).
+// The text goes out in large pieces as it is made, so memory stays small whatever the points.
 void SaveDataToText(const TListFuncs& Funcs, const std::filesystem::path& FileName, char Separator);
 
 } // namespace kestrom

@@ -2,9 +2,14 @@
 // box and the series dialogs share.
 #include "core/render/canvas_wmf.h"
 #include "core/render/custom_graph.h"
+#include "core/render/pixel_mapper.h"
 #include "core/series/func_for_graph.h"
 #include "core/series/list_funcs.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -26,6 +31,366 @@ bool MarkerDrawsSomething(std::uint8_t pointStyle) {
 void Line(TCanvasWMF& canvas, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
     canvas.MoveTo(x1, y1);
     canvas.LineTo(x2, y2);
+}
+
+// Points are mapped this many at a time, into buffers that stay in the cache.
+constexpr std::size_t kChunk = 2048;
+
+// A series with fewer points than this is drawn by one pass over all of them; the block index
+// pays off only beyond.
+constexpr std::size_t kIndexMinPoints = 1024;
+
+// A point that lands on the pixel of the point before it adds nothing: a zero-length segment
+// paints no pixel, and the same marker drawn twice in a row paints the same pixels.
+void PushDistinct(std::vector<TPoint>& out, TPoint p) {
+    if (out.empty() || !(out.back() == p))
+        out.push_back(p);
+}
+
+// Walks the points First .. Last - 1 of a series in order, handing each chunk's pixel columns and
+// rows to Visit(cols, rows, count, firstIndex). Y goes through the series' remap first.
+template <class TVisit>
+void MapPoints(const TFuncForGraph& Series, const TPixelMapper& MapX, const TPixelMapper& MapY,
+               std::size_t First, std::size_t Last, TVisit&& Visit) {
+    const double* xs = Series.XValues();
+    const double* ys = Series.YValues();
+    const bool remap = Series.RemapActive();
+    std::int32_t cols[kChunk];
+    std::int32_t rows[kChunk];
+    double remapped[kChunk];
+    for (std::size_t at = First; at < Last; at += kChunk) {
+        const std::size_t n = std::min(kChunk, Last - at);
+        MapX.Map(xs + at, n, cols);
+        if (remap) {
+            for (std::size_t k = 0; k < n; ++k)
+                remapped[k] = Series.RemapY(ys[at + k]);
+            MapY.Map(remapped, n, rows);
+        } else {
+            MapY.Map(ys + at, n, rows);
+        }
+        Visit(cols, rows, n, at);
+    }
+}
+
+// Whether a chain of vertical one-pixel segments through the rows of Points (all in one column)
+// paints Row: some segment starts on it or passes over it. A segment paints its start row and
+// the rows up to its end row, the end row itself excluded.
+bool ChainPaintsRow(const TPoint* Points, std::size_t Count, std::int32_t Row) {
+    for (std::size_t k = 0; k + 1 < Count; ++k) {
+        const std::int32_t a = Points[k].Y;
+        const std::int32_t b = Points[k + 1].Y;
+        if ((a <= Row && Row < b) || (b < Row && Row <= a))
+            return true;
+    }
+    return false;
+}
+
+// The line of a series reduced to at most four points per run of points on one pixel column:
+// the first, the lowest, the highest and the last, the middle two in their own order. With the
+// one-pixel rasterizer of the replay that paints exactly the pixels of every segment: the
+// segments inside the column cover its rows from the lowest to the highest, except perhaps the
+// last point's own row, which the segment leaving the column paints; the segments between
+// columns keep both their ends. Only where the line ends inside a run does the last row need a
+// look of its own (Finish). Runs of up to four points are passed on as they are.
+class TLineReducer {
+public:
+    explicit TLineReducer(std::vector<TPoint>& Out) : FOut(Out) {}
+
+    void Add(TPoint p) {
+        if (FCount > 0 && p == FLast)
+            return; // repeats the pixel before: nothing to paint
+        if (FCount == 0 || p.X != FLast.X) {
+            Flush(false);
+            Start(p);
+            return;
+        }
+        if (FCount < 4)
+            FHead[FCount] = p;
+        ++FCount;
+        // Did the walk leave the lowest or highest row after it last reached it?
+        if (FLast.Y == FLo.Y)
+            FLoLeft = true;
+        if (FLast.Y == FHi.Y)
+            FHiLeft = true;
+        if (p.Y < FLo.Y) {
+            FLo = p;
+            FLoAt = FCount - 1;
+            FLoLeft = false;
+        }
+        if (p.Y > FHi.Y) {
+            FHi = p;
+            FHiAt = FCount - 1;
+            FHiLeft = false;
+        }
+        FLast = p;
+    }
+
+    // The whole run at once: its first and last point, its lowest and highest point with their
+    // positions in the run, and its length (more than four).
+    void AddRun(TPoint First, TPoint Lo, std::size_t LoAt, TPoint Hi, std::size_t HiAt, TPoint Last,
+                std::size_t Count) {
+        Flush(false);
+        FCount = Count;
+        FLast = Last;
+        FHead[0] = First;
+        FLo = Lo;
+        FHi = Hi;
+        FLoAt = LoAt;
+        FHiAt = HiAt;
+        FLoLeft = FHiLeft = true; // only the last run of a line asks, and that one comes by Add
+    }
+
+    // The line ends here.
+    void Finish() { Flush(true); }
+
+private:
+    void Start(TPoint p) {
+        FCount = 1;
+        FHead[0] = FLo = FHi = FLast = p;
+        FLoAt = FHiAt = 0;
+        FLoLeft = FHiLeft = false;
+    }
+
+    void Flush(bool LineEnds) {
+        if (FCount == 0)
+            return;
+        if (FCount <= 4) {
+            for (std::size_t k = 0; k < FCount; ++k)
+                PushDistinct(FOut, FHead[k]);
+            FCount = 0;
+            return;
+        }
+        TPoint chain[5];
+        std::size_t n = 0;
+        chain[n++] = FHead[0];
+        const bool loFirst = FLoAt < FHiAt;
+        const std::size_t at[2] = {loFirst ? FLoAt : FHiAt, loFirst ? FHiAt : FLoAt};
+        const TPoint pt[2] = {loFirst ? FLo : FHi, loFirst ? FHi : FLo};
+        for (int k = 0; k < 2; ++k)
+            if (at[k] != 0 && at[k] != FCount - 1)
+                chain[n++] = pt[k];
+        chain[n++] = FLast;
+        if (LineEnds) {
+            // No segment leaves the column after the last point, so its row is painted only if
+            // the walk crossed it or started from it before; the reduced chain must agree.
+            const std::int32_t row = FLast.Y;
+            const bool painted = (row != FLo.Y && row != FHi.Y) || (row == FLo.Y && FLoLeft) ||
+                                 (row == FHi.Y && FHiLeft);
+            if (painted && !ChainPaintsRow(chain, n, row))
+                chain[n++] = TPoint{FLast.X, row == FHi.Y ? row - 1 : row + 1};
+        }
+        for (std::size_t k = 0; k < n; ++k)
+            PushDistinct(FOut, chain[k]);
+        FCount = 0;
+    }
+
+    std::vector<TPoint>& FOut;
+    std::size_t FCount = 0; // points of the current run
+    TPoint FHead[4];        // its first four points
+    TPoint FLo;             // smallest row (highest on screen) and where in the run
+    TPoint FHi;             // largest row
+    std::size_t FLoAt = 0;
+    std::size_t FHiAt = 0;
+    bool FLoLeft = false;
+    bool FHiLeft = false;
+    TPoint FLast;
+};
+
+// The first position in [First, Last) whose pixel column (through Map) is at least Column, Last
+// when there is none. The columns of ascending X values ascend too.
+std::size_t FirstAtColumn(const double* Xs, const TPixelMapper& Map, std::size_t First,
+                          std::size_t Last, std::int32_t Column) {
+    while (First < Last) {
+        const std::size_t mid = First + (Last - First) / 2;
+        if (Map(Xs[mid]) < Column)
+            First = mid + 1;
+        else
+            Last = mid;
+    }
+    return First;
+}
+
+// As FirstAtColumn, searching outward from First first: the next run of a line is usually near.
+std::size_t NextColumnStart(const double* Xs, const TPixelMapper& Map, std::size_t First,
+                            std::size_t Last, std::int32_t Column) {
+    std::size_t step = 1;
+    std::size_t lo = First;
+    while (lo + step < Last && Map(Xs[lo + step]) < Column) {
+        lo += step;
+        step *= 2;
+    }
+    return FirstAtColumn(Xs, Map, lo, std::min(Last, lo + step + 1), Column);
+}
+
+// Where pixel columns start in ascending X: a guess from the X of each column's left edge,
+// assuming evenly spaced X (as time or trade numbers are), then a search outward from the guess,
+// so that a column costs a few neighbouring probes instead of a binary search over the series.
+class TColumnFinder {
+public:
+    TColumnFinder(const double* Xs, const TPixelMapper& Map, std::size_t First, std::size_t Last)
+        : FXs(Xs), FMap(Map), FFirst(First) {
+        const TAxisScale& axis = Map.Axis();
+        FMin = axis.Min;
+        FScale = axis.Scale;
+        FOrigin = axis.Origin;
+        if (Last > First + 1) {
+            const double rate = static_cast<double>(Last - 1 - First) / (Xs[Last - 1] - Xs[First]);
+            if (std::isfinite(rate) && rate > 0)
+                FRate = rate;
+        }
+    }
+
+    // The first position in [Lo, Hi) whose column is at least Column, Hi when there is none.
+    std::size_t Find(std::size_t Lo, std::size_t Hi, std::int32_t Column) const {
+        if (Lo >= Hi)
+            return Hi;
+        std::size_t guess = Lo;
+        const double at = (FMin + (Column - FOrigin) / FScale - FXs[FFirst]) * FRate;
+        if (at > 0 && at < static_cast<double>(Hi - FFirst))
+            guess = std::max(Lo, FFirst + static_cast<std::size_t>(at));
+        if (guess >= Hi)
+            guess = Hi - 1;
+        if (FMap(FXs[guess]) < Column)
+            return NextColumnStart(FXs, FMap, guess + 1, Hi, Column);
+        // At or past the start: search back towards Lo.
+        std::size_t right = guess;
+        std::size_t step = 1;
+        while (right >= Lo + step && FMap(FXs[right - step]) >= Column) {
+            right -= step;
+            step *= 2;
+        }
+        const std::size_t from = right >= Lo + step ? right - step + 1 : Lo;
+        return FirstAtColumn(FXs, FMap, from, right, Column);
+    }
+
+private:
+    const double* FXs;
+    const TPixelMapper& FMap;
+    std::size_t FFirst;
+    double FMin = 0;
+    double FScale = 1;
+    double FOrigin = 0;
+    double FRate = 0; // positions per world unit; 0 when unknown
+};
+
+// The last time each distinct key was drawn, for picking the drawings that no later one repeats.
+// Open addressing over 64-bit keys; a plain tool of this file.
+class TLastSeen {
+public:
+    struct TEntry {
+        std::uint64_t Key = 0; // key + 1; 0 marks a free slot
+        std::uint32_t Seq = 0;
+        std::uint32_t Color = 0;
+    };
+
+    void Put(std::uint64_t Key, std::uint32_t Seq, std::uint32_t Color = 0) {
+        if ((FUsed + 1) * 2 > FSlots.size())
+            Rehash(FSlots.empty() ? 1024 : FSlots.size() * 2);
+        const std::uint64_t stored = Key + 1;
+        std::size_t i = Slot(stored);
+        while (FSlots[i].Key != 0 && FSlots[i].Key != stored)
+            i = (i + 1) & (FSlots.size() - 1);
+        if (FSlots[i].Key == 0)
+            ++FUsed;
+        FSlots[i] = TEntry{stored, Seq, Color};
+    }
+
+    // The entries in the order of their last drawing.
+    std::vector<TEntry> InOrder() const {
+        std::vector<TEntry> out;
+        out.reserve(FUsed);
+        for (const TEntry& e : FSlots)
+            if (e.Key != 0)
+                out.push_back(TEntry{e.Key - 1, e.Seq, e.Color});
+        std::sort(out.begin(), out.end(),
+                  [](const TEntry& a, const TEntry& b) { return a.Seq < b.Seq; });
+        return out;
+    }
+
+private:
+    std::size_t Slot(std::uint64_t Key) const {
+        return static_cast<std::size_t>((Key * 0x9E3779B97F4A7C15ull) >> 20) & (FSlots.size() - 1);
+    }
+    void Rehash(std::size_t Size) {
+        std::vector<TEntry> old;
+        old.swap(FSlots);
+        FSlots.assign(Size, TEntry{});
+        FUsed = 0;
+        for (const TEntry& e : old) {
+            if (e.Key == 0)
+                continue;
+            std::size_t i = Slot(e.Key);
+            while (FSlots[i].Key != 0)
+                i = (i + 1) & (FSlots.size() - 1);
+            FSlots[i] = e;
+            ++FUsed;
+        }
+    }
+
+    std::vector<TEntry> FSlots;
+    std::size_t FUsed = 0;
+};
+
+// Pixel coordinates lie within the clamp range, so a few of them pack into one key.
+std::uint64_t PackCoord(std::int32_t v) {
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(v) - PixelClampLow) & 0x1FFF;
+}
+
+bool RemapIsOrderly(const TFuncForGraph& Series) {
+    if (!Series.RemapActive())
+        return true;
+    // A finite remap keeps the order of the values (NaN included, which stays on top), so the
+    // block index of the stored values also finds the extremes of the remapped ones.
+    const double dst = Series.DstHi() - Series.DstLo();
+    const double src = Series.SrcHi() - Series.SrcLo();
+    return std::isfinite(Series.DstLo()) && std::isfinite(Series.SrcLo()) && std::isfinite(dst) &&
+           std::isfinite(src) && src > 0 && dst > 0;
+}
+
+void ReduceAscendingLine(const TFuncForGraph& Series, const TPixelMapper& MapX,
+                         const TPixelMapper& MapY, const TRect& Clip, std::vector<TPoint>& Line) {
+    const std::size_t count = static_cast<std::size_t>(Series.Count());
+    const double* xs = Series.XValues();
+    const double* ys = Series.YValues();
+    auto pixel = [&](std::size_t i) { return TPoint{MapX(xs[i]), MapY(Series.RemapY(ys[i]))}; };
+    // Points on the columns the clip lets through, and one point on each side for the segments
+    // that enter and leave them; segments wholly left or right of the clip paint nothing there.
+    const std::size_t begin = FirstAtColumn(xs, MapX, 0, count, Clip.Left);
+    const std::size_t end = FirstAtColumn(xs, MapX, begin, count, Clip.Right);
+    TLineReducer reducer(Line);
+    if (begin > 0)
+        reducer.Add(pixel(begin - 1));
+    const TColumnFinder finder(xs, MapX, begin, end);
+    // Within a run the column is known: only Y values are read, the extremes' from the index.
+    auto row = [&](double y) { return MapY(Series.RemapY(y)); };
+    std::size_t i = begin;
+    while (i < end) {
+        const std::int32_t column = MapX(xs[i]);
+        const std::size_t next = finder.Find(i + 1, end, column + 1);
+        if (next == count) {
+            // The line ends in this run: point by point, for the row of its very last point.
+            MapPoints(Series, MapX, MapY, i, next,
+                      [&](const std::int32_t* cols, const std::int32_t* rows, std::size_t k,
+                          std::size_t) {
+                          for (std::size_t j = 0; j < k; ++j)
+                              reducer.Add(TPoint{cols[j], rows[j]});
+                      });
+        } else if (next - i <= 4) {
+            for (std::size_t j = i; j < next; ++j)
+                reducer.Add(TPoint{column, row(ys[j])});
+        } else {
+            // The highest value is drawn on the smallest row; NaN, given as +infinity, lands on
+            // the same clamp row as itself.
+            const TSeriesIndex::TExtremes ext = Series.YExtremes(i, next);
+            reducer.AddRun(TPoint{column, row(ys[i])}, TPoint{column, row(ext.HighestY)},
+                           ext.Highest - i, TPoint{column, row(ext.LowestY)}, ext.Lowest - i,
+                           TPoint{column, row(ys[next - 1])}, next - i);
+        }
+        i = next;
+    }
+    if (end < count)
+        reducer.Add(pixel(end));
+    reducer.Finish();
 }
 
 } // namespace
@@ -54,18 +419,6 @@ void TCustomGraph::DrawSeriesLine(TFuncForGraph& Series) {
         return;
     }
 
-    // Pixel positions once, for the line and the markers. A point on the same pixel as the one
-    // before adds nothing: a zero-length segment paints no pixel, and the same marker drawn twice
-    // in a row paints the same pixels. Dense series thus stay small in the display list.
-    std::vector<TPoint> pixels;
-    pixels.reserve(static_cast<std::size_t>(n));
-    for (int i = 1; i <= n; ++i) {
-        const TFuncPoint p = Series.GetPoint(i);
-        const TPoint px{Scale.WorldToPixelX(p.X), Scale.WorldToPixelY(p.Y)};
-        if (pixels.empty() || !(pixels.back() == px))
-            pixels.push_back(px);
-    }
-
     const bool markers = MarkerDrawsSomething(style.PointStyle);
     Canvas->Pen.Color = style.LineColor;
     Canvas->Pen.Style = SeriesPenStyle(style.LineStyle);
@@ -74,12 +427,44 @@ void TCustomGraph::DrawSeriesLine(TFuncForGraph& Series) {
     Canvas->Brush.Style = TBrushStyle::bsClear;
     // The gaps of a dashed line show the plot's background, whatever was drawn before.
     Canvas->SetBackColor(Environment->ColorPlotBack);
+
+    const TPixelMapper mapX(Scale.AxisX());
+    const TPixelMapper mapY(Scale.AxisY());
+    const std::size_t count = static_cast<std::size_t>(n);
+    // What the series can show: the plot's inside, where drawing is clipped.
+    const TRect clip{Layout.PlotLeft, Layout.PlotTop, Layout.PlotLeft + Layout.PlotWidth,
+                     Layout.PlotTop + Layout.PlotHeight};
+
     // One record for the whole line, however many points; a clear pen paints nothing at all.
-    if (Canvas->Pen.Style != TPenStyle::psClear && pixels.size() >= 2) {
-        if (markers)
-            Canvas->Polyline(pixels);
-        else
-            Canvas->Polyline(std::move(pixels));
+    if (Canvas->Pen.Style != TPenStyle::psClear && n >= 2) {
+        std::vector<TPoint> line;
+        const TPenStyle pen = Canvas->Pen.Style;
+        // A dash pattern runs on pixel by pixel along the whole line and a wide pen has round
+        // ends reaching past its points, so only one-pixel solid lines may drop points.
+        const bool reducible =
+            style.LineWidth <= 1 && (pen == TPenStyle::psSolid || pen == TPenStyle::psInsideFrame);
+        if (!reducible) {
+            line.reserve(count);
+            MapPoints(Series, mapX, mapY, 0, count,
+                      [&](const std::int32_t* cols, const std::int32_t* rows, std::size_t k,
+                          std::size_t) {
+                          for (std::size_t j = 0; j < k; ++j)
+                              PushDistinct(line, TPoint{cols[j], rows[j]});
+                      });
+        } else if (count >= kIndexMinPoints && Series.XAscending() && RemapIsOrderly(Series)) {
+            ReduceAscendingLine(Series, mapX, mapY, clip, line);
+        } else {
+            TLineReducer reducer(line);
+            MapPoints(Series, mapX, mapY, 0, count,
+                      [&](const std::int32_t* cols, const std::int32_t* rows, std::size_t k,
+                          std::size_t) {
+                          for (std::size_t j = 0; j < k; ++j)
+                              reducer.Add(TPoint{cols[j], rows[j]});
+                      });
+            reducer.Finish();
+        }
+        if (line.size() >= 2)
+            Canvas->Polyline(std::move(line));
     }
     if (!markers)
         return;
@@ -88,8 +473,39 @@ void TCustomGraph::DrawSeriesLine(TFuncForGraph& Series) {
     Canvas->Pen.Style = TPenStyle::psSolid;
     Canvas->Brush.Color = style.PointColor;
     Canvas->Brush.Style = TBrushStyle::bsSolid;
-    for (const TPoint& p : pixels)
-        DrawPointMarker(*Canvas, p.X, p.Y, style);
+    // Each distinct position once, at the last time it was drawn: same-shaped markers of one
+    // colour leave the same pixels, whatever repeats before. Markers that cannot reach the plot
+    // are left out, as the clip would cut them whole.
+    const std::int32_t reachX = style.PointWidth + 2;
+    const std::int32_t reachY = style.PointHeight + 2;
+    std::size_t first = 0;
+    std::size_t last = count;
+    if (count >= kIndexMinPoints && Series.XAscending()) {
+        const double* xs = Series.XValues();
+        first = FirstAtColumn(xs, mapX, 0, count, clip.Left - reachX);
+        last = FirstAtColumn(xs, mapX, first, count, clip.Right + reachX);
+    }
+    TLastSeen seen;
+    std::uint32_t seq = 0;
+    TPoint previous{PixelClampLow - 1, PixelClampLow - 1};
+    MapPoints(Series, mapX, mapY, first, last,
+              [&](const std::int32_t* cols, const std::int32_t* rows, std::size_t k, std::size_t) {
+                  for (std::size_t j = 0; j < k; ++j) {
+                      const TPoint p{cols[j], rows[j]};
+                      if (p == previous)
+                          continue;
+                      previous = p;
+                      if (p.X + reachX < clip.Left || p.X - reachX >= clip.Right ||
+                          p.Y + reachY < clip.Top || p.Y - reachY >= clip.Bottom)
+                          continue;
+                      seen.Put(PackCoord(p.X) << 13 | PackCoord(p.Y), seq++);
+                  }
+              });
+    for (const TLastSeen::TEntry& e : seen.InOrder()) {
+        const auto x = static_cast<std::int32_t>(e.Key >> 13) + PixelClampLow;
+        const auto y = static_cast<std::int32_t>(e.Key & 0x1FFF) + PixelClampLow;
+        DrawPointMarker(*Canvas, x, y, style);
+    }
 }
 
 void TCustomGraph::DrawColumns(TFuncForGraph& Series) {
@@ -107,21 +523,70 @@ void TCustomGraph::DrawColumns(TFuncForGraph& Series) {
     const double width =
         n == 1 ? Series.MaxX() - Series.MinX() : (Series.MaxX() - Series.MinX()) / (n - 1);
     const std::int32_t base = Scale.WorldToPixelY(Series.RemapY(0.0)) - 1;
+    const TPixelMapper mapX(Scale.AxisX());
+    const TPixelMapper mapY(Scale.AxisY());
+    const TRect clip{Layout.PlotLeft, Layout.PlotTop, Layout.PlotLeft + Layout.PlotWidth,
+                     Layout.PlotTop + Layout.PlotHeight};
+    const std::size_t count = static_cast<std::size_t>(n);
+    const double* xs = Series.XValues();
 
-    for (int i = 1; i <= n; ++i) {
-        const TFuncPoint p = Series.GetPoint(i);
-        if (Series.OnPointColor) {
-            // The handler starts from the colour of the column before it.
-            TColorRef color = Canvas->Brush.Color;
-            Series.OnPointColor(color, p.X);
-            Canvas->Pen.Color = color;
-            Canvas->Brush.Color = color;
+    // Without a colour handler only the columns that can reach the clip need a look; a handler
+    // hears of every column, as each one starts from the colour the one before left.
+    std::size_t first = 0;
+    std::size_t last = count;
+    const bool handler = static_cast<bool>(Series.OnPointColor);
+    if (!handler && count >= kIndexMinPoints && Series.XAscending() && width >= 0) {
+        // Right edges ascend with X as left edges do; a column is visible only if its right
+        // edge lies past the clip's left and its left edge before the clip's right.
+        std::size_t lo = 0;
+        std::size_t hi = count;
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            const std::int32_t left = mapX(xs[mid]);
+            const std::int32_t right = std::max(mapX(xs[mid] + width), left + 1);
+            if (right <= clip.Left)
+                lo = mid + 1;
+            else
+                hi = mid;
         }
-        const std::int32_t left = Scale.WorldToPixelX(p.X);
-        std::int32_t right = Scale.WorldToPixelX(p.X + width);
-        if (right <= left)
-            right = left + 1; // at least one pixel wide
-        const std::int32_t top = Scale.WorldToPixelY(p.Y);
+        first = lo;
+        last = FirstAtColumn(xs, mapX, first, count, clip.Right);
+    }
+
+    // Each distinct rectangle once, at the last time it was drawn and in its colour then: a later
+    // equal rectangle covers an earlier one whole.
+    TLastSeen seen;
+    std::uint32_t seq = 0;
+    TColorRef color = Canvas->Brush.Color;
+    MapPoints(
+        Series, mapX, mapY, first, last,
+        [&](const std::int32_t* cols, const std::int32_t* rows, std::size_t k, std::size_t at) {
+            for (std::size_t j = 0; j < k; ++j) {
+                const double x = xs[at + j];
+                if (handler) {
+                    // The handler starts from the colour of the column before it.
+                    Series.OnPointColor(color, x);
+                }
+                const std::int32_t left = cols[j];
+                std::int32_t right = mapX(x + width);
+                if (right <= left)
+                    right = left + 1; // at least one pixel wide
+                const std::int32_t top = rows[j];
+                if (right <= clip.Left || left >= clip.Right || std::max(top, base) <= clip.Top ||
+                    std::min(top, base) >= clip.Bottom)
+                    continue;
+                seen.Put(PackCoord(left) << 26 | PackCoord(right) << 13 | PackCoord(top), seq++,
+                         color);
+            }
+        });
+    for (const TLastSeen::TEntry& e : seen.InOrder()) {
+        const auto left = static_cast<std::int32_t>(e.Key >> 26) + PixelClampLow;
+        const auto right = static_cast<std::int32_t>((e.Key >> 13) & 0x1FFF) + PixelClampLow;
+        const auto top = static_cast<std::int32_t>(e.Key & 0x1FFF) + PixelClampLow;
+        if (handler) {
+            Canvas->Pen.Color = e.Color;
+            Canvas->Brush.Color = e.Color;
+        }
         Canvas->Rectangle(left, top, right, base);
     }
 }

@@ -2,24 +2,122 @@
 
 #include "core/series/list_funcs.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace kestrom {
 
 namespace {
+
 const char* const IndexOutOfBounds = "Индекс вышел за границы";
 
 std::uint64_t NextSerial() {
     static std::atomic<std::uint64_t> last{0};
     return ++last;
 }
+
+// Continues a walk over V[First .. Last - 1] that replaces the held lowest (highest) value only by
+// a strictly smaller (larger) one: a NaN held stays, NaNs met are skipped, and of equal values
+// (0 and -0) the first met is kept. With Descents, also counts the neighbour pairs V[i - 1],
+// V[i] in the range (i >= 1) that do not ascend.
+void WalkBounds(const double* V, std::size_t First, std::size_t Last, double& Lo, double& Hi,
+                std::size_t* Descents = nullptr) {
+    const double enteringLo = Lo;
+    const double enteringHi = Hi;
+    double lo = Lo;
+    double hi = Hi;
+    std::size_t descents = 0;
+    std::size_t i = First;
+    auto pair = [&](std::size_t k) { return k >= 1 && !(V[k - 1] <= V[k]) ? 1u : 0u; };
+#ifdef __SSE2__
+    if (Last - i >= 8 && lo == lo && hi == hi) {
+        // Each lane walks its own share from the held values; lanes agree but for the sign of a
+        // zero, which the first zero met decides below.
+        if (Descents != nullptr && i == 0) {
+            // Pairs are counted from V[i - 1]: do the first value alone.
+            lo = V[0] < lo ? V[0] : lo;
+            hi = V[0] > hi ? V[0] : hi;
+            ++i;
+        }
+        __m128d lo0 = _mm_set1_pd(lo), lo1 = lo0, hi0 = _mm_set1_pd(hi), hi1 = hi0;
+        for (; i + 4 <= Last; i += 4) {
+            const __m128d a = _mm_loadu_pd(V + i);
+            const __m128d b = _mm_loadu_pd(V + i + 2);
+            // min(a, held): a when a < held, else held (also when a is NaN).
+            lo0 = _mm_min_pd(a, lo0);
+            lo1 = _mm_min_pd(b, lo1);
+            hi0 = _mm_max_pd(a, hi0);
+            hi1 = _mm_max_pd(b, hi1);
+            if (Descents != nullptr) {
+                // Not (V[k - 1] <= V[k]) for k = i .. i + 3, a NaN included.
+                const int fa = _mm_movemask_pd(_mm_cmpnle_pd(_mm_loadu_pd(V + i - 1), a));
+                const int fb = _mm_movemask_pd(_mm_cmpnle_pd(_mm_loadu_pd(V + i + 1), b));
+                descents += static_cast<std::size_t>((fa & 1) + (fa >> 1) + (fb & 1) + (fb >> 1));
+            }
+        }
+        double l[4], h[4];
+        _mm_storeu_pd(l, lo0);
+        _mm_storeu_pd(l + 2, lo1);
+        _mm_storeu_pd(h, hi0);
+        _mm_storeu_pd(h + 2, hi1);
+        for (int k = 0; k < 4; ++k) {
+            if (l[k] < lo)
+                lo = l[k];
+            if (h[k] > hi)
+                hi = h[k];
+        }
+    }
+#endif
+    for (; i < Last; ++i) {
+        if (lo > V[i])
+            lo = V[i];
+        if (hi < V[i])
+            hi = V[i];
+        if (Descents != nullptr)
+            descents += pair(i);
+    }
+    // The walk keeps the first zero it meets in the range, whatever lanes kept; a zero held on
+    // entry is never replaced by another.
+    if ((lo == 0 && !(enteringLo == 0)) || (hi == 0 && !(enteringHi == 0))) {
+        std::size_t z = First;
+        while (!(V[z] == 0))
+            ++z;
+        if (lo == 0 && !(enteringLo == 0))
+            lo = V[z];
+        if (hi == 0 && !(enteringHi == 0))
+            hi = V[z];
+    }
+    Lo = lo;
+    Hi = hi;
+    if (Descents != nullptr)
+        *Descents += descents;
+}
+
+// The bounds of V[0 .. N - 1] (N >= 1) as the walk from the first value gives them.
+void ArrayBounds(const double* V, std::size_t N, double& Lo, double& Hi,
+                 std::size_t* Descents = nullptr) {
+    Lo = Hi = V[0];
+    if (Descents != nullptr)
+        *Descents = 0;
+    WalkBounds(V, 1, N, Lo, Hi, Descents);
+}
+
 } // namespace
 
 TFuncForGraph::TFuncForGraph(TListFuncs& Owner) : FOwner(&Owner), FSerial(NextSerial()) {}
 
 TFuncForGraph::TFuncForGraph(TListFuncs& Owner, int N) : FOwner(&Owner), FSerial(NextSerial()) {
-    if (N > 0)
-        FPoints.resize(static_cast<std::size_t>(N));
+    if (N > 0) {
+        FX.ResizeUninitialized(static_cast<std::size_t>(N));
+        FY.ResizeUninitialized(static_cast<std::size_t>(N));
+        std::fill_n(FX.Data(), N, 0.0);
+        std::fill_n(FY.Data(), N, 0.0);
+    }
 }
 
 TFuncForGraph::~TFuncForGraph() = default;
@@ -30,48 +128,63 @@ void TFuncForGraph::CheckIndex(int i) const {
 }
 
 void TFuncForGraph::Clear() {
-    FPoints.clear();
+    FX.Clear();
+    FY.Clear();
+    FIndex.Reset();
     SetBoundsValid(false);
 }
 
 void TFuncForGraph::AddPoint(double X, double Y) {
-    FPoints.push_back({X, Y});
+    // Room in both first, so that a failed allocation leaves the two arrays the same length.
+    if (FX.Size() == FX.Capacity() || FY.Size() == FY.Capacity()) {
+        const std::size_t room = std::max<std::size_t>(16, FX.Size() * 2);
+        FX.Reserve(room);
+        FY.Reserve(room);
+    }
+    FX.PushBack(X);
+    FY.PushBack(Y);
+    FIndex.Appended(FX.Data(), FX.Size());
     UpdateBounds(X, Y);
 }
 
 void TFuncForGraph::Reserve(int N) {
-    if (N > 0)
-        FPoints.reserve(static_cast<std::size_t>(N));
+    if (N > 0) {
+        FX.Reserve(static_cast<std::size_t>(N));
+        FY.Reserve(static_cast<std::size_t>(N));
+    }
 }
 
 TFuncPoint TFuncForGraph::GetPoint(int i) const {
     CheckIndex(i);
-    const TFuncPoint& P = FPoints[static_cast<std::size_t>(i - 1)];
-    return {P.X, RemapY(P.Y)};
+    const std::size_t k = static_cast<std::size_t>(i - 1);
+    return {FX[k], RemapY(FY[k])};
 }
 
 double TFuncForGraph::GetX(int i) const {
     CheckIndex(i);
-    return FPoints[static_cast<std::size_t>(i - 1)].X;
+    return FX[static_cast<std::size_t>(i - 1)];
 }
 
 double TFuncForGraph::GetY(int i) const {
     CheckIndex(i);
-    return RemapY(FPoints[static_cast<std::size_t>(i - 1)].Y);
+    return RemapY(FY[static_cast<std::size_t>(i - 1)]);
 }
 
 void TFuncForGraph::SetX(int i, double Value) {
     CheckIndex(i);
-    TFuncPoint& P = FPoints[static_cast<std::size_t>(i - 1)];
-    P.X = Value;
-    UpdateBounds(P.X, P.Y);
+    const std::size_t k = static_cast<std::size_t>(i - 1);
+    FIndex.XChanging(FX.Data(), FX.Size(), k);
+    FX[k] = Value;
+    FIndex.XChanged(FX.Data(), FX.Size(), k);
+    UpdateBounds(FX[k], FY[k]);
 }
 
 void TFuncForGraph::SetY(int i, double Value) {
     CheckIndex(i);
-    TFuncPoint& P = FPoints[static_cast<std::size_t>(i - 1)];
-    P.Y = Value;
-    UpdateBounds(P.X, P.Y);
+    const std::size_t k = static_cast<std::size_t>(i - 1);
+    FY[k] = Value;
+    FIndex.YChanged(k);
+    UpdateBounds(FX[k], FY[k]);
 }
 
 double TFuncForGraph::MinX() {
@@ -106,21 +219,15 @@ void TFuncForGraph::SetBoundsValid(bool Value) {
 
 void TFuncForGraph::RecalcBounds() {
     SetBoundsValid(false);
-    if (FPoints.empty())
+    if (FX.Empty())
         return; // keeps the last bounds; the next read tries again
-    FMinX = FMaxX = FPoints.front().X;
-    FMinY = FMaxY = FPoints.front().Y;
-    for (std::size_t k = 1; k < FPoints.size(); ++k) {
-        const TFuncPoint& P = FPoints[k];
-        if (FMinX > P.X)
-            FMinX = P.X;
-        if (FMaxX < P.X)
-            FMaxX = P.X;
-        if (FMinY > P.Y)
-            FMinY = P.Y;
-        if (FMaxY < P.Y)
-            FMaxY = P.Y;
-    }
+    // The pass over X also tells whether X ascends, which the drawing asks next.
+    std::size_t descents = 0;
+    const bool count = !FIndex.PairsKnown();
+    ArrayBounds(FX.Data(), FX.Size(), FMinX, FMaxX, count ? &descents : nullptr);
+    if (count)
+        FIndex.PairsCounted(descents);
+    ArrayBounds(FY.Data(), FY.Size(), FMinY, FMaxY);
     SetBoundsValid(true);
 }
 
@@ -146,19 +253,60 @@ void TFuncForGraph::SetYRemap(double DstLo, double DstHi, double SrcLo, double S
     SetBoundsValid(false);
 }
 
-bool TFuncForGraph::RemapActive() const {
-    return FDstHi > FDstLo && FSrcHi > FSrcLo;
-}
-
-double TFuncForGraph::RemapY(double y) const {
-    if (RemapActive())
-        return FDstLo + (y - FSrcLo) * (FDstHi - FDstLo) / (FSrcHi - FSrcLo);
-    return y;
-}
-
 void TFuncForGraph::SetVisible(bool Value) {
     SetBoundsValid(false);
     FVisible = Value;
+}
+
+TFuncForGraph::TFillReport::TFillReport(TFuncForGraph& Series, std::size_t N)
+    : FSeries(Series), FN(N) {}
+
+void TFuncForGraph::TFillReport::XWritten(std::size_t First, std::size_t Count) {
+    if (Count == 0)
+        return;
+    if (!FInOrder || First != FXDone || Count > FN - First) {
+        FInOrder = false;
+        return;
+    }
+    const double* x = FSeries.FX.Data();
+    if (First == 0 && Count > 0)
+        FMinX = FMaxX = x[0];
+    WalkBounds(x, First == 0 ? 1 : First, First + Count, FMinX, FMaxX, &FDescents);
+    FXDone += Count;
+}
+
+void TFuncForGraph::TFillReport::YWritten(std::size_t First, std::size_t Count) {
+    if (Count == 0)
+        return;
+    const bool wholeBlocks = (Count % TSeriesIndex::BlockSize) == 0 || First + Count == FN;
+    if (!FInOrder || First != FYDone || Count > FN - First || !wholeBlocks) {
+        FInOrder = false;
+        return;
+    }
+    const double* y = FSeries.FY.Data();
+    if (First == 0) {
+        FSeries.FIndex.BeginPieces(FN);
+        FMinY = FMaxY = y[0];
+    }
+    WalkBounds(y, First == 0 ? 1 : First, First + Count, FMinY, FMaxY);
+    FSeries.FIndex.BuildPiece(y, FN, First, Count);
+    FYDone += Count;
+}
+
+void TFuncForGraph::TFillReport::Finish() {
+    TFuncForGraph& s = FSeries;
+    s.SetBoundsValid(false);
+    if (!FInOrder || FXDone != FN || FYDone != FN) {
+        s.FIndex.Reset();
+        return;
+    }
+    s.FIndex.EndPieces();
+    s.FIndex.PairsCounted(FDescents);
+    s.FMinX = FMinX;
+    s.FMaxX = FMaxX;
+    s.FMinY = FMinY;
+    s.FMaxY = FMaxY;
+    s.FBoundsValid = true; // the owner's combined bounds were cleared just above
 }
 
 void TFuncForGraph::Assign(TFuncForGraph& Source) {
@@ -168,9 +316,19 @@ void TFuncForGraph::Assign(TFuncForGraph& Source) {
     Name = Source.Name;
     StyleIndex = Source.StyleIndex;
     FVisible = Source.FVisible;
-    FPoints.reserve(Source.FPoints.size());
-    for (const TFuncPoint& P : Source.FPoints)
-        FPoints.push_back({P.X, Source.RemapY(P.Y)});
+    const std::size_t n = Source.FX.Size();
+    if (n > 0) {
+        FX.ResizeUninitialized(n);
+        FY.ResizeUninitialized(n);
+        std::memcpy(FX.Data(), Source.FX.Data(), n * sizeof(double));
+        if (Source.RemapActive()) {
+            for (std::size_t k = 0; k < n; ++k)
+                FY[k] = Source.RemapY(Source.FY[k]);
+        } else {
+            std::memcpy(FY.Data(), Source.FY.Data(), n * sizeof(double));
+        }
+        FIndex.Reset();
+    }
     FMinX = Source.MinX();
     FMinY = Source.MinY();
     FMaxX = Source.MaxX();
@@ -178,7 +336,7 @@ void TFuncForGraph::Assign(TFuncForGraph& Source) {
     SetBoundsValid(Source.BoundsValid());
     // The copy holds remapped values but no remap, so the source's raw Y bounds would not
     // describe its points.
-    if (Source.RemapActive() && !FPoints.empty())
+    if (Source.RemapActive() && !FX.Empty())
         RecalcBounds();
 }
 

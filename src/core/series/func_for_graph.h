@@ -4,12 +4,19 @@
 // bounds. Point indices are 1-based. Stored Y values are always raw: the remap applies only when a
 // point is read and never to the cached bounds. Every series belongs to one TListFuncs, which owns
 // it and is told whenever this series' bounds may have changed. The series does not draw itself.
+//
+// X and Y are kept in two plain arrays (TValueBlock), which the drawing, the chart file and the
+// export read whole. Beside the bounds the series keeps what a redraw of a part of a long series
+// needs (TSeriesIndex: whether X ascends, min/max blocks of Y), kept valid by its own changes.
 #include "core/errors.h"
+#include "core/series/series_index.h"
+#include "core/series/value_block.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
+#include <type_traits>
 
 namespace kestrom {
 
@@ -21,7 +28,7 @@ public:
     using Exception::Exception;
 };
 
-// One stored point of a series: X, then Y (raw, before any remap), as the chart file orders them.
+// One point of a series as GetPoint reads it.
 struct TFuncPoint {
     double X = 0.0;
     double Y = 0.0;
@@ -47,7 +54,7 @@ public:
     void AddPoint(double X, double Y);
     // Room for N points in all, so that appending them allocates once; changes no point.
     void Reserve(int N);
-    int Count() const { return static_cast<int>(FPoints.size()); }
+    int Count() const { return static_cast<int>(FX.Size()); }
     TFuncPoint GetPoint(int i) const; // Y through RemapY
     double GetX(int i) const;
     double GetY(int i) const; // RemapY of the stored Y
@@ -68,7 +75,11 @@ public:
 
     // Display state.
     void SetYRemap(double DstLo, double DstHi, double SrcLo, double SrcHi);
-    double RemapY(double y) const;
+    double RemapY(double y) const {
+        if (RemapActive())
+            return FDstLo + (y - FSrcLo) * (FDstHi - FDstLo) / (FSrcHi - FSrcLo);
+        return y;
+    }
     bool HasYRemap() const { return FDstLo != 0.0 || FDstHi != 0.0; }
     double DstLo() const { return FDstLo; }
     double DstHi() const { return FDstHi; }
@@ -80,6 +91,69 @@ public:
     // Copies name, style index, visibility, points (with Source's remap applied) and bounds state;
     // keeps this series' owner, remap and OnPointColor.
     void Assign(TFuncForGraph& Source);
+
+    // ---- whole arrays, for the drawing, the files and the export ----
+    // Positions here are 0-based: XValues()[i - 1] is X of point i. Y values are the stored (raw)
+    // ones, before any remap. Valid until the next change of the points.
+    const double* XValues() const { return FX.Data(); }
+    const double* YValues() const { return FY.Data(); }
+    // Whether RemapY changes values (both ranges non-empty and not reversed).
+    bool RemapActive() const { return FDstHi > FDstLo && FSrcHi > FSrcLo; }
+    // Told by a filler which pieces of the arrays it has written, in order from the start of each
+    // array, so that what the series derives from its points (bounds, ascending X, the block
+    // index of Y) is worked out from each piece while it is still in the cache rather than in
+    // passes over whole arrays later. A Y piece other than the last holds a whole number of index
+    // blocks (TSeriesIndex::BlockSize values). A filling that does not report every value in
+    // order leaves all of it to be worked out later, as without a report.
+    class TFillReport {
+    public:
+        void XWritten(std::size_t First, std::size_t Count);
+        void YWritten(std::size_t First, std::size_t Count);
+
+    private:
+        friend class TFuncForGraph;
+        TFillReport(TFuncForGraph& Series, std::size_t N);
+        void Finish();
+
+        TFuncForGraph& FSeries;
+        std::size_t FN;
+        std::size_t FXDone = 0;
+        std::size_t FYDone = 0;
+        bool FInOrder = true;
+        double FMinX = 0, FMaxX = 0, FMinY = 0, FMaxY = 0;
+        std::size_t FDescents = 0;
+    };
+
+    // Replaces all points by N points that Fill(X, Y) or Fill(X, Y, Report) writes into the two
+    // arrays of N values (they hold undefined values until then, nothing is zero-filled). The
+    // bounds become invalid unless the filler reported every value. If Fill throws, the series is
+    // left empty. N <= 0 clears the series.
+    template <class TFill> void FillPoints(int N, TFill&& Fill) {
+        Clear();
+        if (N <= 0)
+            return;
+        FX.ResizeUninitialized(static_cast<std::size_t>(N));
+        FY.ResizeUninitialized(static_cast<std::size_t>(N));
+        TFillReport report(*this, static_cast<std::size_t>(N));
+        try {
+            if constexpr (std::is_invocable_v<TFill&, double*, double*, TFillReport&>)
+                Fill(FX.Data(), FY.Data(), report);
+            else
+                Fill(FX.Data(), FY.Data());
+        } catch (...) {
+            Clear();
+            throw;
+        }
+        report.Finish();
+    }
+    // X values ascend (no NaN among them); kept up to date as points change.
+    bool XAscending() const { return FIndex.XAscending(FX.Data(), FX.Size()); }
+    // The first point of the 0-based range [First, Last) with the smallest stored Y and the first
+    // with the largest (NaN counting as the largest), in O(log N) through a block index kept up
+    // to date as points change. First < Last <= Count.
+    TSeriesIndex::TExtremes YExtremes(std::size_t First, std::size_t Last) const {
+        return FIndex.Extremes(FY.Data(), FY.Size(), First, Last);
+    }
 
     TListFuncs& Owner() const { return *FOwner; }
 
@@ -94,14 +168,15 @@ public:
 private:
     friend class TListFuncs; // rebinds FOwner when a series is added to another list
     void CheckIndex(int i) const;
-    bool RemapActive() const; // empty or reversed ranges leave Y as it is
 
     double FMinX = 0.0;
     double FMinY = 0.0;
     double FMaxX = 0.0;
     double FMaxY = 0.0;
     bool FBoundsValid = false;
-    std::vector<TFuncPoint> FPoints;
+    TValueBlock FX;
+    TValueBlock FY;
+    mutable TSeriesIndex FIndex; // brought up to date by the queries
     bool FVisible = true;
     TListFuncs* FOwner;
     std::uint64_t FSerial;

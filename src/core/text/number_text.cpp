@@ -3,9 +3,11 @@
 #include "core/errors.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -320,6 +322,167 @@ std::string FormatFixed(double value, int decimals, char separator) {
 
 std::string FormatGeneral(double value, char separator) {
     return FormatGeneralSignificant(value, 15, separator);
+}
+
+namespace {
+
+// 5^0 ... 5^32 in 128 bits.
+constexpr unsigned __int128 Pow5(int n) {
+    unsigned __int128 p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 5;
+    return p;
+}
+
+constexpr std::uint64_t kPow17 = 100'000'000'000'000'000ull;
+constexpr std::uint64_t kPow18 = 1'000'000'000'000'000'000ull;
+constexpr std::uint64_t kPow14 = 100'000'000'000'000ull;
+constexpr std::uint64_t kPow15 = 1'000'000'000'000'000ull;
+
+// The 15 significant digits of FormatGeneral for 2^-49 <= |value| < 2^56, exactly: value times a
+// power of ten, as m * 5^p * 2^(e + p), is exact in 128 bits, so the digits taken to 18 and then
+// to 15 are those of the decimal conversion, halfway cases included. Digits receives 15 digits,
+// Exponent the power of ten of the first; false for values outside the range.
+bool General15Digits(double value, std::uint64_t& Digits, int& Exponent) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    // value = m * 2^e with 2^52 <= m < 2^53.
+    const int e = biased - 1075;
+    if (biased == 0 || e < -101 || e > 3)
+        return false;
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    // k0 = floor(log10(2^(e + 52))) is the decimal exponent of value or one less.
+    const int k0 = ((e + 52) * 1233) >> 12;
+    const int p = 17 - k0; // 1 .. 32
+    static constexpr unsigned __int128 kPowers[33] = {
+        Pow5(0),  Pow5(1),  Pow5(2),  Pow5(3),  Pow5(4),  Pow5(5),  Pow5(6),  Pow5(7),  Pow5(8),
+        Pow5(9),  Pow5(10), Pow5(11), Pow5(12), Pow5(13), Pow5(14), Pow5(15), Pow5(16), Pow5(17),
+        Pow5(18), Pow5(19), Pow5(20), Pow5(21), Pow5(22), Pow5(23), Pow5(24), Pow5(25), Pow5(26),
+        Pow5(27), Pow5(28), Pow5(29), Pow5(30), Pow5(31), Pow5(32)};
+    const unsigned __int128 product = static_cast<unsigned __int128>(m) * kPowers[p];
+    // value * 10^p = N + Rest / Unit, with 10^17 <= N < 10^19.
+    const int e2 = e + p;
+    const int shift = e2 < 0 ? -e2 : 0;
+    std::uint64_t n = static_cast<std::uint64_t>(e2 < 0 ? product >> shift : product << e2);
+    unsigned __int128 rest =
+        e2 < 0 ? product & ((static_cast<unsigned __int128>(1) << shift) - 1) : 0;
+    unsigned __int128 unit = static_cast<unsigned __int128>(1) << shift; // one of N
+    int k = k0;
+    if (n < kPow17)
+        return false; // cannot happen with a right k0; the general path would still be right
+    if (n >= kPow18) {
+        // One digit too many: the last one joins the rest.
+        rest += static_cast<unsigned __int128>(n % 10) * unit;
+        unit *= 10;
+        n /= 10;
+        ++k;
+    }
+    // To 18 digits, ties to even as the decimal conversion does (a tie here never decides the
+    // 15-digit result, but the digits are kept exact).
+    const unsigned __int128 twice = rest * 2;
+    if (twice > unit || (twice == unit && (n & 1) != 0))
+        ++n;
+    if (n == kPow18) {
+        n = kPow17;
+        ++k;
+    }
+    // Then to 15, half away from zero on those 18 digits.
+    std::uint64_t d = n / 1000;
+    if (n % 1000 >= 500)
+        ++d;
+    if (d == kPow15) {
+        d = kPow14;
+        ++k;
+    }
+    Digits = d;
+    Exponent = k;
+    return true;
+}
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233"
+    "34353637383940414243444546474849505152535455565758596061626364656667"
+    "6869707172737475767778798081828384858687888990919293949596979899";
+
+void WriteTwo(char* Out, std::uint32_t Value) {
+    std::memcpy(Out, kDigitPairs + 2 * Value, 2);
+}
+
+void WriteFour(char* Out, std::uint32_t Value) {
+    WriteTwo(Out, Value / 100);
+    WriteTwo(Out + 2, Value % 100);
+}
+
+char* WriteUnsigned(char* Out, unsigned Value) {
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + Value % 10);
+        Value /= 10;
+    } while (Value != 0);
+    while (n > 0)
+        *Out++ = digits[--n];
+    return Out;
+}
+
+} // namespace
+
+char* WriteGeneral(char* Out, double value, char separator) {
+    std::uint64_t digits = 0;
+    int k = 0;
+    if (value == 0) {
+        *Out++ = '0';
+        return Out;
+    }
+    if (!General15Digits(value, digits, k)) {
+        const std::string text = FormatGeneral(value, separator);
+        std::memcpy(Out, text.data(), text.size());
+        return Out + text.size();
+    }
+    // The 15 digits, trailing zeros dropped.
+    char d[15];
+    const auto high = static_cast<std::uint32_t>(digits / 100'000'000); // 7 digits
+    const auto low = static_cast<std::uint32_t>(digits % 100'000'000);  // 8 digits
+    d[0] = static_cast<char>('0' + high / 1'000'000);
+    WriteTwo(d + 1, high / 10'000 % 100);
+    WriteFour(d + 3, high % 10'000);
+    WriteFour(d + 7, low / 10'000);
+    WriteFour(d + 11, low % 10'000);
+    int count = 15;
+    while (d[count - 1] == '0')
+        --count;
+    if (std::signbit(value))
+        *Out++ = '-';
+    if (k >= 15 || k < -4) {
+        *Out++ = d[0];
+        if (count > 1) {
+            *Out++ = separator;
+            std::memcpy(Out, d + 1, static_cast<std::size_t>(count - 1));
+            Out += count - 1;
+        }
+        *Out++ = 'E';
+        if (k < 0)
+            *Out++ = '-';
+        return WriteUnsigned(Out, static_cast<unsigned>(k < 0 ? -k : k));
+    }
+    if (k >= 0) {
+        // k + 1 digits before the separator, zeros where the digits end.
+        const int whole = k + 1;
+        for (int i = 0; i < whole; ++i)
+            *Out++ = i < count ? d[i] : '0';
+        if (count > whole) {
+            *Out++ = separator;
+            std::memcpy(Out, d + whole, static_cast<std::size_t>(count - whole));
+            Out += count - whole;
+        }
+        return Out;
+    }
+    *Out++ = '0';
+    *Out++ = separator;
+    for (int i = 0; i < -k - 1; ++i)
+        *Out++ = '0';
+    std::memcpy(Out, d, static_cast<std::size_t>(count));
+    return Out + count;
 }
 
 std::string FormatGeneralSignificant(double value, int significant, char separator) {

@@ -25,6 +25,15 @@ std::string FormatFixed(double value, int decimals, char separator);
 // "0"; 0.1 + 0.2 is "0.3". NaN and infinities give "NAN", "INF" and "-INF".
 std::string FormatGeneral(double value, char separator);
 
+// Room WriteGeneral needs: the longest general text ("-1.23456789012345E-308") and some.
+inline constexpr int GeneralTextMax = 32;
+
+// FormatGeneral(value, separator) written to Out, which has room for GeneralTextMax bytes;
+// returns the end of the text. No string is built, and values from 2E-15 to 7E16 are converted
+// in integer arithmetic alone, so exports of millions of numbers cost little more than their
+// bytes.
+char* WriteGeneral(char* Out, double value, char separator);
+
 // The same general text with `significant` digits instead of 15 (clamped to 1 ... 18).
 std::string FormatGeneralSignificant(double value, int significant, char separator);
 

@@ -672,8 +672,76 @@ QImage MetafileToImage(const TMetafile& metafile, const QColor& background) {
     return image;
 }
 
+namespace {
+
+// The image with a palette of its colours in the order met, or a null image when it has more
+// than 256 of them or transparency.
+QImage PaletteImage(const QImage& image) {
+    if (image.isNull() || image.hasAlphaChannel())
+        return {};
+    const QImage rgb = image.format() == QImage::Format_RGB32
+                           ? image
+                           : image.convertToFormat(QImage::Format_RGB32);
+    QImage indexed(rgb.size(), QImage::Format_Indexed8);
+    QList<QRgb> colors;
+    // Colour -> index, open addressing; 0 marks a free slot, so colours are stored with the
+    // (unused) alpha byte set.
+    constexpr std::size_t kSlots = 1024;
+    std::uint32_t keys[kSlots] = {};
+    std::uint8_t values[kSlots] = {};
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        std::uint8_t* out = indexed.scanLine(y);
+        QRgb last = 0;
+        std::uint8_t lastIndex = 0;
+        bool haveLast = false;
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb c = in[x] | 0xFF000000u;
+            if (haveLast && c == last) {
+                out[x] = lastIndex; // runs of one colour are most of a chart
+                continue;
+            }
+            std::size_t slot = (c * 2654435761u) >> 22 & (kSlots - 1);
+            while (keys[slot] != 0 && keys[slot] != c)
+                slot = (slot + 1) & (kSlots - 1);
+            if (keys[slot] == 0) {
+                if (colors.size() == 256)
+                    return {};
+                keys[slot] = c;
+                values[slot] = static_cast<std::uint8_t>(colors.size());
+                colors.push_back(c);
+            }
+            last = c;
+            lastIndex = values[slot];
+            haveLast = true;
+            out[x] = lastIndex;
+        }
+    }
+    indexed.setColorTable(colors);
+    return indexed;
+}
+
+} // namespace
+
+QByteArray ImageToPng(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return {};
+    const QImage palette = PaletteImage(image);
+    // A palette image compresses well enough at a light setting (still smaller than the full
+    // colour file) and several times faster; full colour keeps the default.
+    constexpr int kPaletteQuality = 60;
+    const bool written = palette.isNull() ? image.save(&buffer, "PNG")
+                                          : palette.save(&buffer, "PNG", kPaletteQuality);
+    return written ? bytes : QByteArray();
+}
+
 bool SaveMetafileToPng(const TMetafile& metafile, const QString& fileName) {
-    return MetafileToImage(metafile).save(fileName, "PNG");
+    const QByteArray bytes = ImageToPng(MetafileToImage(metafile));
+    QFile file(fileName);
+    return !bytes.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size() && file.flush();
 }
 
 namespace {

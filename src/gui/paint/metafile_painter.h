@@ -28,6 +28,11 @@ void PaintMetafileOnImage(const TMetafile& metafile, QImage& image);
 // A new RGB32 image of the picture's size, filled with background, with the picture on it.
 QImage MetafileToImage(const TMetafile& metafile, const QColor& background = Qt::white);
 
+// The image as PNG bytes; empty when encoding fails. An image of at most 256 colours (as charts
+// are) is written with a palette: the same pixels read back, a third of the data to filter and
+// compress, and a smaller file. Other images are written in full colour as before.
+QByteArray ImageToPng(const QImage& image);
+
 // Exports; false when the file cannot be written.
 bool SaveMetafileToPng(const TMetafile& metafile, const QString& fileName);
 QByteArray MetafileToSvg(const TMetafile& metafile);

@@ -31,12 +31,10 @@ QByteArray MetafileToPictureBytes(const TMetafile& Picture, TPictureKind Kind) {
     QByteArray bytes;
     bool ok = false;
     switch (Kind) {
-    case TPictureKind::Png: {
-        QBuffer buffer(&bytes);
-        ok = buffer.open(QIODevice::WriteOnly) && MetafileToImage(Picture).save(&buffer, "PNG") &&
-             bytes.startsWith("\x89PNG");
+    case TPictureKind::Png:
+        bytes = ImageToPng(MetafileToImage(Picture));
+        ok = bytes.startsWith("\x89PNG");
         break;
-    }
     // A writer that stopped part-way leaves a document without its end: no file is better than
     // a truncated one.
     case TPictureKind::Svg:

@@ -5,14 +5,18 @@
 #include "core/series/legends_axis.h"
 #include "core/series/list_funcs.h"
 #include "core/text/cp1251.h"
+#include "core/text/number_text.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -456,6 +460,160 @@ TEST(ChartFileSave, UnreadableFilesThrowIOErrorAndChangeNothing) {
     EXPECT_EQ(ChartToBytes(chart.Params()), before);
 }
 
+// ---- long charts: points straight from and into the series' arrays ----
+
+// A chart whose points pass the 1 MiB pieces the file code moves: NaN, infinities, -0, a remapped
+// series, a hidden one and an empty one.
+void FillLongChart(TChartParts& Chart) {
+    Chart.Captions[0] = "long";
+    Chart.LegendsX.Add("x", 2.5);
+    Chart.LegendsY.Add(Cp("игрек"), -1);
+    TFuncForGraph* walk = Chart.AddSeries("walk", 1, {});
+    double v = 0;
+    std::uint32_t noise = 1;
+    for (int i = 0; i < 150000; ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        v += (noise >> 31) ? 0.1 : -0.1;
+        const double y = i == 7      ? std::numeric_limits<double>::quiet_NaN()
+                         : i == 8    ? std::numeric_limits<double>::infinity()
+                         : i == 9    ? -0.0
+                         : i == 1000 ? 5e-324
+                                     : v;
+        walk->AddPoint(i * 0.5, y);
+    }
+    TFuncForGraph* remapped = Chart.AddSeries("growth", 2, {});
+    for (int i = 0; i < 70000; ++i)
+        remapped->AddPoint(i, std::sin(i * 0.01));
+    remapped->SetYRemap(0, 100, -1, 1);
+    Chart.AddSeries("hidden", 3, {{1, 2}, {3, 4}})->SetVisible(false);
+    Chart.AddSeries("empty", 4, {});
+}
+
+TEST(ChartFileLong, SavedBytesAreTheLayoutOfThePointsAndTheSum) {
+    TempDir dir;
+    TChartParts chart;
+    FillLongChart(chart);
+    const fs::path path = dir.Path / "long.ctg";
+    SaveChartToFile(chart.Params(), path);
+    const std::vector<std::uint8_t> saved = ReadBytes(path);
+    ASSERT_EQ(saved, ChartToBytes(chart.Params()));
+    ASSERT_EQ(saved.size(), ChartFileSize(chart.Params()));
+    // Points: per series its Y values as the series reports them, then its X values.
+    std::size_t at = 4820 + 56 * 2 + 68 * 4;
+    for (int s = 1; s <= chart.Funcs.Count(); ++s) {
+        const TFuncForGraph& f = *chart.Funcs.Items(s);
+        for (int i = 1; i <= f.Count(); ++i, at += 8) {
+            const double y = f.GetY(i);
+            ASSERT_EQ(std::memcmp(saved.data() + at, &y, 8), 0) << "series " << s << " Y " << i;
+        }
+        for (int i = 1; i <= f.Count(); ++i, at += 8)
+            ASSERT_EQ(DoubleAt(saved, at), f.GetX(i)) << "series " << s << " X " << i;
+    }
+    ASSERT_EQ(at + 4, saved.size());
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i + 4 < saved.size(); ++i)
+        sum += saved[i];
+    EXPECT_EQ(static_cast<std::uint32_t>(I32At(saved, at)), sum);
+}
+
+TEST(ChartFileLong, FileLoadGivesWhatTheBlockReaderGives) {
+    TempDir dir;
+    TChartParts chart;
+    FillLongChart(chart);
+    const fs::path path = dir.Path / "long.ctg";
+    SaveChartToFile(chart.Params(), path);
+    const std::vector<std::uint8_t> saved = ReadBytes(path);
+
+    TChartParts fromFile;
+    LoadChartFromFile(path, fromFile.Params());
+    TChartParts fromBlock;
+    ReadChartBuffer(saved.data(), saved.size(), fromBlock.Params());
+    EXPECT_EQ(ChartToBytes(fromFile.Params()), saved);
+    EXPECT_EQ(ChartToBytes(fromBlock.Params()), saved);
+    ASSERT_EQ(fromFile.Funcs.Count(), 4);
+    EXPECT_FALSE(fromFile.Funcs.Items(3)->Visible());
+    EXPECT_FALSE(fromFile.Funcs.Items(2)->HasYRemap()) << "remapped values come back as plain Y";
+    EXPECT_EQ(fromFile.Funcs.Items(2)->GetY(101), chart.Funcs.Items(2)->GetY(101));
+    EXPECT_TRUE(std::signbit(fromFile.Funcs.Items(1)->GetY(10)));
+    EXPECT_TRUE(fromFile.Funcs.Items(1)->XAscending());
+}
+
+TEST(ChartFileLong, FileLoadReportsDamageAsTheBlockReaderDoes) {
+    TempDir dir;
+    TChartParts chart;
+    FillLongChart(chart);
+    const std::vector<std::uint8_t> good = ChartToBytes(chart.Params());
+    const std::size_t header1 = 4820 + 56 * 2;
+    std::vector<std::vector<std::uint8_t>> damaged;
+    for (std::size_t offset : {0u, 9u, 10u, 2259u, 4820u, 4900u, 5300u, 100000u, 2000000u}) {
+        damaged.push_back(good);
+        damaged.back()[offset] ^= 0x10; // a changed byte
+    }
+    for (std::size_t offset :
+         {std::size_t{10}, std::size_t{14}, std::size_t{18}, header1 + 52, header1 + 68 + 52}) {
+        for (std::int32_t lie : {-1, 1, 70001, 1 << 30}) {
+            damaged.push_back(good);
+            PutI32At(damaged.back(), offset, lie); // a count that does not fit ...
+            damaged.push_back(damaged.back());
+            Reseal(damaged.back()); // ... with and without a sum that fits it
+        }
+    }
+    // A lie that happens to tell the truth is no damage.
+    std::erase(damaged, good);
+    for (long cut : {-1L, -16L, -100000L, 1L, 4096L}) {
+        damaged.push_back(good);
+        damaged.back().resize(static_cast<std::size_t>(static_cast<long>(good.size()) + cut));
+        damaged.push_back(damaged.back());
+        Reseal(damaged.back());
+    }
+    auto messageOf = [&](auto Load) {
+        TChartParts target;
+        target.AddSeries("keep", 1, {{1, 1}});
+        const std::vector<std::uint8_t> before = ChartToBytes(target.Params());
+        std::string message = "accepted";
+        try {
+            Load(target);
+        } catch (const EChartFile& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(ChartToBytes(target.Params()), before) << "the chart changed";
+        return message;
+    };
+    const fs::path path = dir.Path / "damaged.ctg";
+    for (std::size_t k = 0; k < damaged.size(); ++k) {
+        SCOPED_TRACE(k);
+        WriteBytes(path, damaged[k]);
+        const std::string fromBlock = messageOf([&](TChartParts& t) {
+            ReadChartBuffer(damaged[k].data(), damaged[k].size(), t.Params());
+        });
+        const std::string fromFile =
+            messageOf([&](TChartParts& t) { LoadChartFromFile(path, t.Params()); });
+        EXPECT_NE(fromBlock, "accepted");
+        EXPECT_EQ(fromFile, fromBlock);
+    }
+}
+
+TEST(ChartChecksum, SumsEveryByteWhateverTheLengthAndStart) {
+    std::vector<std::uint8_t> bytes(5000);
+    std::uint32_t noise = 5;
+    for (auto& b : bytes) {
+        noise = noise * 1664525u + 1013904223u;
+        b = static_cast<std::uint8_t>(noise >> 24);
+    }
+    for (std::size_t start : {0u, 1u, 7u, 15u}) {
+        for (std::size_t length : {0u, 1u, 63u, 64u, 65u, 1000u, 4985u}) {
+            std::uint32_t sum = 0;
+            for (std::size_t i = start; i < start + length; ++i)
+                sum += bytes[i];
+            EXPECT_EQ(ChartChecksum(bytes.data() + start, length), sum);
+        }
+    }
+    // 32-bit wrap-around: 17 million bytes of 0xFF pass 2^32.
+    const std::vector<std::uint8_t> ones(17u << 20, 0xFF);
+    EXPECT_EQ(ChartChecksum(ones.data(), ones.size()),
+              static_cast<std::uint32_t>(std::uint64_t{0xFF} * ones.size()));
+}
+
 // ---- text export ----
 
 TEST(ChartDataText, ShorterSeriesArePaddedAndEveryLineEndsWithSemicolon) {
@@ -510,6 +668,50 @@ TEST(ChartDataText, NumbersUseTheGeneralTextWithTheSeparator) {
         chart.AddSeries("s", 1, {{c.X, c.Y}});
         EXPECT_EQ(ChartDataText(chart.Funcs, c.Separator),
                   std::string("s_X;s_Y;\r\n") + c.Line + "\r\n");
+    }
+}
+
+// The export as it was always made: a string per line, numbers by FormatGeneral.
+std::string DataTextLineByLine(TListFuncs& Funcs, char Separator) {
+    int rows = 0;
+    for (int s = 1; s <= Funcs.Count(); ++s)
+        rows = std::max(rows, Funcs.Items(s)->Count());
+    std::vector<std::string> lines(static_cast<std::size_t>(rows) + 1);
+    for (int s = 1; s <= Funcs.Count(); ++s) {
+        const TFuncForGraph& f = *Funcs.Items(s);
+        lines[0] += f.Name + "_X;" + f.Name + "_Y;";
+        for (int j = 1; j <= rows; ++j)
+            lines[static_cast<std::size_t>(j)] +=
+                j <= f.Count() ? text::FormatGeneral(f.GetX(j), Separator) + ";" +
+                                     text::FormatGeneral(f.GetY(j), Separator) + ";"
+                               : " ; ;";
+    }
+    std::string out;
+    for (const std::string& line : lines)
+        out += line + "\r\n";
+    return out;
+}
+
+TEST(ChartDataText, LongExportIsTheLineByLineText) {
+    TempDir dir;
+    TChartParts chart;
+    FillLongChart(chart);
+    // Values of every magnitude, with the exponent form on both sides.
+    TFuncForGraph* wide = chart.AddSeries("wide", 5, {});
+    std::uint64_t noise = 3;
+    for (int i = 0; i < 40000; ++i) {
+        noise = noise * 6364136223846793005ull + 1442695040888963407ull;
+        wide->AddPoint(
+            std::ldexp(static_cast<double>(noise >> 11), static_cast<int>(noise % 140) - 110),
+            -static_cast<double>(noise % 1000003) / 7.0);
+    }
+    for (char separator : {'.', ','}) {
+        const std::string expected = DataTextLineByLine(chart.Funcs, separator);
+        EXPECT_TRUE(ChartDataText(chart.Funcs, separator) == expected) << separator;
+        const fs::path path = dir.Path / "long.txt";
+        SaveDataToText(chart.Funcs, path, separator);
+        const std::vector<std::uint8_t> bytes = ReadBytes(path);
+        EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == expected) << separator;
     }
 }
 

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -126,6 +129,52 @@ TEST(FormatGeneral, FifteenDigitsNoTrailingZeros) {
         SCOPED_TRACE(testing::Message() << "value " << c.value);
         EXPECT_EQ(FormatGeneral(c.value, '.'), c.expected);
         EXPECT_EQ(FormatGeneral(c.value, ','), WithComma(c.expected));
+        char buf[GeneralTextMax];
+        EXPECT_EQ(std::string(buf, WriteGeneral(buf, c.value, ',')), WithComma(c.expected));
+    }
+}
+
+// The export's writer against the string form, on values chosen to sit on every rounding edge:
+// halfway between 15-digit numbers, just beside the exponent-form limits, at the ends of its
+// integer-only range, and a spread of random values of every magnitude.
+TEST(WriteGeneral, GivesTheGeneralTextForEveryValue) {
+    std::vector<double> values;
+    const double inf = std::numeric_limits<double>::infinity();
+    auto around = [&](double v) {
+        double lo = v, hi = v;
+        values.push_back(v);
+        values.push_back(-v);
+        for (int k = 0; k < 3; ++k) {
+            lo = std::nextafter(lo, -inf);
+            hi = std::nextafter(hi, inf);
+            values.insert(values.end(), {lo, hi, -lo, -hi});
+        }
+    };
+    for (int e = -330; e <= 310; ++e) {
+        around(std::pow(10.0, e));
+        around(5 * std::pow(10.0, e)); // a halfway digit after the first
+    }
+    for (int e = -20; e <= 60; ++e)
+        around(std::ldexp(1.0, e)); // the ends of the integer-only range and beyond
+    for (const char* text :
+         {"0.000100000000000000005", "999999999999999.5", "0.0000999999999999995",
+          "1.000000000000005", "2.675", "1.0000000000000050000001", "12345678901234.03125",
+          "72057594037927935", "72057594037927936"})
+        around(std::strtod(text, nullptr));
+    std::mt19937_64 rng(99);
+    for (int i = 0; i < 200000; ++i) {
+        // Random bits over the whole range, and random values with few digits (ties are common).
+        values.push_back(std::bit_cast<double>(rng()));
+        const double digits = static_cast<double>(rng() % 100000000000000000ull);
+        values.push_back(digits * std::pow(10.0, static_cast<int>(rng() % 40) - 30));
+    }
+    values.insert(values.end(), {0.0, -0.0, inf, -inf, std::numeric_limits<double>::quiet_NaN()});
+    char buf[GeneralTextMax];
+    for (double v : values) {
+        for (char separator : {'.', ','}) {
+            const std::string written(buf, WriteGeneral(buf, v, separator));
+            ASSERT_EQ(written, FormatGeneral(v, separator)) << "value " << v;
+        }
     }
 }
 

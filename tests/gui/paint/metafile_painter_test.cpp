@@ -568,5 +568,36 @@ TEST_F(PaintTest, APictureLargerThanTheImageStaysInsideItsPixels) {
     EXPECT_TRUE(none.isNull());
 }
 
+TEST(ImageToPng, SamePixelsWithAPaletteWhenTheImageHasFewColours) {
+    struct Case {
+        const char* what;
+        int colours;
+        QImage::Format format;
+        bool palette; // read back as a palette image
+    };
+    const Case cases[] = {
+        {"a chart's few colours", 7, QImage::Format_RGB32, true},
+        {"exactly 256", 256, QImage::Format_RGB32, true},
+        {"257: full colour", 257, QImage::Format_RGB32, false},
+        {"another format", 12, QImage::Format_RGB888, true},
+        {"transparency: full colour", 3, QImage::Format_ARGB32, false},
+    };
+    for (const Case& c : cases) {
+        QImage image(61, 37, c.format);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const int k = (x * 7 + y * 61) % c.colours;
+                image.setPixel(x, y, qRgba(k & 0xFF, (k * 37) & 0xFF, k >> 8, k % 2 ? 128 : 255));
+            }
+        const QByteArray png = ImageToPng(image);
+        ASSERT_FALSE(png.isEmpty()) << c.what;
+        const QImage back = QImage::fromData(png, "PNG");
+        EXPECT_EQ(back.format() == QImage::Format_Indexed8, c.palette) << c.what;
+        EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32),
+                  image.convertToFormat(QImage::Format_ARGB32))
+            << c.what;
+    }
+}
+
 } // namespace
 } // namespace kestrom

@@ -1,0 +1,6 @@
+# gnuplot: the random walk of DATA (float64 pairs x, y) as one line into a 936 x 515 PNG OUT.
+#   gnuplot -e "data='walk.bin'; out='walk.png'" walk.gp
+set terminal png size 936,515
+set output out
+unset key
+plot data binary format='%float64%float64' using 1:2 with lines linewidth 1

@@ -1,0 +1,348 @@
+// The renderer draws long series reduced: a line keeps the first, lowest, highest and last point
+// of each pixel column, only the visible part of an ascending series is visited, and markers and
+// columns are drawn once per distinct position. These tests hold the pictures to those of drawing
+// every point, replayed by the same one-pixel rasterizer.
+#include "../../core/draw/draw_support.h"
+#include "gui/paint/metafile_painter.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace kestrom {
+namespace {
+
+using drawtest::TChart;
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+// The series as they were always drawn: every point mapped by the renderer's own mapping, one
+// polyline through all of them, a marker or a column at every point.
+void DrawEveryPoint(TChart& Chart, TMetafile& Out) {
+    TCanvasWMF canvas(Out, Chart.Metrics);
+    const TGraphLayout& layout = Chart.Graph.GetLayout();
+    canvas.ClipToRect(layout.PlotLeft, layout.PlotTop, layout.PlotLeft + layout.PlotWidth,
+                      layout.PlotTop + layout.PlotHeight);
+    for (int s = 1; s <= Chart.Funcs.Count(); ++s) {
+        TFuncForGraph& f = *Chart.Funcs.Items(s);
+        if (!f.Visible() || f.Count() == 0)
+            continue;
+        const TFuncStyle style = Chart.Env.FuncStyles[f.StyleIndex];
+        if (style.PointStyle == pstColumns) {
+            canvas.Pen = {style.LineColor, TPenStyle::psSolid, 1};
+            canvas.Brush = {style.PointColor, TBrushStyle::bsSolid};
+            const int n = f.Count();
+            const double w = n == 1 ? f.MaxX() - f.MinX() : (f.MaxX() - f.MinX()) / (n - 1);
+            const std::int32_t base = Chart.Graph.WorldToPixelY(f.RemapY(0.0)) - 1;
+            for (int i = 1; i <= n; ++i) {
+                const TFuncPoint p = f.GetPoint(i);
+                if (f.OnPointColor) {
+                    TColorRef c = canvas.Brush.Color;
+                    f.OnPointColor(c, p.X);
+                    canvas.Pen.Color = canvas.Brush.Color = c;
+                }
+                const std::int32_t left = Chart.Graph.WorldToPixelX(p.X);
+                std::int32_t right = Chart.Graph.WorldToPixelX(p.X + w);
+                if (right <= left)
+                    right = left + 1;
+                canvas.Rectangle(left, Chart.Graph.WorldToPixelY(p.Y), right, base);
+            }
+            continue;
+        }
+        std::vector<TPoint> pixels;
+        for (int i = 1; i <= f.Count(); ++i) {
+            const TFuncPoint p = f.GetPoint(i);
+            pixels.push_back({Chart.Graph.WorldToPixelX(p.X), Chart.Graph.WorldToPixelY(p.Y)});
+        }
+        const TPenStyle pen =
+            style.LineStyle <= 6 ? static_cast<TPenStyle>(style.LineStyle) : TPenStyle::psSolid;
+        canvas.Pen = {style.LineColor, pen, style.LineWidth};
+        canvas.Brush = {Chart.Env.ColorPlotBack, TBrushStyle::bsClear};
+        canvas.SetBackColor(Chart.Env.ColorPlotBack);
+        if (pen != TPenStyle::psClear)
+            canvas.Polyline(pixels);
+        canvas.Pen = {style.LineColor, TPenStyle::psSolid, 1};
+        canvas.Brush = {style.PointColor, TBrushStyle::bsSolid};
+        for (const TPoint& p : pixels)
+            TCustomGraph::DrawPointMarker(canvas, p.X, p.Y, style);
+    }
+}
+
+// Pixels that differ between the chart as drawn and as drawn point by point ("" when none).
+std::string PictureDifference(TChart& Chart) {
+    Chart.Draw();
+    const QImage drawn = MetafileToImage(Chart.Picture);
+    TMetafile frame(Chart.Picture.Width(), Chart.Picture.Height());
+    for (const TMfRecord& r : Chart.Picture.Records()) {
+        if (std::holds_alternative<TMfClipRect>(r))
+            break;
+        frame.Add(TMfRecord(r));
+    }
+    TMetafile everyPoint(Chart.Picture.Width(), Chart.Picture.Height());
+    DrawEveryPoint(Chart, everyPoint);
+    QImage expected = MetafileToImage(frame);
+    PaintMetafileOnImage(everyPoint, expected);
+    int differ = 0;
+    std::string first;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (drawn.pixel(x, y) != expected.pixel(x, y) && differ++ == 0)
+                first = " first at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    return differ == 0 ? "" : std::to_string(differ) + " pixels differ," + first;
+}
+
+std::size_t LinePoints(const TChart& Chart) {
+    std::size_t n = 0;
+    for (const auto& line : Chart.Picture.RecordsOf<TMfPolyline>())
+        n += line.Points.size();
+    return n;
+}
+
+class SeriesReductionTest : public ::testing::Test {
+protected:
+    TChart Chart;
+    std::mt19937_64 Rng{11};
+
+    void SetUp() override {
+        TFuncStyle& s = Chart.Style(1);
+        s.LineColor = 0x000000FF;
+        s.PointColor = 0x0000FF00;
+        s.LineStyle = pseSolid;
+        s.LineWidth = 1;
+        s.PointStyle = pstNone;
+        s.PointWidth = 2;
+        s.PointHeight = 2;
+        Chart.Env.ColorPlotBack = 0x00E0E0E0;
+    }
+
+    TFuncForGraph& Series(const std::vector<std::pair<double, double>>& Points) {
+        Chart.Funcs.Clear();
+        TFuncForGraph& f = *Chart.Funcs.AddNew();
+        f.StyleIndex = 1;
+        for (const auto& [x, y] : Points)
+            f.AddPoint(x, y);
+        return f;
+    }
+
+    // The window of the whole series, or the given part of it.
+    void FitWindow(TFuncForGraph& F, double FromX = 0, double ToX = 1, double FromY = 0,
+                   double ToY = 1) {
+        const double w = F.MaxX() - F.MinX();
+        const double h = F.MaxY() - F.MinY();
+        Chart.SetWindow(F.MinX() + FromX * w, F.MinX() + ToX * w, F.MinY() + FromY * h,
+                        F.MinY() + ToY * h);
+    }
+
+    std::vector<std::pair<double, double>> RandomWalk(int N, double Step = 1) {
+        std::vector<std::pair<double, double>> out;
+        double v = 0;
+        for (int i = 0; i < N; ++i) {
+            v += (Rng() & 1) ? Step : -Step;
+            out.push_back({static_cast<double>(i), v});
+        }
+        return out;
+    }
+};
+
+TEST_F(SeriesReductionTest, LinesAreThePixelsOfEverySegment) {
+    struct Case {
+        const char* what;
+        std::function<std::vector<std::pair<double, double>>()> points;
+        double fromX, toX, fromY, toY; // the window as parts of the bounds
+        bool reduced;                  // few points per column reach the display list
+    };
+    const double nan = kNaN, inf = kInf;
+    const Case cases[] = {
+        {"random walk", [&] { return RandomWalk(20000); }, 0, 1, 0, 1, true},
+        {"random walk, X window inside", [&] { return RandomWalk(20000); }, 0.3, 0.45, 0, 1, true},
+        {"random walk, both windows inside", [&] { return RandomWalk(20000); }, 0.1, 0.9, 0.4, 0.6,
+         true},
+        {"random walk, window right of the data", [&] { return RandomWalk(5000); }, 1.2, 1.5, 0, 1,
+         true},
+        {"random walk, window left of the data", [&] { return RandomWalk(5000); }, -0.5, -0.2, 0, 1,
+         true},
+        {"sawtooth",
+         [&] {
+             std::vector<std::pair<double, double>> p;
+             for (int i = 0; i < 30000; ++i)
+                 p.push_back({i * 0.01, (i % 7) * 13.0});
+             return p;
+         },
+         0, 1, 0, 1, true},
+        {"steep and flat runs",
+         [&] {
+             std::vector<std::pair<double, double>> p;
+             for (int i = 0; i < 9000; ++i)
+                 p.push_back({i * 1.0, i < 3000 ? 5.0 : i < 3010 ? (i - 3000) * 100.0 : 1000.0});
+             return p;
+         },
+         0, 1, 0, 1, true},
+        {"points on column boundaries", // 64 points a pixel, one of them on its left edge
+         [&] {
+             std::vector<std::pair<double, double>> p;
+             for (int i = 0; i <= 199 * 64; ++i)
+                 p.push_back({i / 64.0, static_cast<double>(Rng() % 100)});
+             return p;
+         },
+         0, 1, 0, 1, true},
+        {"NaN and infinite values",
+         [&] {
+             auto p = RandomWalk(20000);
+             for (int i = 5; i < 20000; i += 997)
+                 p[static_cast<std::size_t>(i)].second = i % 3 == 0 ? nan : i % 3 == 1 ? inf : -inf;
+             return p;
+         },
+         0, 1, 0, 1, true},
+        {"reversed X",
+         [&] {
+             auto p = RandomWalk(20000);
+             for (auto& q : p)
+                 q.first = -q.first;
+             return p;
+         },
+         0, 1, 0, 1, true},
+        {"unsorted X",
+         [&] {
+             auto p = RandomWalk(3000);
+             for (auto& q : p)
+                 q.first = static_cast<double>(Rng() % 1000);
+             return p;
+         },
+         0, 1, 0, 1, false},
+        {"NaN and infinite X",
+         [&] {
+             auto p = RandomWalk(20000);
+             p[100].first = nan;
+             p[200].first = inf;
+             p[19000].first = -inf;
+             return p;
+         },
+         0, 1, 0, 1, true},
+        {"short series, many points a column",
+         [&] {
+             std::vector<std::pair<double, double>> p;
+             for (int i = 0; i < 1000; ++i)
+                 p.push_back({std::floor(i / 50.0), static_cast<double>(Rng() % 9)});
+             return p;
+         },
+         0, 1, 0, 1, true},
+    };
+    for (const Case& c : cases) {
+        TFuncForGraph& f = Series(c.points());
+        f.MinX(); // bounds before the window is taken from them
+        FitWindow(f, c.fromX, c.toX, c.fromY, c.toY);
+        EXPECT_EQ(PictureDifference(Chart), "") << c.what;
+        if (c.reduced) {
+            EXPECT_LE(LinePoints(Chart), 4u * 205 + 8) << c.what << ": not reduced";
+        }
+    }
+}
+
+TEST_F(SeriesReductionTest, LineEndingInsideADenseColumnKeepsItsLastPixelExact) {
+    // Whether the line's very last pixel is painted depends on where the walk went before it in
+    // its column; random endings on few columns try every way, through the index (long
+    // ascending series) and through the full pass (short ones).
+    for (int round = 0; round < 300; ++round) {
+        const int n = round % 2 ? 1200 + static_cast<int>(Rng() % 400) : 40 + round;
+        const int perColumn = 5 + static_cast<int>(Rng() % 60);
+        const int rows = 2 + static_cast<int>(Rng() % 8);
+        std::vector<std::pair<double, double>> p;
+        for (int i = 0; i < n; ++i)
+            p.push_back({static_cast<double>(i / perColumn), static_cast<double>(Rng() % rows)});
+        Series(p);
+        Chart.SetWindow(0, 199, 0, 99);
+        ASSERT_EQ(PictureDifference(Chart), "") << "round " << round;
+    }
+    // The walk 0, 5, 3, 5 ends on its highest row, which it had left before: painted.
+    Series({{0, 0}, {1, 9}, {1, 4}, {1, 6}, {1, 2}, {1, 4}, {1, 9}});
+    Chart.SetWindow(0, 199, 0, 99);
+    EXPECT_EQ(PictureDifference(Chart), "");
+}
+
+TEST_F(SeriesReductionTest, RemappedSeriesIsReducedThroughTheStoredOrder) {
+    TFuncForGraph& f = Series(RandomWalk(20000, 0.25));
+    f.SetYRemap(-50, 150, f.MinY(), f.MaxY());
+    Chart.SetWindow(0, 19999, -60, 160);
+    EXPECT_EQ(PictureDifference(Chart), "");
+    EXPECT_LE(LinePoints(Chart), 4u * 205 + 8);
+}
+
+TEST_F(SeriesReductionTest, DashedAndWidePensKeepEveryPoint) {
+    // A dash pattern runs on pixel by pixel along the whole line, so dropping a point would shift
+    // every dash after it; a wide pen has round ends that reach past its points. Such lines keep
+    // every point but those on the pixel of the point before.
+    auto everyPixel = [&](const TFuncForGraph& f) {
+        std::vector<TPoint> out;
+        for (int i = 1; i <= f.Count(); ++i) {
+            const TPoint p{Chart.Graph.WorldToPixelX(f.GetX(i)),
+                           Chart.Graph.WorldToPixelY(f.GetY(i))};
+            if (out.empty() || !(out.back() == p))
+                out.push_back(p);
+        }
+        return out;
+    };
+    struct Case {
+        std::uint8_t lineStyle;
+        std::uint8_t width;
+    };
+    for (const Case c : {Case{pseDash, 1}, Case{pseDot, 0}, Case{pseDashDot, 1},
+                         Case{pseDashDotDot, 1}, Case{pseSolid, 2}, Case{pseDash, 3}}) {
+        Chart.Style(1).LineStyle = c.lineStyle;
+        Chart.Style(1).LineWidth = c.width;
+        TFuncForGraph& f = Series(RandomWalk(5000));
+        FitWindow(f);
+        if (c.width <= 1) {
+            EXPECT_EQ(PictureDifference(Chart), "") << "line style " << int(c.lineStyle);
+        } else {
+            Chart.Draw();
+        }
+        const auto lines = Chart.Picture.RecordsOf<TMfPolyline>();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].Points, everyPixel(f))
+            << "line style " << int(c.lineStyle) << ", width " << int(c.width);
+    }
+}
+
+TEST_F(SeriesReductionTest, MarkersAndColumnsAreThoseOfEveryPoint) {
+    struct Case {
+        const char* what;
+        std::uint8_t pointStyle;
+        bool handler;
+        double fromX, toX;
+    };
+    const Case cases[] = {
+        {"squares", pstSquare, false, 0, 1},
+        {"circles", pstCircle, false, 0, 1},
+        {"stars, zoomed", pstStar, false, 0.4, 0.5},
+        {"triangles", pstTriangleUp, false, 0, 1},
+        {"columns", pstColumns, false, 0, 1},
+        {"columns, zoomed", pstColumns, false, 0.2, 0.3},
+        {"coloured columns", pstColumns, true, 0, 1},
+    };
+    for (const Case& c : cases) {
+        Chart.Style(1).PointStyle = c.pointStyle;
+        Chart.Style(1).LineStyle = pseClear; // markers alone
+        TFuncForGraph& f = Series(RandomWalk(6000));
+        if (c.handler)
+            f.OnPointColor = [](std::uint32_t& color, double x) {
+                if (static_cast<long>(x) % 7 == 0)
+                    color = 0x00FF00FF;
+                else if (static_cast<long>(x) % 5 == 0)
+                    color = 0x0000FFFF; // otherwise keeps the colour before
+            };
+        FitWindow(f, c.fromX, c.toX);
+        EXPECT_EQ(PictureDifference(Chart), "") << c.what;
+        // Only distinct positions reach the display list.
+        EXPECT_LT(Chart.Picture.Count(), 6000u) << c.what;
+    }
+}
+
+} // namespace
+} // namespace kestrom
