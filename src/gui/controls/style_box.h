@@ -4,12 +4,11 @@
 // included). The item index is the style's number; Stl and StlExt are two views of it. The samples
 // are recorded through the canvas and replayed like the chart, so each looks exactly like the grid
 // line it stands for. It picks a style; it does not know what the style is used for.
-#include <QComboBox>
-#include <QImage>
+#include "gui/controls/picture_combo_box.h"
 
 namespace kestrom {
 
-class TStyleBox : public QComboBox {
+class TStyleBox : public TPictureComboBox {
     Q_OBJECT
 public:
     // Height of an item in the list, in pixels.
@@ -32,8 +31,10 @@ public:
     // The sample of style Index drawn in an item of Width x Height pixels (DrawStyleItem).
     static QImage StyleItemImage(int Index, int Width, int Height);
 
-protected:
-    void paintEvent(QPaintEvent* Event) override;
+    QImage ItemImage(int Index, int Width, int Height) const override {
+        return StyleItemImage(Index, Width, Height);
+    }
+    int ListItemHeight() const override { return ItemHeight; }
 
 private:
     bool FExtendedStyle = false;

@@ -4,8 +4,8 @@
 // drop-down list of the twelve marker kinds drawn in the colours and sizes of the style being
 // edited. Pictures only; the dialogs decide what they show.
 #include "core/render/graph_environment.h"
+#include "gui/controls/picture_combo_box.h"
 
-#include <QComboBox>
 #include <QImage>
 #include <QString>
 
@@ -26,7 +26,7 @@ QString PointStyleItemText(int Kind);
 QImage PointStyleItemImage(const TFuncStyle& Style, int Kind, int Width, int Height,
                            const QFont& Font);
 
-class TPointStyleBox : public QComboBox {
+class TPointStyleBox : public TPictureComboBox {
     Q_OBJECT
 public:
     // Twelve items, marker kinds 0 .. 11, the first selected.
@@ -38,8 +38,8 @@ public:
     // Height of an item in the list: room for the largest marker and for the font.
     int ItemHeight() const;
 
-protected:
-    void paintEvent(QPaintEvent* Event) override;
+    QImage ItemImage(int Index, int Width, int Height) const override;
+    int ListItemHeight() const override { return ItemHeight(); }
 
 private:
     TFuncStyle FStyle;
