@@ -1,6 +1,7 @@
 #include "core/files/captions_file.h"
 #include "core/files/work_buf.h"
 #include "core/text/cp1251.h"
+#include "file_test_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -14,29 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CaptionsFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Dir = fs::temp_directory_path() /
-              ("kestrom_captions_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(Dir);
-        fs::create_directories(Dir);
-    }
-    void TearDown() override { fs::remove_all(Dir); }
-
-    fs::path Write(const std::string& Name, const std::string& Bytes) {
-        const fs::path path = Dir / Name;
-        std::ofstream(path, std::ios::binary) << Bytes;
-        return path;
-    }
-    static std::string Read(const fs::path& Path) {
-        std::ifstream in(Path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-    fs::path Dir;
-};
+class CaptionsFileTest : public TFileTestDir {};
 
 // "c0" .. "c<n-1>", each line ended by CR LF.
 std::string NumberedLines(int n) {

@@ -3,6 +3,7 @@
 #include "core/files/label_file.h"
 #include "core/text/cp1251.h"
 #include "core/text/number_text.h"
+#include "file_test_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -33,29 +34,7 @@ std::vector<std::pair<double, std::string>> Contents(const TLegendsAxis& List) {
     return out;
 }
 
-class LabelFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Dir = fs::temp_directory_path() /
-              ("kestrom_labels_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(Dir);
-        fs::create_directories(Dir);
-    }
-    void TearDown() override { fs::remove_all(Dir); }
-
-    fs::path Write(const std::string& Name, const std::string& Bytes) {
-        const fs::path path = Dir / Name;
-        std::ofstream(path, std::ios::binary) << Bytes;
-        return path;
-    }
-    static std::string Read(const fs::path& Path) {
-        std::ifstream in(Path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
-    fs::path Dir;
-};
+class LabelFileTest : public TFileTestDir {};
 
 TEST(GridCellsTest, SizesCellsAndWidths) {
     TGridCells cells(0, -4); // raised to 1 x 1

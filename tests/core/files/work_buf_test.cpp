@@ -1,4 +1,5 @@
 #include "core/files/work_buf.h"
+#include "file_test_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -113,25 +114,7 @@ TEST(WorkBufTest, TextLinesAndWidestLine) {
     EXPECT_FALSE(IsTextLine(" \t\x01"));
 }
 
-class WorkBufFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Dir = fs::temp_directory_path() /
-              ("kestrom_workbuf_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(Dir);
-        fs::create_directories(Dir);
-    }
-    void TearDown() override { fs::remove_all(Dir); }
-
-    fs::path Write(const std::string& Name, const std::string& Bytes) {
-        const fs::path path = Dir / Name;
-        std::ofstream(path, std::ios::binary) << Bytes;
-        return path;
-    }
-
-    fs::path Dir;
-};
+class WorkBufFileTest : public TFileTestDir {};
 
 TEST_F(WorkBufFileTest, LoadsUpTo65500BytesAndRefusesOneMore) {
     TWorkBuf buf;
