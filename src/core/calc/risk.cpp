@@ -29,15 +29,21 @@ constexpr double kFullTWRText = 1e15;
 void CheckRiskInputs(const TRiskInputs& Inputs) {
     const double P = Inputs.Trade.P;
     if (!(P >= 0.0 && P <= 100.0))
-        throw ERiskInput("Вероятность выигрыша должна быть от 0 до 100 %");
+        throw ERiskInput(TRiskField::Probability, "Вероятность выигрыша должна быть от 0 до 100 %");
     const double D = Inputs.DrawdownPercent;
     if (!(D > 0.0 && D <= 100.0))
-        throw ERiskInput("Просадка должна быть больше 0 и не больше 100 %");
+        throw ERiskInput(TRiskField::Drawdown, "Просадка должна быть больше 0 и не больше 100 %");
     const double A = Inputs.RiskPercent;
     if (!(A >= 0.0 && A <= 100.0))
-        throw ERiskInput("Риск должен быть от 0 до 100 %");
+        throw ERiskInput(TRiskField::Risk, "Риск должен быть от 0 до 100 %");
     if (std::isnan(Inputs.Threshold))
-        throw ERiskInput("Порог TWR должен быть числом");
+        throw ERiskInput(TRiskField::Threshold, "Порог TWR должен быть числом");
+}
+
+void CheckRiskFits(int N) {
+    // The weights of the win counts and the drawdown's sums over the trades.
+    if (N > 0)
+        CheckMemoryFits((static_cast<std::uint64_t>(N) + 1) * 8 * sizeof(double));
 }
 
 double RiskOptimalF(const TCalcInputs& Inputs, TProgress* Progress) {
@@ -111,9 +117,7 @@ TRiskLimit FindRiskLimit(const std::vector<double>& CurveOnGrid, double Alpha,
 TRiskResult RunRisk(const TRiskInputs& Inputs, TProgress* Progress) {
     CheckRiskInputs(Inputs);
     const TCalcInputs& trade = Inputs.Trade;
-    // The weights of the win counts and the drawdown's sums over the trades, before any of it.
-    if (trade.N > 0)
-        CheckMemoryFits((static_cast<std::uint64_t>(trade.N) + 1) * 8 * sizeof(double));
+    CheckRiskFits(trade.N);
     const double W = trade.W, L = trade.L, D = Inputs.DrawdownPercent;
     const int N = trade.N;
     const double p = WinProbability(trade.P);

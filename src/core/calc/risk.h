@@ -18,10 +18,17 @@ namespace kestrom {
 
 class TProgress;
 
+// The input an ERiskInput is about.
+enum class TRiskField { Probability, Drawdown, Risk, Threshold };
+
 // Inputs that make no sense for the risk (a probability outside 0 … 100 %, a drawdown of 0 %).
 class ERiskInput : public Exception {
 public:
-    using Exception::Exception;
+    ERiskInput(TRiskField Field, const std::string& Message) : Exception(Message), FField(Field) {}
+    TRiskField Field() const { return FField; }
+
+private:
+    TRiskField FField;
 };
 
 struct TRiskInputs {
@@ -33,6 +40,8 @@ struct TRiskInputs {
 
 // Throws ERiskInput with the message for the first input out of its range.
 void CheckRiskInputs(const TRiskInputs& Inputs);
+// Throws EMemoryGuard when the work for N trades cannot be held, before anything is allocated.
+void CheckRiskFits(int N);
 
 // The figures at one fraction.
 struct TRiskAt {

@@ -34,10 +34,20 @@ constexpr const char* kCaptionTWR = "Квантили TWR: 5, 25, 50, 75, 95 %";
 constexpr const char* kCaptionTWRAxis = "ln TWR";
 constexpr const char* kCaptionDD = "Вероятность просадки и убытка";
 constexpr const char* kCaptionDDAxis = "%";
+constexpr const char* kCaptionF = "f";
 
 void SetCaption(TGraphState& Chart, int Index, const char* Text) {
     Chart.Captions[static_cast<std::size_t>(Index)] = text::Utf8ToCp1251(Text);
     Chart.Environment.ShowCaptions[Index] = 1;
+}
+
+// A step of 1, 2 or 5 times a power of ten that splits Top into at most five parts.
+double NiceStep(double Top) {
+    const double power = std::pow(10.0, std::floor(std::log10(Top)));
+    for (const double m : {1.0, 2.0, 5.0, 10.0})
+        if (Top / (m * power) <= 5.0)
+            return m * power;
+    return 10.0 * power;
 }
 
 void Vertical(TFuncForGraph& Marker, double F, double Low, double High) {
@@ -76,12 +86,20 @@ TRiskCharts::TRiskCharts(TGraphState& GraphRiskTWR, TGraphState& GraphRiskDD)
         for (std::size_t m = 0; m < kMarkerLooks.size(); ++m)
             FMarkers[static_cast<std::size_t>(chart) * 4 + m] = AddStyledSeries(
                 chart == 0 ? GraphRiskTWR : GraphRiskDD, SeriesNamesMarkers[m], kMarkerLooks[m]);
-    for (TGraphState* chart : {&GraphRiskTWR, &GraphRiskDD})
+    for (TGraphState* chart : {&GraphRiskTWR, &GraphRiskDD}) {
         chart->Environment.ShowLegends = true;
+        // Two charts share the page: the legend needs the room the right-hand numbers took.
+        chart->Environment.ShowMarksYRight = false;
+        SetCaption(*chart, kCaptionBottom1, kCaptionF);
+    }
     SetCaption(GraphRiskTWR, kCaptionTop1, kCaptionTWR);
     SetCaption(GraphRiskTWR, kCaptionLeft, kCaptionTWRAxis);
     SetCaption(GraphRiskDD, kCaptionTop1, kCaptionDD);
     SetCaption(GraphRiskDD, kCaptionLeft, kCaptionDDAxis);
+    // Probabilities read best in tens of percent.
+    GraphRiskDD.Environment.AutoTicksY = false;
+    GraphRiskDD.Environment.TickStartY.Set(0.0);
+    GraphRiskDD.Environment.TickStepY.Set(10.0);
     RememberSerials();
 }
 
@@ -145,7 +163,7 @@ void TRiskCharts::Fill(const TRiskResult& Result) {
             }
         }
     }
-    // Symmetric about 0 up to the highest band, so the bands near the optimal F keep their room
+    // Symmetric about 0 up to the highest band (rounded up), so the bands near the optimal F keep their room
     // while the lower ones fall away towards f = 1. A run that never gains takes the spread of
     // the median over the small fractions instead.
     double range = top;
@@ -159,10 +177,16 @@ void TRiskCharts::Fill(const TRiskResult& Result) {
         if (!(range > 0.0))
             range = 1.0;
     }
+    // Rounded up to whole ticks, which then read as plain numbers.
+    const double step = NiceStep(range);
+    range = std::ceil(range / step) * step;
     TGraphEnvironment& env = FGraphTWR->Environment;
     env.RangeMinY.Set(-range);
     env.RangeMaxY.Set(range);
     env.AutoScaleY = false;
+    env.AutoTicksY = false;
+    env.TickStartY.Set(-range);
+    env.TickStepY.Set(step);
 
     FDrawdownRisk->Clear();
     FLossRisk->Clear();

@@ -119,22 +119,29 @@ TEST(RiskTest, TWRTexts) {
 TEST(RiskTest, InputsOutOfRangeAreRefusedWithTheirMessages) {
     struct Case {
         TRiskInputs In;
+        TRiskField Field;
         const char* Message;
     };
     for (const Case& c : std::vector<Case>{
-             {Inputs(2, -1, 120, 40, 50, 5), "Вероятность выигрыша должна быть от 0 до 100 %"},
-             {Inputs(2, -1, 50, 40, 0, 5), "Просадка должна быть больше 0 и не больше 100 %"},
-             {Inputs(2, -1, 50, 40, 101, 5), "Просадка должна быть больше 0 и не больше 100 %"},
-             {Inputs(2, -1, 50, 40, 50, -1), "Риск должен быть от 0 до 100 %"},
+             {Inputs(2, -1, 120, 40, 50, 5), TRiskField::Probability,
+              "Вероятность выигрыша должна быть от 0 до 100 %"},
+             {Inputs(2, -1, 50, 40, 0, 5), TRiskField::Drawdown,
+              "Просадка должна быть больше 0 и не больше 100 %"},
+             {Inputs(2, -1, 50, 40, 101, 5), TRiskField::Drawdown,
+              "Просадка должна быть больше 0 и не больше 100 %"},
+             {Inputs(2, -1, 50, 40, 50, -1), TRiskField::Risk, "Риск должен быть от 0 до 100 %"},
          }) {
         try {
             RunRisk(c.In);
             ADD_FAILURE() << c.Message;
         } catch (const ERiskInput& e) {
             EXPECT_STREQ(e.what(), c.Message);
+            EXPECT_EQ(e.Field(), c.Field);
         }
     }
     EXPECT_THROW(RunRisk(Inputs(2, -1, 50, 2000000000, 50, 5)), EMemoryGuard);
+    EXPECT_THROW(CheckRiskFits(2000000000), EMemoryGuard);
+    EXPECT_NO_THROW(CheckRiskFits(1000000));
 }
 
 TEST(RiskTest, ProgressRisesThroughThePartsAndACancelStops) {
