@@ -163,9 +163,9 @@ void TRiskCharts::Fill(const TRiskResult& Result) {
             }
         }
     }
-    // Symmetric about 0 up to the highest band (rounded up), so the bands near the optimal F keep their room
-    // while the lower ones fall away towards f = 1. A run that never gains takes the spread of
-    // the median over the small fractions instead.
+    // Symmetric about 0 up to the highest band (rounded up), so the bands near the optimal F keep
+    // their room while the lower ones fall away towards f = 1. A run that never gains takes the
+    // spread of the median over the small fractions instead.
     double range = top;
     if (!(range > 0.0)) {
         range = 0.0;
