@@ -85,11 +85,18 @@ TEST_F(RiskChartsTest, EvaluateFillsTheCurvesTheMarkersAndASymmetricYRange) {
     EXPECT_EQ(Charts->FuncDrawdownRisk().GetY(300), 100.0 * result.Drawdown[299].Value);
     EXPECT_EQ(Charts->FuncLossRisk().GetY(300), 100.0 * result.Terminal[299].LossProbability);
 
+    // Symmetric about 0, the highest band (7.08…) rounded up to whole ticks of 2.
     const TGraphEnvironment& env = TWR.Environment;
+    EXPECT_NEAR(Charts->FuncQuantile(4).MaxY(), 7.08, 0.01);
+    const double top = 8.0;
     EXPECT_FALSE(env.AutoScaleY);
-    const double top = Charts->FuncQuantile(4).MaxY();
     EXPECT_EQ(env.RangeMaxY.Get(), top);
     EXPECT_EQ(env.RangeMinY.Get(), -top);
+    EXPECT_FALSE(env.AutoTicksY);
+    EXPECT_EQ(env.TickStartY.Get(), -top);
+    EXPECT_EQ(env.TickStepY.Get(), 2.0);
+    EXPECT_FALSE(DD.Environment.AutoTicksY);
+    EXPECT_EQ(DD.Environment.TickStepY.Get(), 10.0);
     const std::vector<double> at = {result.OptimalF, result.OptimalF / 2.0, result.OptimalF / 4.0,
                                     result.DrawdownLimit.F};
     for (int m = 0; m < 4; ++m) {
@@ -139,6 +146,16 @@ TEST_F(RiskChartsTest, RuinedRunsLeaveTheBandAndAFailedJobChangesNothing) {
     EXPECT_THROW(Charts->FinishRisk(*stopped, nullptr), ECancelled);
     EXPECT_EQ(Ys(Charts->FuncQuantile(2)), band);
     EXPECT_EQ(TWR.Environment.RangeMaxY.Get(), range);
+}
+
+TEST_F(RiskChartsTest, ARunThatNeverGainsTakesItsRangeFromTheMedianOfSmallFractions) {
+    TRiskInputs poor;
+    poor.Trade.P = 2.0; // even the 95 % band loses from the first f on
+    Charts->Evaluate(poor, '.');
+    EXPECT_EQ(Charts->FuncQuantile(4).MaxY(), 0.0);
+    // The median at f = 0.099…: ln(1.198) + 39·ln(0.9009) = −3.89, rounded up to whole ticks.
+    EXPECT_EQ(TWR.Environment.RangeMaxY.Get(), 4.0);
+    EXPECT_EQ(TWR.Environment.TickStepY.Get(), 1.0);
 }
 
 TEST_F(RiskChartsTest, SeriesReplacedInAChartAreNoticed) {
