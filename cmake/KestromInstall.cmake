@@ -36,6 +36,7 @@ set(KESTROM_PUBLIC_HEADERS
     core/chart/cursor_values.h
     core/chart/graph_state.h
     core/chart/chart_file.h
+    core/files/atomic_file.h
     core/files/options_file.h
     core/text/cp1251.h
     gui/app/error_display.h

@@ -1,6 +1,7 @@
 // kestrom-cli plot: one of the calculator's three charts after a calculation, drawn without a
 // window exactly as the window draws it, into a PNG, SVG or PDF file.
 #include "app/cli/calc_options.h"
+#include "app/cli/chart_extras.h"
 #include "app/cli/commands.h"
 #include "app/cli/output_files.h"
 #include "app/cli/picture_output.h"
@@ -33,6 +34,7 @@ int RunPlot(const TParsedOptions& Options, std::ostream& Out) {
     const std::uint64_t Seed = Options.UInt64("seed", 0);
     const std::string OptionsFile = Options.Text("options", "");
     const std::string ChartFile = Options.Text("save-chart", "");
+    const TChartExtras Extras = ChartExtrasOf(Options);
     if (Tab == "equity")
         CheckEquityFits(In.N);
 
@@ -45,6 +47,7 @@ int RunPlot(const TParsedOptions& Options, std::ostream& Out) {
     // button does, after the window has set its charts up and before the calculation.
     if (!OptionsFile.empty())
         LoadOptionsFile(OptionsFile, Graph.Environment);
+    ApplyChartExtras(Extras, Graph);
 
     // A picture on standard output has it to itself.
     std::ostringstream Discarded;
@@ -91,6 +94,8 @@ TCommand PlotCommand() {
     C.Options.push_back({"size", "WxH", "picture size in pixels (default 936x515)"});
     C.Options.push_back(
         {"options", "FILE.ogr", "take the chart's settings from an options file first"});
+    for (TOptionSpec& O : ChartExtrasSpecs())
+        C.Options.push_back(std::move(O));
     C.Options.push_back({"save-chart", "FILE.ctg", "also save the chart as a chart file"});
     C.Options.push_back(PictureOutSpec());
     C.Options.push_back(PictureFormatSpec());

@@ -1,5 +1,6 @@
 // kestrom-cli render and export: a saved chart file drawn into a picture, or its points written
 // as the text export, without a window.
+#include "app/cli/chart_extras.h"
 #include "app/cli/commands.h"
 #include "app/cli/output_files.h"
 #include "app/cli/picture_output.h"
@@ -37,6 +38,8 @@ int RunRender(const TParsedOptions& Options, std::ostream& Out) {
     if (Options.Has("size"))
         ParseSize(Options.Text("size", ""), Width, Height);
     const std::string OptionsFile = Options.Text("options", "");
+    const TChartExtras Extras = ChartExtrasOf(Options);
+    const std::string SavedChart = Options.Text("save-chart", "");
 
     TOffscreenQt Qt;
     TQtTextMetrics Metrics;
@@ -44,11 +47,15 @@ int RunRender(const TParsedOptions& Options, std::ostream& Out) {
     Graph.LoadChartFromFile(ChartFile);
     if (!OptionsFile.empty())
         LoadOptionsFile(OptionsFile, Graph.Environment);
+    ApplyChartExtras(Extras, Graph);
     Graph.SetActive(true);
     Graph.ControlResize(Width, Height);
     Graph.Redraw();
+    // The picture and the chart file are both made before either is written: all or none.
     TOutputFiles Files;
     Files.Add(Picture.FileName, PictureBytes(Graph.Metafile(), Picture.Kind));
+    if (!SavedChart.empty())
+        Files.Add(SavedChart, ChartToBytes(Graph.DrawParams()));
     Files.Commit(Out);
     return ExitOk;
 }
@@ -83,8 +90,12 @@ TCommand RenderCommand() {
         PictureOutSpec(),
         {"size", "WxH", "picture size in pixels (default 936x515)"},
         {"options", "FILE.ogr", "take the chart's settings from an options file after loading"},
-        PictureFormatSpec(),
     };
+    for (TOptionSpec& O : ChartExtrasSpecs())
+        C.Options.push_back(std::move(O));
+    C.Options.push_back({"save-chart", "FILE.ctg",
+                         "also save the chart, with its labels and captions, as a chart file"});
+    C.Options.push_back(PictureFormatSpec());
     C.Run = RunRender;
     return C;
 }

@@ -59,9 +59,10 @@ void SaveCaptionsFile(const std::filesystem::path& FileName, const TCaptions& Ca
     WriteFileReplacing(FileName, std::string_view(CaptionsFileText(Captions)));
 }
 
-TCaptions ReadCaptionsFile(const std::filesystem::path& FileName) {
+TCaptions ReadCaptionsFile(const std::filesystem::path& FileName, TReadSource Source) {
     // One byte past the limit tells whether the file goes on beyond what was read.
-    const std::vector<std::uint8_t> bytes = ReadFileBytes(FileName, kMaxCaptionsFileRead + 1);
+    const std::vector<std::uint8_t> bytes =
+        ReadFileBytes(FileName, kMaxCaptionsFileRead + 1, Source);
     const bool cut = bytes.size() > kMaxCaptionsFileRead;
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()),
                                 cut ? kMaxCaptionsFileRead : bytes.size());
@@ -72,8 +73,9 @@ TCaptions ReadCaptionsFile(const std::filesystem::path& FileName) {
     return captions;
 }
 
-void LoadCaptionsFile(const std::filesystem::path& FileName, TCaptions& Captions) {
-    TCaptions read = ReadCaptionsFile(FileName);
+void LoadCaptionsFile(const std::filesystem::path& FileName, TCaptions& Captions,
+                      TReadSource Source) {
+    TCaptions read = ReadCaptionsFile(FileName, Source);
     for (std::string& caption : read)
         caption = StoredCaption(caption);
     Captions = std::move(read);

@@ -4,6 +4,7 @@
 // exactly ten lines. Reading takes the first ten lines; a shorter file leaves the remaining texts
 // empty, lines after the tenth are ignored. This unit reads and writes texts only; whether a
 // caption is shown and in which font is the settings record's business.
+#include "core/files/atomic_file.h"
 #include "core/render/draw_params.h"
 
 #include <filesystem>
@@ -32,10 +33,12 @@ void SaveCaptionsFile(const std::filesystem::path& FileName, const TCaptions& Ca
 // The ten lines of the file, each whole (the captions dialog shows them so and cuts them to 255
 // bytes only when it is confirmed). Throws EInOutError when the file cannot be read, and EWorkBuf
 // "File too long" when its first ten lines do not end within kMaxCaptionsFileRead bytes.
-TCaptions ReadCaptionsFile(const std::filesystem::path& FileName);
+TCaptions ReadCaptionsFile(const std::filesystem::path& FileName,
+                           TReadSource Source = TReadSource::AnyFile);
 
 // Captions := the ten lines of the file, each cut to 255 bytes; on any error Captions is left as
 // it was.
-void LoadCaptionsFile(const std::filesystem::path& FileName, TCaptions& Captions);
+void LoadCaptionsFile(const std::filesystem::path& FileName, TCaptions& Captions,
+                      TReadSource Source = TReadSource::AnyFile);
 
 } // namespace kestrom

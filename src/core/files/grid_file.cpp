@@ -109,10 +109,10 @@ TGridCells GridFromText(std::string_view Text) {
     return cells;
 }
 
-TGridCells LoadGridFile(const std::filesystem::path& FileName) {
+TGridCells LoadGridFile(const std::filesystem::path& FileName, TReadSource Source) {
     TWorkBuf buf;
     std::int32_t size = 0;
-    LoadFileToWorkBuf(FileName, buf, size);
+    LoadFileToWorkBuf(FileName, buf, size, Source);
     // The block is released with buf, also when an error interrupts the loading.
     return GridFromText(buf.Text());
 }

@@ -8,6 +8,7 @@
 // field two characters wider than the longest text of its column; lines end with CR LF. Reading
 // splits lines at tab, blank and ";" (GridDelimiters) and passes over lines with no byte above
 // code 32.
+#include "core/files/atomic_file.h"
 #include "core/files/work_buf.h"
 
 #include <filesystem>
@@ -62,7 +63,8 @@ TGridCells GridFromText(std::string_view Text);
 
 // Reads the file (at most kMaxWorkBufFile bytes) into a new table. Throws EWorkBuf "File too
 // long" for a longer file and EInOutError when it cannot be read.
-TGridCells LoadGridFile(const std::filesystem::path& FileName);
+TGridCells LoadGridFile(const std::filesystem::path& FileName,
+                        TReadSource Source = TReadSource::AnyFile);
 
 // The file text of columns From .. To (numbered from 1 here) of every row. Empty unless From >= 1
 // and the table has at least To columns.

@@ -71,8 +71,9 @@ void SaveLegendsFile(const std::filesystem::path& FileName, const TLegendsAxis& 
     SaveGridToFile(LegendsToGrid(sorted, Separator), FileName);
 }
 
-void LoadLegendsFile(const std::filesystem::path& FileName, char Separator, TLegendsAxis& List) {
-    GridToList(LoadGridFile(FileName), Separator, List);
+void LoadLegendsFile(const std::filesystem::path& FileName, char Separator, TLegendsAxis& List,
+                     TReadSource Source) {
+    GridToList(LoadGridFile(FileName, Source), Separator, List);
 }
 
 } // namespace kestrom

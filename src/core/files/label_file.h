@@ -42,6 +42,7 @@ void SaveLegendsFile(const std::filesystem::path& FileName, const TLegendsAxis& 
 // Replaces List by the labels of the file. Throws EWorkBuf "File too long" above kMaxWorkBufFile
 // bytes, EInOutError when the file cannot be read, EConvertError for a value that is not a
 // number; on any error List is left as it was.
-void LoadLegendsFile(const std::filesystem::path& FileName, char Separator, TLegendsAxis& List);
+void LoadLegendsFile(const std::filesystem::path& FileName, char Separator, TLegendsAxis& List,
+                     TReadSource Source = TReadSource::AnyFile);
 
 } // namespace kestrom

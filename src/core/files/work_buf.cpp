@@ -99,10 +99,11 @@ std::string_view GetField(std::string_view Line, std::string_view Delims, int N)
     return {};
 }
 
-void LoadFileToWorkBuf(const std::filesystem::path& FileName, TWorkBuf& Buf, std::int32_t& Size) {
+void LoadFileToWorkBuf(const std::filesystem::path& FileName, TWorkBuf& Buf, std::int32_t& Size,
+                       TReadSource Source) {
     // One byte past the limit tells a file that is too long without reading the rest of it.
     std::vector<std::uint8_t> bytes =
-        ReadFileBytes(FileName, static_cast<std::size_t>(kMaxWorkBufFile) + 1);
+        ReadFileBytes(FileName, static_cast<std::size_t>(kMaxWorkBufFile) + 1, Source);
     if (bytes.size() > static_cast<std::size_t>(kMaxWorkBufFile))
         throw EWorkBuf(kFileTooLong);
     Buf.Data = std::move(bytes);

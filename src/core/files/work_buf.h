@@ -4,6 +4,7 @@
 // (Windows-1251 in the system's files); positions are 1-based and inclusive, as the routines'
 // callers count them. It knows nothing of grids or labels; TGridCells builds on it.
 #include "core/errors.h"
+#include "core/files/atomic_file.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -56,7 +57,8 @@ std::string_view GetField(std::string_view Line, std::string_view Delims, int N)
 // Buf := the whole file and Size := its length. A file longer than kMaxWorkBufFile bytes throws
 // EWorkBuf "File too long"; a file that cannot be read throws EInOutError. On failure Buf and
 // Size are left as they were.
-void LoadFileToWorkBuf(const std::filesystem::path& FileName, TWorkBuf& Buf, std::int32_t& Size);
+void LoadFileToWorkBuf(const std::filesystem::path& FileName, TWorkBuf& Buf, std::int32_t& Size,
+                       TReadSource Source = TReadSource::AnyFile);
 
 // A line that holds at least one byte above code 32 (a blank line holds none).
 bool IsTextLine(std::string_view Line);

@@ -46,7 +46,7 @@ TChartWindow::TChartWindow(const std::filesystem::path& FileName) : FFileName(Fi
     };
 
     // Loaded while the chart is inactive: it draws once, when the window first takes its size.
-    FChart->State().LoadChartFromFile(FileName);
+    FChart->State().LoadChartFromFile(FileName, TReadSource::RegularFileOnly);
     FChart->SetActive(true);
     resize(ChartWindowWidth, ChartWindowHeight);
 }

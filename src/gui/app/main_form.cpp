@@ -7,6 +7,7 @@
 #include "core/text/number_text.h"
 #include "gui/app/link_label.h"
 #include "gui/chart/graph_simple.h"
+#include "gui/dialogs/dialog_support.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -40,15 +40,6 @@ public:
     TWaitCursor(const TWaitCursor&) = delete;
     TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
-
-// The core reads and writes numbers with a one-byte separator; a locale whose separator is not
-// plain ASCII gets the point.
-char SystemDecimalSeparator() {
-    const QString point = QLocale::system().decimalPoint();
-    if (point.size() == 1 && point.at(0).unicode() > 0x20 && point.at(0).unicode() < 0x7F)
-        return static_cast<char>(point.at(0).unicode());
-    return '.';
-}
 
 std::string TextOf(const QLineEdit* Edit) {
     return Edit->text().toStdString();

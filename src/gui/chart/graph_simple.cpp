@@ -3,6 +3,7 @@
 #include "gui/chart/chart_mouse.h"
 #include "gui/chart/graph_image.h"
 #include "gui/chart/graph_menu.h"
+#include "gui/dialogs/dialog_support.h"
 #include "gui/dialogs/form_env_grph.h"
 #include "gui/paint/clipboard.h"
 #include "gui/paint/metafile_painter.h"
@@ -12,7 +13,6 @@
 
 #include <QAction>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -37,20 +37,6 @@ void ApplyBar(QScrollBar& Bar, const TScrollBarSetting& Setting, const TRect& Pl
         Bar.setValue(Setting.Position);
     }
     Bar.setVisible(Setting.Visible);
-}
-
-// The core reads and writes numbers with a one-byte separator; a locale whose separator is not
-// plain ASCII gets the point.
-char SystemDecimalSeparator() {
-    const QString point = QLocale::system().decimalPoint();
-    if (point.size() == 1 && point.at(0).unicode() > 0x20 && point.at(0).unicode() < 0x7F)
-        return static_cast<char>(point.at(0).unicode());
-    return '.';
-}
-
-// A file name from a dialog as the core's path, whatever the locale's own encoding.
-std::filesystem::path PathOf(const QString& FileName) {
-    return std::filesystem::path(FileName.toStdU16String());
 }
 
 QScrollBar* NewBar(Qt::Orientation Kind, QWidget* Parent) {
@@ -249,19 +235,19 @@ QString TGraphSimple::AskFileName(const TFileDialogRequest& Request) {
 void TGraphSimple::SaveDataClick() {
     const QString name = AskFileName(SaveDataDialogRequest());
     if (!name.isEmpty())
-        FState->SaveDataToText(PathOf(name), FSeparator);
+        FState->SaveDataToText(PathOfFileName(name), FSeparator);
 }
 
 void TGraphSimple::SaveChartClick() {
     const QString name = AskFileName(SaveChartDialogRequest());
     if (!name.isEmpty())
-        FState->SaveChartToFile(PathOf(name));
+        FState->SaveChartToFile(PathOfFileName(name));
 }
 
 void TGraphSimple::LoadChartClick() {
     const QString name = AskFileName(LoadChartDialogRequest());
     if (!name.isEmpty())
-        FState->LoadChartFromFile(PathOf(name), TReadSource::RegularFileOnly);
+        FState->LoadChartFromFile(PathOfFileName(name), TReadSource::RegularFileOnly);
 }
 
 void TGraphSimple::CopyClick() {
@@ -299,7 +285,7 @@ void TGraphSimple::SavePictureClick() {
     const QString name = AskFileName(SavePictureDialogRequest());
     if (name.isEmpty())
         return;
-    const std::filesystem::path path = PathOf(name);
+    const std::filesystem::path path = PathOfFileName(name);
     const std::optional<TPictureKind> kind = PictureKindOf(path);
     if (!kind)
         throw Exception("Изображение сохраняется только в файл PNG, SVG или PDF (.png, .svg, "

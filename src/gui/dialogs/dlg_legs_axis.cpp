@@ -177,7 +177,7 @@ void TFormDlgLegsAxis::bOpenClick() {
         return;
     // Read and converted whole before anything changes: a bad file leaves grid and labels as
     // they were.
-    GridToList(LoadGridFile(PathOfFileName(name)));
+    GridToList(LoadGridFile(PathOfFileName(name), TReadSource::RegularFileOnly));
     RefreshGrid();
 }
 

@@ -181,7 +181,7 @@ void TFormCaptions::bOpenClick() {
     const QString name = FFileDialog ? FFileDialog(this, OpenDlg) : QString();
     if (name.isEmpty())
         return;
-    const TCaptions texts = ReadCaptionsFile(PathOfFileName(name));
+    const TCaptions texts = ReadCaptionsFile(PathOfFileName(name), TReadSource::RegularFileOnly);
     for (std::size_t i = 0; i < CaptionCount; ++i)
         Edits[i]->setText(Cp1251ToQString(texts[i]));
 }

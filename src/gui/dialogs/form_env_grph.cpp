@@ -857,7 +857,7 @@ void TFormEnvGrph::bLoadClick() {
     if (name.isEmpty())
         return;
     // Read and checked whole first: a damaged file changes nothing.
-    LoadOptionsFile(PathOfFileName(name), Environment);
+    LoadOptionsFile(PathOfFileName(name), Environment, TReadSource::RegularFileOnly);
     EnvToControls();
     clbFuncs->viewport()->update(); // the series styles came with the file
 }

@@ -104,7 +104,7 @@ void TStringGridFile::SetCells(const TGridCells& Cells) {
 }
 
 void TStringGridFile::LoadFromFile(const QString& FileName) {
-    SetCells(LoadGridFile(PathOfFileName(FileName)));
+    SetCells(LoadGridFile(PathOfFileName(FileName), TReadSource::RegularFileOnly));
 }
 
 void TStringGridFile::SaveToFile(const QString& FileName) const {

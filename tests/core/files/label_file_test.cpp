@@ -1,3 +1,4 @@
+#include "core/files/captions_file.h"
 #include "core/files/grid_file.h"
 #include "core/files/label_file.h"
 #include "core/text/cp1251.h"
@@ -13,6 +14,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace kestrom {
 namespace {
@@ -259,6 +262,21 @@ TEST(LabelGridTest, GridShowsTheListAsItStands) {
     EXPECT_EQ(grid.Cell(0, 1), "2,5");
     EXPECT_EQ(grid.Cell(1, 1), std::string(40, 'q'));
     EXPECT_EQ(grid.Cell(0, 2), "-1E-7");
+}
+
+// The window reads regular files only: a FIFO nobody writes to would block it for good.
+TEST_F(LabelFileTest, WindowReadersRefuseAFifoAtOnce) {
+    const fs::path fifo = Dir / "pipe.leg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    TLegendsAxis list;
+    list.Add("kept", 1);
+    EXPECT_THROW(LoadLegendsFile(fifo, '.', list, TReadSource::RegularFileOnly), EInOutError);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.GetText(1), "kept");
+    TCaptions captions;
+    captions[0] = "kept";
+    EXPECT_THROW(LoadCaptionsFile(fifo, captions, TReadSource::RegularFileOnly), EInOutError);
+    EXPECT_EQ(captions[0], "kept");
 }
 
 } // namespace

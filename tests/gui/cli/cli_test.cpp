@@ -1,4 +1,8 @@
 // The headless program as a user runs it: real processes, real files, exit codes and messages.
+#include "core/chart/graph_state.h"
+#include "core/render/text_metrics.h"
+#include "core/text/cp1251.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -291,6 +295,76 @@ TEST_F(CliTest, ChartFileRoundTripThroughRenderAndExport) {
     const std::vector<char> Text = ReadAll(In("d.txt"));
     const std::string S(Text.begin(), Text.end());
     EXPECT_NE(S.find("\r\n-1;50;0,5;0;\r\n"), std::string::npos);
+}
+
+// Labels and captions of a user's files reach the picture and the chart file that keeps them.
+TEST_F(CliTest, LabelsAndCaptionsFromFilesAreDrawnAndKept) {
+    const std::string Chart = In("c.ctg");
+    ASSERT_EQ(RunCli("plot --save-chart " + Chart + " --out " + In("plain.png")).Code, 0);
+    std::ofstream(In("x.leg"), std::ios::binary)
+        << "Value Text\r\n0.5 half\r\n\r\n0 zero\r\n0.25 quarter\r\n";
+    std::ofstream(In("y.leg"), std::ios::binary) << "Value;Text\r\n-5;low\r\n5;high\r\n";
+    std::ofstream(In("caps.txt"), std::ios::binary)
+        << kestrom::text::Utf8ToCp1251("Заголовок") << "\r\n\r\n\r\n\r\nbottom\r\n";
+
+    const TRun R = RunCli("render " + Chart + " --labels-x " + In("x.leg") +
+                          " --labels-y=" + In("y.leg") + " --captions " + In("caps.txt") +
+                          " --save-chart " + In("out.ctg") + " --out " + In("out.png"));
+    ASSERT_EQ(R.Code, 0) << R.Out;
+    EXPECT_NE(ReadAll(In("out.png")), ReadAll(In("plain.png")));
+    ASSERT_EQ(RunCli("render " + In("out.ctg") + " --out " + In("again.png")).Code, 0);
+    EXPECT_EQ(ReadAll(In("again.png")), ReadAll(In("out.png")));
+
+    kestrom::TFixedTextMetrics Metrics;
+    kestrom::TGraphState Kept(Metrics);
+    Kept.LoadChartFromFile(In("out.ctg"));
+    ASSERT_EQ(Kept.LegendsX.Count(), 3);
+    EXPECT_EQ(Kept.LegendsX.GetText(1), "zero");
+    EXPECT_EQ(Kept.LegendsX.GetValue(3), 0.5);
+    ASSERT_EQ(Kept.LegendsY.Count(), 2);
+    EXPECT_EQ(Kept.LegendsY.GetText(1), "low");
+    EXPECT_TRUE(Kept.Environment.LabelMarksX && Kept.Environment.ShowMarksX);
+    EXPECT_TRUE(Kept.Environment.LabelMarksY && Kept.Environment.ShowMarksY);
+    EXPECT_EQ(Kept.Captions[0], kestrom::text::Utf8ToCp1251("Заголовок"));
+    EXPECT_EQ(Kept.Captions[4], "bottom");
+    const std::uint8_t Shown[10] = {1, 0, 0, 0, 1, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(Kept.Environment.ShowCaptions[i], Shown[i]) << i;
+
+    EXPECT_EQ(RunCli("plot --tab distr --labels-x " + In("x.leg") + " --out " + In("d.png")).Code,
+              0);
+}
+
+// A label or captions file that cannot be used fails the run and writes none of its outputs.
+TEST_F(CliTest, UnusableLabelAndCaptionsFilesFailBeforeWriting) {
+    const std::string Chart = In("c.ctg");
+    ASSERT_EQ(RunCli("plot --save-chart " + Chart + " --out " + In("plain.png")).Code, 0);
+    std::ofstream(In("bad.leg"), std::ios::binary) << "Value Text\r\n1 one\r\nzz two\r\n";
+    std::ofstream(In("long.leg"), std::ios::binary) << std::string(65501, ' ');
+    std::ofstream(In("limit.leg"), std::ios::binary) << std::string(65500, ' ');
+    struct TCase {
+        std::string Args;
+        int Code;
+        std::string Message;
+    };
+    const TCase Cases[] = {
+        {"--labels-x " + In("bad.leg"), 1, "'zz' is not a valid floating point value"},
+        {"--labels-y " + In("long.leg"), 1, "File too long"},
+        {"--captions " + In("none.txt"), 1, In("none.txt")},
+        {"--labels-x ''", 2, "--labels-x"},
+        {"--labels-x " + In("limit.leg"), 0, ""},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Args);
+        fs::remove(In("o.png"));
+        fs::remove(In("o.ctg"));
+        const TRun R = RunCli("render " + Chart + " " + C.Args + " --save-chart " + In("o.ctg") +
+                              " --out " + In("o.png"));
+        EXPECT_EQ(R.Code, C.Code) << R.Out;
+        EXPECT_NE(R.Out.find(C.Message), std::string::npos) << R.Out;
+        EXPECT_EQ(fs::exists(In("o.png")), C.Code == 0);
+        EXPECT_EQ(fs::exists(In("o.ctg")), C.Code == 0);
+    }
 }
 
 TEST_F(CliTest, DamagedChartFilesAreRejected) {

@@ -1,0 +1,67 @@
+#include "app/cli/chart_extras.h"
+
+#include "core/chart/graph_state.h"
+#include "core/files/captions_file.h"
+#include "core/files/label_file.h"
+
+#include <optional>
+
+namespace kestrom::cli {
+
+namespace {
+
+// A bad value in a file is the file's fault, not the command line's: exit 1, naming the file.
+template <class TRead> void ReadNamed(const std::string& FileName, TRead Read) {
+    try {
+        Read();
+    } catch (const std::exception& E) {
+        throw Exception(FileName + ": " + E.what());
+    }
+}
+
+} // namespace
+
+std::vector<TOptionSpec> ChartExtrasSpecs() {
+    return {
+        {"labels-x", "FILE.leg", "label the X axis with the labels of a label file"},
+        {"labels-y", "FILE.leg", "label the Y axis with the labels of a label file"},
+        {"captions", "FILE", "the ten captions from a captions file; a non-empty one is shown"},
+    };
+}
+
+TChartExtras ChartExtrasOf(const TParsedOptions& Options) {
+    return {Options.Text("labels-x", ""), Options.Text("labels-y", ""),
+            Options.Text("captions", "")};
+}
+
+void ApplyChartExtras(const TChartExtras& Extras, TGraphState& Graph) {
+    std::optional<TLegendsAxis> labelsX, labelsY;
+    std::optional<TCaptions> captions;
+    if (!Extras.LabelsX.empty())
+        ReadNamed(Extras.LabelsX, [&] { LoadLegendsFile(Extras.LabelsX, '.', labelsX.emplace()); });
+    if (!Extras.LabelsY.empty())
+        ReadNamed(Extras.LabelsY, [&] { LoadLegendsFile(Extras.LabelsY, '.', labelsY.emplace()); });
+    if (!Extras.Captions.empty())
+        ReadNamed(Extras.Captions, [&] { LoadCaptionsFile(Extras.Captions, captions.emplace()); });
+
+    TGraphEnvironment& env = Graph.Environment;
+    if (labelsX) {
+        Graph.LegendsX.Assign(*labelsX);
+        env.ShowMarksX = 1;
+        env.LabelMarksX = 1;
+    }
+    if (labelsY) {
+        // As the settings dialog's "Метки": the texts on both sides of the plot.
+        Graph.LegendsY.Assign(*labelsY);
+        env.ShowMarksY = 1;
+        env.ShowMarksYRight = 1;
+        env.LabelMarksY = 1;
+    }
+    if (captions) {
+        Graph.Captions = *captions;
+        for (int i = 0; i < kCaptionCount; ++i)
+            env.ShowCaptions[i] = Graph.Captions[static_cast<std::size_t>(i)].empty() ? 0 : 1;
+    }
+}
+
+} // namespace kestrom::cli

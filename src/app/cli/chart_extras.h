@@ -1,0 +1,33 @@
+#pragma once
+// What a command line adds to a chart before it is drawn: the axis labels of a label file for
+// either axis and the ten caption texts of a captions file. The files are read with '.' as the
+// decimal point, as every number of the headless program; a file that cannot be read or holds a
+// value that is no number fails the run (exit 1) before anything is written.
+#include "app/cli/commands.h"
+
+#include <string>
+#include <vector>
+
+namespace kestrom {
+class TGraphState;
+}
+
+namespace kestrom::cli {
+
+struct TChartExtras {
+    std::string LabelsX;  // a label file (.leg) for the X axis, or empty
+    std::string LabelsY;  // the same for the Y axis
+    std::string Captions; // a captions file, or empty
+};
+
+// --labels-x, --labels-y and --captions.
+std::vector<TOptionSpec> ChartExtrasSpecs();
+TChartExtras ChartExtrasOf(const TParsedOptions& Options);
+
+// Reads the files and changes Graph only when all of them were read: an axis with a label file
+// gets the file's labels and shows them as its marks; each caption slot gets its line of the
+// captions file and is shown exactly when that line is not empty. Throws kestrom::Exception with
+// the reader's message after the file's name.
+void ApplyChartExtras(const TChartExtras& Extras, TGraphState& Graph);
+
+} // namespace kestrom::cli
