@@ -8,7 +8,7 @@ void TProgress::Report(std::int64_t Done, std::int64_t Total) {
         fraction = 0.0;
     if (fraction > 1.0)
         fraction = 1.0;
-    FFraction.store(fraction, std::memory_order_relaxed);
+    FFraction.store(FPartStart + FPartWidth * fraction, std::memory_order_relaxed);
     CheckCancel();
 }
 

@@ -30,6 +30,13 @@ public:
     // ---- the work ----
     // Done of Total steps are done; throws ECancelled when a stop was asked.
     void Report(std::int64_t Done, std::int64_t Total);
+    // Work made of parts: the reports that follow count for the part of the whole from Start to
+    // Start + Width (both 0 .. 1), so a part reporting its own steps moves the fraction within
+    // its share. Only the work calls it. The whole is the part from 0 to 1 again.
+    void SetPart(double Start, double Width) {
+        FPartStart = Start;
+        FPartWidth = Width;
+    }
     // Throws ECancelled when a stop was asked.
     void CheckCancel() const {
         if (CancelRequested())
@@ -39,6 +46,9 @@ public:
 private:
     std::atomic<bool> FCancel{false};
     std::atomic<double> FFraction{0.0};
+    // Read and written by the work only.
+    double FPartStart = 0.0;
+    double FPartWidth = 1.0;
 };
 
 // How often a tight loop looks at its TProgress: once every this many turns (a power of two).

@@ -21,4 +21,27 @@ TCalcInputs ReadTradeOptions(const TParsedOptions& Options) {
     return In;
 }
 
+std::vector<TOptionSpec> RiskOptionSpecs() {
+    return {
+        {"drawdown", "D",
+         "drawdown depth in percent below the running peak, 0 < D <= 100 (default 50)"},
+        {"alpha", "A", "risk limit in percent for the limit f (default 5)"},
+    };
+}
+
+TRiskInputs ReadRiskOptions(const TParsedOptions& Options) {
+    const TRiskInputs Defaults;
+    TRiskInputs In;
+    In.Trade = ReadTradeOptions(Options);
+    In.DrawdownPercent = Options.Float("drawdown", Defaults.DrawdownPercent);
+    In.RiskPercent = Options.Float("alpha", Defaults.RiskPercent);
+    In.Threshold = Options.Float("threshold", Defaults.Threshold);
+    try {
+        CheckRiskInputs(In);
+    } catch (const ERiskInput& E) {
+        throw EUsage(E.what());
+    }
+    return In;
+}
+
 } // namespace kestrom::cli

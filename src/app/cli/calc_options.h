@@ -1,8 +1,10 @@
 #pragma once
-// The inputs shared by the calculator's commands (--win, --loss, --prob, --trades) with the
-// window's defaults, their documentation and their reading. Parsing only; no calculation.
+// The inputs shared by the calculator's commands (--win, --loss, --prob, --trades, and for the risk
+// --drawdown and --alpha) with the window's defaults, their documentation and their reading.
+// Parsing only; no calculation.
 #include "app/cli/commands.h"
 #include "core/calc/optimal_f.h"
+#include "core/calc/risk.h"
 
 #include <vector>
 
@@ -10,5 +12,11 @@ namespace kestrom::cli {
 
 std::vector<TOptionSpec> TradeOptionSpecs();
 TCalcInputs ReadTradeOptions(const TParsedOptions& Options);
+
+// --drawdown and --alpha.
+std::vector<TOptionSpec> RiskOptionSpecs();
+// The trade options and the risk options; an input out of its range throws EUsage with the
+// window's message.
+TRiskInputs ReadRiskOptions(const TParsedOptions& Options);
 
 } // namespace kestrom::cli

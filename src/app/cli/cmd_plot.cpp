@@ -1,5 +1,6 @@
-// kestrom-cli plot: one of the calculator's three charts after a calculation, drawn without a
-// window exactly as the window draws it, into a PNG, SVG or PDF file.
+// kestrom-cli plot: one of the calculator's charts after a calculation (the three of the first
+// pages, or one of the two of the risk page), drawn without a window exactly as the window draws
+// it, into a PNG, SVG or PDF file.
 #include "app/cli/calc_options.h"
 #include "app/cli/chart_extras.h"
 #include "app/cli/commands.h"
@@ -7,6 +8,7 @@
 #include "app/cli/picture_output.h"
 #include "core/calc/calculator_charts.h"
 #include "core/calc/equity.h"
+#include "core/calc/risk_charts.h"
 #include "core/chart/chart_file.h"
 #include "core/chart/graph_state.h"
 #include "core/files/options_file.h"
@@ -22,13 +24,15 @@ namespace {
 int RunPlot(const TParsedOptions& Options, std::ostream& Out) {
     // Everything the command line says is checked before anything is computed or written.
     const std::string Tab = Options.Text("tab", "twr");
-    if (Tab != "twr" && Tab != "distr" && Tab != "equity")
-        throw EUsage("--tab must be twr, distr or equity, not '" + Tab + "'");
+    if (Tab != "twr" && Tab != "distr" && Tab != "equity" && Tab != "risk-twr" && Tab != "risk-dd")
+        throw EUsage("--tab must be twr, distr, equity, risk-twr or risk-dd, not '" + Tab + "'");
+    const bool Risk = Tab == "risk-twr" || Tab == "risk-dd";
     const TPictureTarget Picture = PictureTargetOf(Options);
     int Width = 936, Height = 515;
     if (Options.Has("size"))
         ParseSize(Options.Text("size", ""), Width, Height);
-    const TCalcInputs In = ReadTradeOptions(Options);
+    const TRiskInputs RiskIn = ReadRiskOptions(Options);
+    const TCalcInputs& In = RiskIn.Trade;
     const double F = Options.Float("fraction", 0.5);
     const bool LnMode = Options.Flag("ln");
     const std::uint64_t Seed = Options.UInt64("seed", 0);
@@ -37,12 +41,20 @@ int RunPlot(const TParsedOptions& Options, std::ostream& Out) {
     const TChartExtras Extras = ChartExtrasOf(Options);
     if (Tab == "equity")
         CheckEquityFits(In.N);
+    if (Risk)
+        CheckRiskFits(In.N);
 
     TOffscreenQt Qt;
     TQtTextMetrics Metrics;
     TGraphState GraphTWR(Metrics), GraphDistr(Metrics), GraphEquity(Metrics);
     TCalculatorCharts Charts(GraphTWR, GraphDistr, GraphEquity);
-    TGraphState& Graph = Tab == "twr" ? GraphTWR : Tab == "distr" ? GraphDistr : GraphEquity;
+    TGraphState GraphRiskTWR(Metrics), GraphRiskDD(Metrics);
+    TRiskCharts RiskCharts(GraphRiskTWR, GraphRiskDD);
+    TGraphState& Graph = Tab == "twr"        ? GraphTWR
+                         : Tab == "distr"    ? GraphDistr
+                         : Tab == "equity"   ? GraphEquity
+                         : Tab == "risk-twr" ? GraphRiskTWR
+                                             : GraphRiskDD;
     // The look of an options file replaces the chart's settings as the settings dialog's load
     // button does, after the window has set its charts up and before the calculation.
     if (!OptionsFile.empty())
@@ -52,7 +64,13 @@ int RunPlot(const TParsedOptions& Options, std::ostream& Out) {
     // A picture on standard output has it to itself.
     std::ostringstream Discarded;
     std::ostream& Results = Picture.FileName == StandardOutputName ? Discarded : Out;
-    if (Tab == "equity") {
+    if (Risk) {
+        const TRiskTexts T = RiskCharts.Evaluate(RiskIn, '.');
+        Results << "Предельное F: " << T.LimitF << '\n'
+                << "Медиана TWR: " << T.MedianTWR << '\n'
+                << "Вер-ть просадки, %: " << T.DrawdownAtOptimal << '\n'
+                << "Вер-ть убытка, %: " << T.LossAtOptimal << '\n';
+    } else if (Tab == "equity") {
         const double Final = Options.Has("seed") ? Charts.SimulateEquity(In, F, LnMode, Seed)
                                                  : Charts.SimulateEquity(In, F, LnMode);
         Results << EquityResultText(Final, '.') << '\n';
@@ -80,13 +98,18 @@ int RunPlot(const TParsedOptions& Options, std::ostream& Out) {
 TCommand PlotCommand() {
     TCommand C;
     C.Name = "plot";
-    C.Summary = "calculate and draw one of the three charts into a PNG, SVG or PDF file";
+    C.Summary = "calculate and draw one of the calculator's charts into a PNG, SVG or PDF file";
     C.Options = {
-        {"tab", "twr|distr|equity",
-         "which chart: TWR and growth, distribution, equity (default twr)"},
+        {"tab", "twr|distr|equity|risk-twr|risk-dd",
+         "which chart: TWR and growth, distribution, equity, the risk page's TWR quantiles or "
+         "its drawdown and loss probabilities (default twr)"},
     };
     for (TOptionSpec& O : TradeOptionSpecs())
         C.Options.push_back(std::move(O));
+    for (TOptionSpec& O : RiskOptionSpecs()) {
+        O.Help = "risk charts: " + O.Help;
+        C.Options.push_back(std::move(O));
+    }
     C.Options.push_back({"fraction", "F", "equity chart: fraction risked per trade (default 0.5)"});
     C.Options.push_back({"ln", "", "equity chart: natural logarithms of the capital"});
     C.Options.push_back(

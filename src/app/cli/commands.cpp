@@ -19,10 +19,11 @@ TCommand OptionsCommand();
 TCommand PlotCommand();
 TCommand RenderCommand();
 TCommand ExportCommand();
+TCommand RiskCommand();
 
 const std::vector<TCommand>& Commands() {
     static const std::vector<TCommand> Table = {
-        CalcCommand(),   EquityCommand(), PlotCommand(),
+        CalcCommand(),   RiskCommand(),   EquityCommand(),  PlotCommand(),
         RenderCommand(), ExportCommand(), OptionsCommand(),
     };
     return Table;

@@ -1,11 +1,11 @@
 #include "core/calc/calculator_charts.h"
 
+#include "core/calc/chart_series.h"
 #include "core/calc/distribution.h"
 #include "core/calc/equity.h"
 #include "core/chart/graph_state.h"
 #include "core/progress.h"
 #include "core/series/func_for_graph.h"
-#include "core/text/cp1251.h"
 
 #include <memory>
 #include <utility>
@@ -13,41 +13,6 @@
 namespace kestrom {
 
 namespace {
-
-// What the window writes into a series' style entry; the other fields keep the template's.
-struct TSeriesLook {
-    std::uint32_t LineColor;
-    std::uint32_t PointColor;
-    int LineStyle; // -1: the template's
-    std::uint8_t PointStyle;
-    std::uint8_t LineWidth;
-    int PointSize; // height and width; -1: the template's
-};
-
-constexpr std::uint32_t Black = 0x000000;
-constexpr std::uint32_t Red = 0x0000FF;
-
-// The series takes the entry after those of the series already in the chart, so a chart's first
-// series uses entry 1 and its second entry 2, whatever the entries hold.
-TFuncForGraph* AddSeries(TGraphState& Chart, const char* Name, const TSeriesLook& Look) {
-    auto series = std::make_unique<TFuncForGraph>(Chart.Funcs);
-    series->Name = text::Utf8ToCp1251(Name);
-    series->StyleIndex = static_cast<std::uint8_t>(Chart.Funcs.Count() + 1);
-    TFuncForGraph* added = Chart.Funcs.Add(std::move(series));
-
-    TFuncStyle& style = Chart.Environment.FuncStyles[added->StyleIndex];
-    style.LineColor = Look.LineColor;
-    style.PointColor = Look.PointColor;
-    if (Look.LineStyle >= 0)
-        style.LineStyle = static_cast<std::uint8_t>(Look.LineStyle);
-    style.PointStyle = Look.PointStyle;
-    style.LineWidth = Look.LineWidth;
-    if (Look.PointSize >= 0) {
-        style.PointHeight = static_cast<std::uint8_t>(Look.PointSize);
-        style.PointWidth = static_cast<std::uint8_t>(Look.PointSize);
-    }
-    return added;
-}
 
 // The job's points become the chart series' own, raw; with Remap the job's display remap too
 // (an interrupted sweep never set one, and the series keeps the remap it had).
@@ -107,19 +72,23 @@ TCalculatorCharts::TCalculatorCharts(TGraphState& GraphTWR, TGraphState& GraphDi
                                      TGraphState& GraphEquity)
     : FGraphTWR(&GraphTWR), FGraphDistr(&GraphDistr), FGraphEquity(&GraphEquity) {
     GraphTWR.Environment.ShowLegends = true;
-    FFuncTWR = AddSeries(GraphTWR, SeriesNameTWR, {Black, Black, -1, pstNone, 3, -1});
-    FFuncGrowth = AddSeries(GraphTWR, SeriesNameGrowth, {Red, Red, -1, pstNone, 3, -1});
+    FFuncTWR =
+        AddStyledSeries(GraphTWR, SeriesNameTWR, {ColorBlack, ColorBlack, -1, pstNone, 3, -1});
+    FFuncGrowth =
+        AddStyledSeries(GraphTWR, SeriesNameGrowth, {ColorRed, ColorRed, -1, pstNone, 3, -1});
 
     GraphDistr.Environment.ShowLegends = true;
-    FFuncDistr = AddSeries(GraphDistr, SeriesNameDistr, {Black, Red, -1, pstColumns, 2, -1});
+    FFuncDistr =
+        AddStyledSeries(GraphDistr, SeriesNameDistr, {ColorBlack, ColorRed, -1, pstColumns, 2, -1});
     // A single large triangle without a connecting line.
-    FFuncExpect =
-        AddSeries(GraphDistr, SeriesNameExpect, {Black, Black, pseClear, pstTriangleUp, 3, 10});
+    FFuncExpect = AddStyledSeries(GraphDistr, SeriesNameExpect,
+                                  {ColorBlack, ColorBlack, pseClear, pstTriangleUp, 3, 10});
 
     GraphEquity.Environment.ShowLegends = true;
     // X values are trade numbers.
     GraphEquity.Environment.IntegerTicksX = true;
-    FFuncEquity = AddSeries(GraphEquity, SeriesNameEquity, {Black, Red, -1, pstNone, 4, -1});
+    FFuncEquity =
+        AddStyledSeries(GraphEquity, SeriesNameEquity, {ColorBlack, ColorRed, -1, pstNone, 4, -1});
     RememberSerials();
 }
 
@@ -129,15 +98,7 @@ void TCalculatorCharts::RememberSerials() {
 }
 
 bool TCalculatorCharts::SeriesInPlace() const {
-    // Only series found in a list are read: the remembered pointers may be dangling.
-    const auto holds = [](const TGraphState& Chart, const TFuncForGraph* Series,
-                          std::uint64_t Serial) {
-        const TListFuncs& funcs = Chart.Funcs;
-        for (int i = 1; i <= funcs.Count(); ++i)
-            if (funcs.Items(i) == Series && funcs.Items(i)->Serial() == Serial)
-                return true;
-        return false;
-    };
+    const auto holds = ChartHoldsSeries;
     return holds(*FGraphTWR, FFuncTWR, FSerials[0]) &&
            holds(*FGraphTWR, FFuncGrowth, FSerials[1]) &&
            holds(*FGraphDistr, FFuncDistr, FSerials[2]) &&

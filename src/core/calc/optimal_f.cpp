@@ -22,6 +22,19 @@ double ApplyTrade(double C, double f, double M) {
 
 } // namespace
 
+const std::array<double, SweepPasses>& FractionGrid() {
+    static const std::array<double, SweepPasses> Grid = [] {
+        std::array<double, SweepPasses> grid{};
+        double f = 0.0;
+        for (double& value : grid) {
+            value = f;
+            f = checked::Add(f, SweepStep);
+        }
+        return grid;
+    }();
+    return Grid;
+}
+
 double WinProbability(double P) {
     return P / 100.0;
 }
@@ -103,10 +116,11 @@ TSweepResult SweepFractions(double W, double L, double p, int N, TFuncForGraph& 
     FuncTWR.Clear();
     FuncGrowth.Clear();
     TSweepResult R;
-    double f = 0.0;
+    const std::array<double, SweepPasses>& grid = FractionGrid();
     for (int Pass = 0; Pass < SweepPasses; ++Pass) {
         if (Progress)
             Progress->Report(Pass, SweepPasses);
+        const double f = grid[Pass];
         const double TWR = CalcTWR(N, f, W, L, p, Progress);
         FuncTWR.AddPoint(f, TWR);
         if (R.MaxTWR < TWR) {
@@ -130,7 +144,6 @@ TSweepResult SweepFractions(double W, double L, double p, int N, TFuncForGraph& 
         } catch (const EMathError&) {
             // No growth point at this f; the sweep goes on.
         }
-        f = checked::Add(f, SweepStep);
     }
     return R;
 }

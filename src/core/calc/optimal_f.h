@@ -3,6 +3,7 @@
 // trades at a risked fraction f, the logarithmic growth per trade, and the 1000-pass sweep over
 // the fraction grid that finds the optimal F and the loss-making F. Plain inputs in, series and
 // numbers out; reading edits, charts and their settings is the window's business.
+#include <array>
 #include <cstdint>
 
 namespace kestrom {
@@ -13,6 +14,10 @@ class TProgress;
 // The fraction grid: 1000 values from 0, each the previous plus this step, rounded to a double.
 inline constexpr int SweepPasses = 1000;
 inline constexpr double SweepStep = 0.001001001001001001;
+
+// The grid's values in ascending order: the sweep's f of each pass, also for everything else
+// computed over the grid.
+const std::array<double, SweepPasses>& FractionGrid();
 
 // Inputs of one calculation as the user enters them.
 struct TCalcInputs {

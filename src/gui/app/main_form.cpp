@@ -2,6 +2,7 @@
 
 #include "core/calc/calculator_charts.h"
 #include "core/calc/equity.h"
+#include "core/calc/risk_charts.h"
 #include "core/memory_guard.h"
 #include "core/text/number_text.h"
 #include "gui/app/link_label.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -118,6 +120,7 @@ TForm1::TForm1(QWidget* Parent)
     connect(bUpdateEq, &QPushButton::clicked, this, [this] { Guarded(&TForm1::bUpdateEqClick); });
     connect(cbEquity_LN, &QCheckBox::toggled, this, [this] { Guarded(&TForm1::cbEquity_LNClick); });
     connect(lWWW, &TLinkLabel::clicked, this, [this] { Guarded(&TForm1::lWWWClick); });
+    connect(bRisk, &QPushButton::clicked, this, [this] { Guarded(&TForm1::bRiskClick); });
     ConnectKeys();
 }
 
@@ -142,13 +145,16 @@ void TForm1::ConnectKeys() {
     for (QLineEdit* edit : {edMulProfit, edMulLoss, edPbProfit, edPbLoss, edN})
         connect(edit, &QLineEdit::returnPressed, bGraph, &QPushButton::click);
     connect(edF, &QLineEdit::returnPressed, bUpdateEq, &QPushButton::click);
+    for (QLineEdit* edit : {edDrawdown, edRisk})
+        connect(edit, &QLineEdit::returnPressed, bRisk, &QPushButton::click);
     // Enter on a focused button presses it, as Space does.
-    bGraph->installEventFilter(this);
-    bUpdateEq->installEventFilter(this);
+    for (QPushButton* button : {bGraph, bUpdateEq, bRisk})
+        button->installEventFilter(this);
 }
 
 bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
-    if ((Watched == bGraph || Watched == bUpdateEq) && Event->type() == QEvent::KeyPress) {
+    if ((Watched == bGraph || Watched == bUpdateEq || Watched == bRisk) &&
+        Event->type() == QEvent::KeyPress) {
         const auto& key = static_cast<const QKeyEvent&>(*Event);
         const Qt::KeyboardModifiers keys = key.modifiers() & ~Qt::KeypadModifier;
         if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && keys == Qt::NoModifier) {
@@ -268,6 +274,8 @@ void TForm1::CreateControls() {
     cbEquity_LN->setToolTip(QString::fromUtf8("Показывать эквити в логарифмической шкале"));
     lFinalPnL = NewLabel(pEqSettings, "      ", 424, 8);
 
+    CreateRiskPage();
+
     // ---- the maker's strip ----
     pBottom = NewPanel(this);
     pBottom->setFixedHeight(23);
@@ -291,7 +299,8 @@ void TForm1::CreateControls() {
     const int finalWidth = lFinalPnL->fontMetrics().horizontalAdvance(
         QString::fromUtf8("Старт: 100.00, Финал: 100.00"));
     pEqSettings->setMinimumWidth(lFinalPnL->x() + finalWidth + 8);
-    for (QFrame* chartPanel : {pGraph1, pGraph2, pGraph3})
+    pRiskSettings->setMinimumWidth(ContentWidth(pRiskSettings));
+    for (QFrame* chartPanel : {pGraph1, pGraph2, pGraph3, pGraph4, pGraph5})
         chartPanel->setMinimumHeight(kMinChartHeight);
 
     // Object names as the window has always called its controls.
@@ -330,8 +339,87 @@ void TForm1::CreateControls() {
                                                                  {bUpdateEq, "bUpdateEq"},
                                                                  {cbEquity_LN, "cbEquity_LN"},
                                                                  {lFinalPnL, "lFinalPnL"},
-                                                                 {lCursor, "lCursor"}})
+                                                                 {lCursor, "lCursor"},
+                                                                 {tsRisk, "tsRisk"},
+                                                                 {pRiskSettings, "pRiskSettings"},
+                                                                 {Label11, "Label11"},
+                                                                 {edDrawdown, "edDrawdown"},
+                                                                 {Label12, "Label12"},
+                                                                 {edRisk, "edRisk"},
+                                                                 {bRisk, "bRisk"},
+                                                                 {Label13, "Label13"},
+                                                                 {edLimitF, "edLimitF"},
+                                                                 {Label14, "Label14"},
+                                                                 {edMedianTWR, "edMedianTWR"},
+                                                                 {Label15, "Label15"},
+                                                                 {edDrawdownOptF, "edDrawdownOptF"},
+                                                                 {Label16, "Label16"},
+                                                                 {edLossOptF, "edLossOptF"},
+                                                                 {pGraph4, "pGraph4"},
+                                                                 {pGraph5, "pGraph5"}})
         widget->setObjectName(QString::fromLatin1(name));
+}
+
+void TForm1::CreateRiskPage() {
+    tsRisk = new QWidget();
+    QVBoxLayout* riskLayout = FillLayout(tsRisk);
+    pRiskSettings = NewPanel(tsRisk);
+    pRiskSettings->setFixedHeight(73);
+    riskLayout->addWidget(pRiskSettings);
+    // The two charts side by side; the user may give either more room.
+    auto* charts = new QSplitter(Qt::Horizontal, tsRisk);
+    charts->setObjectName(QStringLiteral("spRiskGraphs"));
+    charts->setChildrenCollapsible(false);
+    pGraph4 = NewPanel(charts);
+    FillLayout(pGraph4);
+    pGraph5 = NewPanel(charts);
+    FillLayout(pGraph5);
+    charts->addWidget(pGraph4);
+    charts->addWidget(pGraph5);
+    charts->setStretchFactor(0, 1);
+    charts->setStretchFactor(1, 1);
+    riskLayout->addWidget(charts, 1);
+    PageControl1->addTab(tsRisk, QString::fromUtf8("Риск"));
+
+    // Two rows: the inputs with the button beside them, then two columns of results.
+    constexpr int row1 = 8, row2 = 40, gap = 4, column = 24;
+    const auto rightOf = [](std::initializer_list<const QWidget*> Widgets) {
+        int right = 0;
+        for (const QWidget* w : Widgets)
+            right = std::max(right, w->geometry().right() + 1);
+        return right;
+    };
+    Label11 = NewLabel(pRiskSettings, "Просадка, %: ", 8, row1 + 4);
+    Label12 = NewLabel(pRiskSettings, "Риск, %: ", 8, row2 + 4);
+    const int inputs = rightOf({Label11, Label12}) + gap;
+    edDrawdown = NewEdit(pRiskSettings, "50", inputs, row1, 57, 24);
+    edRisk = NewEdit(pRiskSettings, "5", inputs, row2, 57, 24);
+    bRisk = new QPushButton(QString::fromUtf8("Оценить"), pRiskSettings);
+    bRisk->setGeometry(rightOf({edDrawdown}) + 16, 20, 97, 33);
+
+    const int first = rightOf({bRisk}) + column;
+    Label13 = NewLabel(pRiskSettings, "Предельное F: ", first, row1 + 4, true);
+    Label14 = NewLabel(pRiskSettings, "Медиана TWR: ", first, row2 + 4, true);
+    const int firstEdits = rightOf({Label13, Label14}) + gap;
+    edLimitF = NewDisplayEdit(pRiskSettings, "", firstEdits, row1, 73, 24, true);
+    edMedianTWR = NewDisplayEdit(pRiskSettings, "", firstEdits, row2, 97, 24, true);
+    const int second = rightOf({edMedianTWR}) + column;
+    Label15 = NewLabel(pRiskSettings, "Вер-ть просадки, %: ", second, row1 + 4, true);
+    Label16 = NewLabel(pRiskSettings, "Вер-ть убытка, %: ", second, row2 + 4, true);
+    const int secondEdits = rightOf({Label15, Label16}) + gap;
+    edDrawdownOptF = NewDisplayEdit(pRiskSettings, "", secondEdits, row1, 73, 24, true);
+    edLossOptF = NewDisplayEdit(pRiskSettings, "", secondEdits, row2, 73, 24, true);
+
+    edLimitF->setToolTip(QString::fromUtf8(
+        "Наибольшая доля f, при которой вероятность просадки не выше заданного риска"));
+    edMedianTWR->setToolTip(QString::fromUtf8("Медиана TWR при оптимальном F"));
+    edDrawdownOptF->setToolTip(
+        QString::fromUtf8("Вероятность просадки не меньше заданной при оптимальном F, %"));
+    edLossOptF->setToolTip(QString::fromUtf8("Вероятность убытка при оптимальном F, %"));
+    Label13->setToolTip(edLimitF->toolTip());
+    Label14->setToolTip(edMedianTWR->toolTip());
+    Label15->setToolTip(edDrawdownOptF->toolTip());
+    Label16->setToolTip(edLossOptF->toolTip());
 }
 
 void TForm1::FormCreate() {
@@ -345,12 +433,15 @@ void TForm1::FormCreate() {
     GraphTWR = newChart(pGraph1, "GraphTWR");
     GraphDistr = newChart(pGraph2, "GraphDistr");
     GraphEquity = newChart(pGraph3, "GraphEquity");
-    for (TGraphSimple* chart : {GraphTWR, GraphDistr, GraphEquity})
+    GraphRiskTWR = newChart(pGraph4, "GraphRiskTWR");
+    GraphRiskDD = newChart(pGraph5, "GraphRiskDD");
+    for (TGraphSimple* chart : {GraphTWR, GraphDistr, GraphEquity, GraphRiskTWR, GraphRiskDD})
         chart->OnCursorReadout = [this](TGraphSimple& Sender, const TCursorReadout& Readout) {
             ShowCursorReadout(Sender, Readout);
         };
     FCharts = std::make_unique<TCalculatorCharts>(GraphTWR->State(), GraphDistr->State(),
                                                   GraphEquity->State());
+    FRiskCharts = std::make_unique<TRiskCharts>(GraphRiskTWR->State(), GraphRiskDD->State());
     PageControl1->setCurrentWidget(tsTWR);
 }
 
@@ -365,9 +456,19 @@ void TForm1::EnsureSeries() {
                                                   GraphEquity->State());
 }
 
+void TForm1::EnsureRiskSeries() {
+    if (FRiskCharts->SeriesInPlace())
+        return;
+    FRiskCharts.reset();
+    for (TGraphSimple* chart : {GraphRiskTWR, GraphRiskDD})
+        chart->Funcs().Clear();
+    FRiskCharts = std::make_unique<TRiskCharts>(GraphRiskTWR->State(), GraphRiskDD->State());
+}
+
 void TForm1::FormDestroy() {
     // The series belong to the charts; drop the references before the first chart goes.
     FCharts.reset();
+    FRiskCharts.reset();
     delete GraphTWR;
     GraphTWR = nullptr;
 }
@@ -457,6 +558,46 @@ void TForm1::lWWWClick() {
         return;
     if (FUrlOpener)
         FUrlOpener(url);
+}
+
+void TForm1::bRiskClick() {
+    if (FWork)
+        return;
+    // Everything is read and checked before anything changes.
+    TRiskInputs inputs;
+    inputs.Trade = ReadInputs();
+    inputs.DrawdownPercent = ReadFloat(edDrawdown);
+    inputs.RiskPercent = ReadFloat(edRisk);
+    try {
+        CheckRiskInputs(inputs);
+    } catch (const ERiskInput& e) {
+        FErrorField = e.Field() == TRiskField::Probability ? edPbProfit
+                      : e.Field() == TRiskField::Drawdown  ? edDrawdown
+                      : e.Field() == TRiskField::Risk      ? edRisk
+                                                           : nullptr;
+        throw;
+    }
+    // Work that cannot be held is refused before it starts; N is what is wrong.
+    FErrorField = edN;
+    CheckRiskFits(inputs.Trade.N);
+    FErrorField = nullptr;
+
+    EnsureRiskSeries();
+    const std::unique_ptr<TRiskJob> job = FRiskCharts->NewRisk(inputs, FSeparator);
+    const std::exception_ptr error = RunWork(QString::fromUtf8("Оценка риска..."),
+                                             [&job](TProgress& Progress) { job->Run(&Progress); });
+    if (IsCancelled(error))
+        return;
+    EnsureRiskSeries();
+    const TWaitCursor wait;
+    FRiskCharts->FinishRisk(*job, error);
+    GraphRiskTWR->Redraw();
+    GraphRiskDD->Redraw();
+    const TRiskTexts& texts = job->Texts();
+    edLimitF->setText(QString::fromStdString(texts.LimitF));
+    edMedianTWR->setText(QString::fromStdString(texts.MedianTWR));
+    edDrawdownOptF->setText(QString::fromStdString(texts.DrawdownAtOptimal));
+    edLossOptF->setText(QString::fromStdString(texts.LossAtOptimal));
 }
 
 } // namespace kestrom

@@ -12,9 +12,14 @@
 // results and charts exactly as they were. The work builds fresh series that take the place of
 // the charts' own only when it succeeded; one piece of work runs at a time.
 //
+// The fourth page, "Риск", estimates the risk beyond the optimal F for the inputs of the upper
+// strip: a drawdown depth and a risk limit in its own strip, the limit f and the figures at the
+// optimal F as results, and two charts side by side (the quantile bands of ln TWR, and the
+// probabilities of the drawdown and of a loss against f). Its work runs as long work too.
+//
 // Keys: Enter in a field of the upper strip calculates, Enter in the fraction field of the equity
-// page simulates, Enter on a focused button presses it. The bottom strip shows the cross-hair's
-// readout of whichever chart runs one.
+// page simulates, Enter in a field of the risk page estimates, Enter on a focused button presses
+// it. The bottom strip shows the cross-hair's readout of whichever chart runs one.
 //
 // Controls are public under their own names so that tests drive the real widgets.
 #include "gui/app/error_display.h"
@@ -42,6 +47,7 @@ struct TCalcInputs;
 struct TCursorReadout;
 class TCalculatorCharts;
 class TGraphSimple;
+class TRiskCharts;
 class TLinkLabel;
 
 // The maker's web address, shown in the bottom strip.
@@ -74,6 +80,7 @@ public:
     void bUpdateEqClick();
     void cbEquity_LNClick();
     void lWWWClick();
+    void bRiskClick();
 
     // ---- controls ----
     QFrame* pCtrl = nullptr;
@@ -111,12 +118,33 @@ public:
     QCheckBox* cbEquity_LN = nullptr;
     QLabel* lFinalPnL = nullptr;
     QLabel* lCursor = nullptr; // in the bottom strip: the cross-hair's readout
+    // The risk page.
+    QWidget* tsRisk = nullptr;
+    QFrame* pRiskSettings = nullptr;
+    QLabel* Label11 = nullptr;
+    QLineEdit* edDrawdown = nullptr;
+    QLabel* Label12 = nullptr;
+    QLineEdit* edRisk = nullptr;
+    QPushButton* bRisk = nullptr;
+    QLabel* Label13 = nullptr;
+    QLineEdit* edLimitF = nullptr;
+    QLabel* Label14 = nullptr;
+    QLineEdit* edMedianTWR = nullptr;
+    QLabel* Label15 = nullptr;
+    QLineEdit* edDrawdownOptF = nullptr;
+    QLabel* Label16 = nullptr;
+    QLineEdit* edLossOptF = nullptr;
+    QFrame* pGraph4 = nullptr;
+    QFrame* pGraph5 = nullptr;
 
     // ---- fields made by FormCreate (the charts own their series) ----
     TGraphSimple* GraphTWR = nullptr;
     TGraphSimple* GraphDistr = nullptr;
     TGraphSimple* GraphEquity = nullptr;
+    TGraphSimple* GraphRiskTWR = nullptr;
+    TGraphSimple* GraphRiskDD = nullptr;
     TCalculatorCharts& Charts() const { return *FCharts; }
+    TRiskCharts& RiskCharts() const { return *FRiskCharts; }
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -124,6 +152,7 @@ protected:
 
 private:
     void CreateControls();
+    void CreateRiskPage();
     void ConnectKeys();
     void Guarded(void (TForm1::*Handler)());
     // Numbers of the edits; a wrong one marks its edit for the focus after the message.
@@ -137,8 +166,10 @@ private:
     // A chart file loaded into one of the charts frees that chart's series, the window's among
     // them: before the window touches its series again it sets its charts up anew.
     void EnsureSeries();
+    void EnsureRiskSeries();
 
     std::unique_ptr<TCalculatorCharts> FCharts;
+    std::unique_ptr<TRiskCharts> FRiskCharts;
     TErrorDisplay FErrorDisplay;
     std::function<bool(const QUrl&)> FUrlOpener;
     char FSeparator = '.';
