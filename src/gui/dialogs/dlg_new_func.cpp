@@ -1,6 +1,7 @@
 #include "gui/dialogs/dlg_new_func.h"
 
 #include "core/dialogs/func_list_editor.h"
+#include "gui/dialogs/dialog_support.h"
 #include "gui/paint/qt_fonts.h"
 
 #include <QGridLayout>
@@ -32,13 +33,7 @@ TFormDlgNewFunc::TFormDlgNewFunc(QWidget* Parent) : QDialog(Parent) {
     seCountPnt->setValue(100);
     Label2->setBuddy(seCountPnt);
 
-    bOk = new QPushButton(QStringLiteral("OK"), this);
-    bOk->setObjectName(QStringLiteral("bOk"));
-    bOk->setDefault(true);
-    bCancel = new QPushButton(QStringLiteral("Отмена"), this);
-    bCancel->setObjectName(QStringLiteral("bCancel"));
-    connect(bOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
+    CreateOkCancelButtons(*this, bOk, bCancel);
 
     auto* fields = new QGridLayout();
     fields->addWidget(Label1, 0, 0);

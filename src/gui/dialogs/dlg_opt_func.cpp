@@ -1,6 +1,7 @@
 #include "gui/dialogs/dlg_opt_func.h"
 
 #include "gui/controls/style_box.h"
+#include "gui/dialogs/dialog_support.h"
 #include "gui/dialogs/series_pictures.h"
 #include "gui/paint/qt_fonts.h"
 
@@ -118,13 +119,7 @@ TFormDlgOptFunc::TFormDlgOptFunc(QWidget* Parent) : QDialog(Parent) {
     showPar->addWidget(gbPoint, 1, 1, 2, 1);
     showPar->addWidget(gbSample, 2, 0);
 
-    bOk = new QPushButton(QStringLiteral("OK"), this);
-    bOk->setObjectName(QStringLiteral("bOk"));
-    bOk->setDefault(true);
-    bCancel = new QPushButton(QStringLiteral("Отмена"), this);
-    bCancel->setObjectName(QStringLiteral("bCancel"));
-    connect(bOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
+    CreateOkCancelButtons(*this, bOk, bCancel);
 
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);

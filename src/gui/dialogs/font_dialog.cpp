@@ -1,6 +1,7 @@
 #include "gui/dialogs/font_dialog.h"
 
 #include "gui/controls/color_edit.h"
+#include "gui/dialogs/dialog_support.h"
 #include "gui/paint/qt_colors.h"
 #include "gui/paint/qt_fonts.h"
 
@@ -43,13 +44,7 @@ TFontDialogForm::TFontDialogForm(QWidget* Parent) : QDialog(Parent) {
     ceColor = new TColorEdit(this);
     ceColor->setObjectName(QStringLiteral("ceColor"));
     ceColor->setFixedSize(89, 20);
-    bOk = new QPushButton(QStringLiteral("OK"), this);
-    bOk->setObjectName(QStringLiteral("bOk"));
-    bOk->setDefault(true);
-    bCancel = new QPushButton(QStringLiteral("Отмена"), this);
-    bCancel->setObjectName(QStringLiteral("bCancel"));
-    connect(bOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
+    CreateOkCancelButtons(*this, bOk, bCancel);
 
     auto* bottom = new QHBoxLayout();
     bottom->addWidget(lColor);

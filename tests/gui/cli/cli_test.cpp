@@ -3,6 +3,8 @@
 #include "core/render/text_metrics.h"
 #include "core/text/cp1251.h"
 
+#include "cli_run.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -21,25 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TRun {
-    int Code = -1;
-    std::string Out; // stdout and stderr together
-};
-
-TRun RunCli(const std::string& Args) {
-    TRun R;
-    const std::string Command = std::string(KESTROM_CLI) + " " + Args + " 2>&1";
-    FILE* Pipe = ::popen(Command.c_str(), "r");
-    if (!Pipe)
-        return R;
-    std::array<char, 4096> Buf{};
-    std::size_t N;
-    while ((N = std::fread(Buf.data(), 1, Buf.size(), Pipe)) > 0)
-        R.Out.append(Buf.data(), N);
-    const int Status = ::pclose(Pipe);
-    R.Code = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-    return R;
-}
+using kestrom::cli_test::RunCli;
+using kestrom::cli_test::TRun;
 
 std::vector<char> ReadAll(const fs::path& P) {
     std::ifstream In(P, std::ios::binary);

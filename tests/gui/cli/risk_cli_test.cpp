@@ -6,6 +6,8 @@
 #include "core/text/cp1251.h"
 #include "core/text/number_text.h"
 
+#include "cli_run.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -27,25 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TRun {
-    int Code = -1;
-    std::string Out; // stdout and stderr together
-};
-
-TRun RunCli(const std::string& Args) {
-    TRun R;
-    const std::string Command = std::string(KESTROM_CLI) + " " + Args + " 2>&1";
-    FILE* Pipe = ::popen(Command.c_str(), "r");
-    if (!Pipe)
-        return R;
-    std::array<char, 4096> Buf{};
-    std::size_t N;
-    while ((N = std::fread(Buf.data(), 1, Buf.size(), Pipe)) > 0)
-        R.Out.append(Buf.data(), N);
-    const int Status = ::pclose(Pipe);
-    R.Code = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-    return R;
-}
+using kestrom::cli_test::RunCli;
+using kestrom::cli_test::TRun;
 
 // Every run of N trades: its probability, its final capital and whether it fell Depth % below
 // its running peak (or to zero or below) on the way.
