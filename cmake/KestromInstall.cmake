@@ -21,6 +21,8 @@ add_library(KestromCharts::gui ALIAS kestrom_gui)
 set(KESTROM_PUBLIC_HEADERS
     core/errors.h
     core/series/func_for_graph.h
+    core/series/series_index.h
+    core/series/value_block.h
     core/series/list_funcs.h
     core/series/legends_axis.h
     core/render/extended.h
