@@ -199,9 +199,13 @@ std::exception_ptr TForm1::RunWork(const QString& Label,
                                    const std::function<void(TProgress& Progress)>& Work) {
     TProgress progress;
     FWork = &progress;
-    const std::exception_ptr error = RunLongWork(this, Label, Work, progress, FLongWorkOptions);
-    FWork = nullptr;
-    return error;
+    // Also when the work cannot even start (no thread to be had): no pointer to the gone progress
+    // may stay behind, or the buttons stay dead and closing the window writes into freed memory.
+    struct TWorkEnd {
+        TProgress*& Work;
+        ~TWorkEnd() { Work = nullptr; }
+    } end{FWork};
+    return RunLongWork(this, Label, Work, progress, FLongWorkOptions);
 }
 
 void TForm1::ShowCursorReadout(TGraphSimple& Sender, const TCursorReadout& Readout) {
