@@ -485,6 +485,55 @@ TEST_F(MainFormTest, CancelLeavesThePreviousResultsAndCharts) {
     EXPECT_EQ(Form.edOptF->text(), "0.25");
 }
 
+// While the calculation runs the window is the user's: a chart file loaded into the very chart
+// the work fills, a redraw, a second press, the Ln box. The work's result lands in that chart,
+// set up anew; nothing the work touches is shared with the window meanwhile.
+TEST_F(MainFormTest, WhileTheWorkRunsTheChartsItFillsMayBeReplaced) {
+    Form.bGraph->click();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("twr.ctg");
+    Form.GraphTWR->SetFileDialog([file](QWidget*, const TFileDialogRequest&) { return file; });
+    Form.GraphTWR->PopupMenu().miSaveChart->trigger();
+
+    Form.SetLongWorkOptions({0, 0, false});
+    Type(Form.edMulProfit, "1");
+    Type(Form.edN, "1000000");
+    bool busy = false;
+    QTimer::singleShot(0, &Form, [&] {
+        busy = Form.Busy();
+        Form.GraphTWR->PopupMenu().miLoadChart->trigger();
+        Form.GraphDistr->Redraw();
+        Form.GraphTWR->resize(Form.GraphTWR->size() - QSize(10, 10));
+        Form.bGraph->click();
+        Form.cbEquity_LN->click();
+    });
+    Form.bGraph->click();
+    EXPECT_TRUE(busy);
+    ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_FALSE(Form.cbEquity_LN->isChecked());
+    EXPECT_TRUE(Form.Charts().SeriesInPlace());
+    EXPECT_EQ(Form.GraphTWR->Funcs().Items(1), &Form.Charts().FuncTWR());
+    EXPECT_EQ(Form.Charts().FuncTWR().Count(), 1000);
+    EXPECT_EQ(Form.edMO->text(), "0.00");
+}
+
+// Closing the window stops the running work, which then changes nothing.
+TEST_F(MainFormTest, ClosingTheWindowStopsTheWorkAndChangesNothing) {
+    Form.bGraph->click();
+    const std::vector<double> twr = YValues(Form.Charts().FuncTWR());
+    Form.SetLongWorkOptions({0, 0, false});
+    Type(Form.edMulProfit, "1");
+    Type(Form.edN, "2000000000");
+    QTimer::singleShot(50, &Form, [this] { Form.close(); });
+    Form.bGraph->click();
+    EXPECT_FALSE(Form.isVisible());
+    EXPECT_FALSE(Form.Busy());
+    EXPECT_TRUE(Errors.isEmpty());
+    EXPECT_EQ(YValues(Form.Charts().FuncTWR()), twr);
+    EXPECT_EQ(Form.edOptF->text(), "0.25");
+}
+
 TEST_F(MainFormTest, AtItsMinimumSizeEveryInputButtonAndResultStaysVisible) {
     Form.PageControl1->setCurrentWidget(Form.tsEquity);
     Form.bUpdateEq->click();
