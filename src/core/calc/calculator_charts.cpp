@@ -71,39 +71,77 @@ void TEquityJob::Run(TProgress* Progress) {
 TCalculatorCharts::TCalculatorCharts(TGraphState& GraphTWR, TGraphState& GraphDistr,
                                      TGraphState& GraphEquity)
     : FGraphTWR(&GraphTWR), FGraphDistr(&GraphDistr), FGraphEquity(&GraphEquity) {
-    GraphTWR.Environment.ShowLegends = true;
-    FFuncTWR =
-        AddStyledSeries(GraphTWR, SeriesNameTWR, {ColorBlack, ColorBlack, -1, pstNone, 3, -1});
-    FFuncGrowth =
-        AddStyledSeries(GraphTWR, SeriesNameGrowth, {ColorRed, ColorRed, -1, pstNone, 3, -1});
-
-    GraphDistr.Environment.ShowLegends = true;
-    FFuncDistr =
-        AddStyledSeries(GraphDistr, SeriesNameDistr, {ColorBlack, ColorRed, -1, pstColumns, 2, -1});
-    // A single large triangle without a connecting line.
-    FFuncExpect = AddStyledSeries(GraphDistr, SeriesNameExpect,
-                                  {ColorBlack, ColorBlack, pseClear, pstTriangleUp, 3, 10});
-
-    GraphEquity.Environment.ShowLegends = true;
-    // X values are trade numbers.
-    GraphEquity.Environment.IntegerTicksX = true;
-    FFuncEquity =
-        AddStyledSeries(GraphEquity, SeriesNameEquity, {ColorBlack, ColorRed, -1, pstNone, 4, -1});
-    RememberSerials();
+    SetUpTWR();
+    SetUpDistr();
+    SetUpEquity();
 }
 
-void TCalculatorCharts::RememberSerials() {
-    FSerials = {FFuncTWR->Serial(), FFuncGrowth->Serial(), FFuncDistr->Serial(),
-                FFuncExpect->Serial(), FFuncEquity->Serial()};
+void TCalculatorCharts::SetUpTWR() {
+    TGraphState& chart = *FGraphTWR;
+    chart.Environment.ShowLegends = true;
+    FFuncTWR = AddStyledSeries(chart, SeriesNameTWR, {ColorBlack, ColorBlack, -1, pstNone, 3, -1});
+    FFuncGrowth =
+        AddStyledSeries(chart, SeriesNameGrowth, {ColorRed, ColorRed, -1, pstNone, 3, -1});
+    FSerials[0] = FFuncTWR->Serial();
+    FSerials[1] = FFuncGrowth->Serial();
+}
+
+void TCalculatorCharts::SetUpDistr() {
+    TGraphState& chart = *FGraphDistr;
+    chart.Environment.ShowLegends = true;
+    FFuncDistr =
+        AddStyledSeries(chart, SeriesNameDistr, {ColorBlack, ColorRed, -1, pstColumns, 2, -1});
+    // A single large triangle without a connecting line.
+    FFuncExpect = AddStyledSeries(chart, SeriesNameExpect,
+                                  {ColorBlack, ColorBlack, pseClear, pstTriangleUp, 3, 10});
+    FSerials[2] = FFuncDistr->Serial();
+    FSerials[3] = FFuncExpect->Serial();
+}
+
+void TCalculatorCharts::SetUpEquity() {
+    TGraphState& chart = *FGraphEquity;
+    chart.Environment.ShowLegends = true;
+    // X values are trade numbers.
+    chart.Environment.IntegerTicksX = true;
+    FFuncEquity =
+        AddStyledSeries(chart, SeriesNameEquity, {ColorBlack, ColorRed, -1, pstNone, 4, -1});
+    FSerials[4] = FFuncEquity->Serial();
+}
+
+bool TCalculatorCharts::TWRInPlace() const {
+    return ChartHoldsSeries(*FGraphTWR, FFuncTWR, FSerials[0]) &&
+           ChartHoldsSeries(*FGraphTWR, FFuncGrowth, FSerials[1]);
+}
+
+bool TCalculatorCharts::DistrInPlace() const {
+    return ChartHoldsSeries(*FGraphDistr, FFuncDistr, FSerials[2]) &&
+           ChartHoldsSeries(*FGraphDistr, FFuncExpect, FSerials[3]);
+}
+
+bool TCalculatorCharts::EquityInPlace() const {
+    return ChartHoldsSeries(*FGraphEquity, FFuncEquity, FSerials[4]);
 }
 
 bool TCalculatorCharts::SeriesInPlace() const {
-    const auto holds = ChartHoldsSeries;
-    return holds(*FGraphTWR, FFuncTWR, FSerials[0]) &&
-           holds(*FGraphTWR, FFuncGrowth, FSerials[1]) &&
-           holds(*FGraphDistr, FFuncDistr, FSerials[2]) &&
-           holds(*FGraphDistr, FFuncExpect, FSerials[3]) &&
-           holds(*FGraphEquity, FFuncEquity, FSerials[4]);
+    return TWRInPlace() && DistrInPlace() && EquityInPlace();
+}
+
+void TCalculatorCharts::RestoreCalculationCharts() {
+    if (!TWRInPlace()) {
+        FGraphTWR->Funcs.Clear();
+        SetUpTWR();
+    }
+    if (!DistrInPlace()) {
+        FGraphDistr->Funcs.Clear();
+        SetUpDistr();
+    }
+}
+
+void TCalculatorCharts::RestoreEquityChart() {
+    if (!EquityInPlace()) {
+        FGraphEquity->Funcs.Clear();
+        SetUpEquity();
+    }
 }
 
 double TCalculatorCharts::DistributionStepFor(double W, double L) const {
@@ -131,6 +169,7 @@ std::unique_ptr<TCalculationJob> TCalculatorCharts::NewCalculation(const TCalcIn
 TCalcOutcome TCalculatorCharts::FinishCalculation(TCalculationJob& Job, std::exception_ptr Error) {
     if (Error && !IsMathError(Error))
         std::rethrow_exception(Error);
+    RestoreCalculationCharts();
     const bool completed = !Error && Job.FCompleted;
     TakePoints(*FFuncTWR, *Job.FTWR, completed);
     TakePoints(*FFuncGrowth, *Job.FGrowth, completed);
@@ -151,18 +190,27 @@ double TCalculatorCharts::SimulateEquity(const TCalcInputs& Inputs, double F, bo
                                          std::uint64_t Seed) {
     // In place: whoever holds the series keeps it.
     CheckEquity(Inputs);
+    RestoreEquityChart();
     FFuncEquity->Clear();
     return BuildEquity(Inputs.W, Inputs.L, WinProbability(Inputs.P), Inputs.N, F, LnMode,
                        *FFuncEquity, Seed);
 }
 
 void TCalculatorCharts::CheckEquity(const TCalcInputs& Inputs) const {
-    CheckEquityFits(Inputs.N, FFuncEquity->Count());
+    // A chart set up anew lets go of every series it holds.
+    std::int64_t held = 0;
+    if (EquityInPlace())
+        held = FFuncEquity->Count();
+    else
+        for (int i = 1; i <= FGraphEquity->Funcs.Count(); ++i)
+            held += FGraphEquity->Funcs.Items(i)->Count();
+    CheckEquityFits(Inputs.N, held);
 }
 
 double TCalculatorCharts::FinishEquity(TEquityJob& Job, std::exception_ptr Error) {
     if (Error && !IsMathError(Error))
         std::rethrow_exception(Error);
+    RestoreEquityChart();
     // The job's series takes the place of the chart's, with its look; no point is copied.
     TFuncForGraph& old = *FFuncEquity;
     std::unique_ptr<TFuncForGraph> fresh = std::move(Job.FEquity);
@@ -184,7 +232,7 @@ double TCalculatorCharts::FinishEquity(TEquityJob& Job, std::exception_ptr Error
         funcs.Delete(funcs.Count());
     }
     FFuncEquity = added;
-    RememberSerials();
+    FSerials[4] = added->Serial();
     if (Error)
         std::rethrow_exception(Error);
     return Job.FFinalCapital;
@@ -195,7 +243,13 @@ double TCalculatorCharts::SimulateEquity(const TCalcInputs& Inputs, double F, bo
 }
 
 void TCalculatorCharts::ConvertEquity(bool ToLn) {
-    ConvertEquityLn(*FFuncEquity, ToLn);
+    if (EquityInPlace())
+        ConvertEquityLn(*FFuncEquity, ToLn);
+}
+
+void TCalculatorCharts::ClearEquity() {
+    if (EquityInPlace())
+        FFuncEquity->Clear();
 }
 
 } // namespace kestrom

@@ -109,8 +109,11 @@ public:
 
     // Whether the five series above are still in their charts. A chart file loaded into a chart,
     // or series copied back from its settings dialog, replace the chart's series and free these;
-    // the references above must then not be used, and the owner sets the charts up anew. Tells a
-    // new series from a freed one even when it reuses its address.
+    // the references above must then not be used. Tells a new series from a freed one even when
+    // it reuses its address. What fills a chart below first sets up anew a chart that no longer
+    // holds its series (the chart's series cleared, the window's added again with their look, as
+    // the constructor does); a chart that still holds them, and every chart it does not fill,
+    // keeps all it has.
     bool SeriesInPlace() const;
 
     // The distribution step for W and L from the distribution chart's current X settings.
@@ -135,7 +138,7 @@ public:
     std::unique_ptr<TCalculationJob> NewCalculation(const TCalcInputs& Inputs,
                                                     char Separator) const;
     // Refuses, before anything is allocated, a simulation whose curve cannot be held and drawn
-    // next to the one the chart shows (EMemoryGuard). Nothing changes.
+    // next to what the equity chart shows (EMemoryGuard). Nothing changes.
     void CheckEquity(const TCalcInputs& Inputs) const;
     // After Run: Error is what Run threw, or null. A completed job's series take the place of
     // the charts' as Calculate leaves them; a job stopped by a floating-point error leaves the
@@ -147,10 +150,24 @@ public:
     double FinishEquity(TEquityJob& Job, std::exception_ptr Error);
 
     // The Ln box was toggled: converts the equity points to logarithms (ToLn) or back. Redraw the
-    // equity chart afterwards.
+    // equity chart afterwards. A chart that no longer holds the equity series is left alone.
     void ConvertEquity(bool ToLn);
+    // Clears the equity series (the simulate button after a wrong number); a chart that no longer
+    // holds it is left alone.
+    void ClearEquity();
 
 private:
+    // Each chart's part of the constructor: its series added with their look, its settings.
+    void SetUpTWR();
+    void SetUpDistr();
+    void SetUpEquity();
+    bool TWRInPlace() const;
+    bool DistrInPlace() const;
+    bool EquityInPlace() const;
+    // Sets up anew those of the charts that no longer hold their series.
+    void RestoreCalculationCharts();
+    void RestoreEquityChart();
+
     TGraphState* FGraphTWR;
     TGraphState* FGraphDistr;
     TGraphState* FGraphEquity;
@@ -161,7 +178,6 @@ private:
     TFuncForGraph* FFuncEquity = nullptr;
     // Serial numbers of the five series when they were put in place, in the order above.
     std::array<std::uint64_t, 5> FSerials{};
-    void RememberSerials();
 };
 
 } // namespace kestrom

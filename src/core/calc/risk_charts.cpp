@@ -69,6 +69,12 @@ void TRiskJob::Run(TProgress* Progress) {
 
 TRiskCharts::TRiskCharts(TGraphState& GraphRiskTWR, TGraphState& GraphRiskDD)
     : FGraphTWR(&GraphRiskTWR), FGraphDD(&GraphRiskDD) {
+    SetUpTWR();
+    SetUpDD();
+}
+
+void TRiskCharts::SetUpTWR() {
+    TGraphState& chart = *FGraphTWR;
     const std::array<TSeriesLook, 5> bands = {{
         {kOuterBand, kOuterBand, pseSolid, pstNone, 1, -1},
         {kInnerBand, kInnerBand, pseSolid, pstNone, 2, -1},
@@ -76,54 +82,64 @@ TRiskCharts::TRiskCharts(TGraphState& GraphRiskTWR, TGraphState& GraphRiskDD)
         {kInnerBand, kInnerBand, pseSolid, pstNone, 2, -1},
         {kOuterBand, kOuterBand, pseSolid, pstNone, 1, -1},
     }};
-    for (std::size_t i = 0; i < bands.size(); ++i)
-        FQuantiles[i] = AddStyledSeries(GraphRiskTWR, SeriesNamesQuantiles[i], bands[i]);
-    FDrawdownRisk = AddStyledSeries(GraphRiskDD, SeriesNameDrawdownRisk,
-                                    {kDrawdown, kDrawdown, pseSolid, pstNone, 3, -1});
-    FLossRisk =
-        AddStyledSeries(GraphRiskDD, SeriesNameLossRisk, {kLoss, kLoss, pseSolid, pstNone, 3, -1});
-    for (int chart = 0; chart < 2; ++chart)
-        for (std::size_t m = 0; m < kMarkerLooks.size(); ++m)
-            FMarkers[static_cast<std::size_t>(chart) * 4 + m] = AddStyledSeries(
-                chart == 0 ? GraphRiskTWR : GraphRiskDD, SeriesNamesMarkers[m], kMarkerLooks[m]);
-    for (TGraphState* chart : {&GraphRiskTWR, &GraphRiskDD}) {
-        chart->Environment.ShowLegends = true;
-        // Two charts share the page: the legend needs the room the right-hand numbers took.
-        chart->Environment.ShowMarksYRight = false;
-        SetCaption(*chart, kCaptionBottom1, kCaptionF);
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        FQuantiles[i] = AddStyledSeries(chart, SeriesNamesQuantiles[i], bands[i]);
+        FSerials[i] = FQuantiles[i]->Serial();
     }
-    SetCaption(GraphRiskTWR, kCaptionTop1, kCaptionTWR);
-    SetCaption(GraphRiskTWR, kCaptionLeft, kCaptionTWRAxis);
-    SetCaption(GraphRiskDD, kCaptionTop1, kCaptionDD);
-    SetCaption(GraphRiskDD, kCaptionLeft, kCaptionDDAxis);
-    // Probabilities read best in tens of percent.
-    GraphRiskDD.Environment.AutoTicksY = false;
-    GraphRiskDD.Environment.TickStartY.Set(0.0);
-    GraphRiskDD.Environment.TickStepY.Set(10.0);
-    RememberSerials();
+    for (std::size_t m = 0; m < kMarkerLooks.size(); ++m) {
+        FMarkers[m] = AddStyledSeries(chart, SeriesNamesMarkers[m], kMarkerLooks[m]);
+        FSerials[7 + m] = FMarkers[m]->Serial();
+    }
+    chart.Environment.ShowLegends = true;
+    // Two charts share the page: the legend needs the room the right-hand numbers took.
+    chart.Environment.ShowMarksYRight = false;
+    SetCaption(chart, kCaptionBottom1, kCaptionF);
+    SetCaption(chart, kCaptionTop1, kCaptionTWR);
+    SetCaption(chart, kCaptionLeft, kCaptionTWRAxis);
 }
 
-void TRiskCharts::RememberSerials() {
-    std::size_t k = 0;
-    for (const TFuncForGraph* s : FQuantiles)
-        FSerials[k++] = s->Serial();
-    FSerials[k++] = FDrawdownRisk->Serial();
-    FSerials[k++] = FLossRisk->Serial();
-    for (const TFuncForGraph* s : FMarkers)
-        FSerials[k++] = s->Serial();
+void TRiskCharts::SetUpDD() {
+    TGraphState& chart = *FGraphDD;
+    FDrawdownRisk = AddStyledSeries(chart, SeriesNameDrawdownRisk,
+                                    {kDrawdown, kDrawdown, pseSolid, pstNone, 3, -1});
+    FLossRisk =
+        AddStyledSeries(chart, SeriesNameLossRisk, {kLoss, kLoss, pseSolid, pstNone, 3, -1});
+    FSerials[5] = FDrawdownRisk->Serial();
+    FSerials[6] = FLossRisk->Serial();
+    for (std::size_t m = 0; m < kMarkerLooks.size(); ++m) {
+        FMarkers[4 + m] = AddStyledSeries(chart, SeriesNamesMarkers[m], kMarkerLooks[m]);
+        FSerials[11 + m] = FMarkers[4 + m]->Serial();
+    }
+    chart.Environment.ShowLegends = true;
+    chart.Environment.ShowMarksYRight = false;
+    SetCaption(chart, kCaptionBottom1, kCaptionF);
+    SetCaption(chart, kCaptionTop1, kCaptionDD);
+    SetCaption(chart, kCaptionLeft, kCaptionDDAxis);
+    // Probabilities read best in tens of percent.
+    chart.Environment.AutoTicksY = false;
+    chart.Environment.TickStartY.Set(0.0);
+    chart.Environment.TickStepY.Set(10.0);
+}
+
+bool TRiskCharts::TWRInPlace() const {
+    bool inPlace = true;
+    for (std::size_t i = 0; i < FQuantiles.size(); ++i)
+        inPlace = inPlace && ChartHoldsSeries(*FGraphTWR, FQuantiles[i], FSerials[i]);
+    for (std::size_t m = 0; m < 4; ++m)
+        inPlace = inPlace && ChartHoldsSeries(*FGraphTWR, FMarkers[m], FSerials[7 + m]);
+    return inPlace;
+}
+
+bool TRiskCharts::DDInPlace() const {
+    bool inPlace = ChartHoldsSeries(*FGraphDD, FDrawdownRisk, FSerials[5]) &&
+                   ChartHoldsSeries(*FGraphDD, FLossRisk, FSerials[6]);
+    for (std::size_t m = 4; m < 8; ++m)
+        inPlace = inPlace && ChartHoldsSeries(*FGraphDD, FMarkers[m], FSerials[7 + m]);
+    return inPlace;
 }
 
 bool TRiskCharts::SeriesInPlace() const {
-    std::size_t k = 0;
-    bool inPlace = true;
-    for (const TFuncForGraph* s : FQuantiles)
-        inPlace = ChartHoldsSeries(*FGraphTWR, s, FSerials[k++]) && inPlace;
-    inPlace = ChartHoldsSeries(*FGraphDD, FDrawdownRisk, FSerials[k++]) && inPlace;
-    inPlace = ChartHoldsSeries(*FGraphDD, FLossRisk, FSerials[k++]) && inPlace;
-    for (std::size_t m = 0; m < FMarkers.size(); ++m)
-        inPlace =
-            ChartHoldsSeries(m < 4 ? *FGraphTWR : *FGraphDD, FMarkers[m], FSerials[k++]) && inPlace;
-    return inPlace;
+    return TWRInPlace() && DDInPlace();
 }
 
 std::unique_ptr<TRiskJob> TRiskCharts::NewRisk(const TRiskInputs& Inputs, char Separator) const {
@@ -135,6 +151,14 @@ const TRiskResult& TRiskCharts::FinishRisk(TRiskJob& Job, std::exception_ptr Err
         std::rethrow_exception(Error);
     if (!Job.FCompleted)
         throw ECancelled(); // a job never run counts as stopped
+    if (!TWRInPlace()) {
+        FGraphTWR->Funcs.Clear();
+        SetUpTWR();
+    }
+    if (!DDInPlace()) {
+        FGraphDD->Funcs.Clear();
+        SetUpDD();
+    }
     Fill(Job.FResult);
     return Job.FResult;
 }

@@ -74,8 +74,10 @@ public:
         return *FMarkers[static_cast<std::size_t>(Chart * 4 + Marker)];
     }
 
-    // Whether the series above are still in their charts (a chart file loaded into a chart
-    // replaces its series); when not, the owner sets the charts up anew.
+    // Whether the series above are still in their charts (a chart file loaded into a chart, or
+    // series copied back from its settings dialog, replace its series). FinishRisk first sets up
+    // anew a chart that no longer holds them, as the constructor does; a chart that still holds
+    // them keeps all it has.
     bool SeriesInPlace() const;
 
     std::unique_ptr<TRiskJob> NewRisk(const TRiskInputs& Inputs, char Separator) const;
@@ -89,13 +91,19 @@ public:
 
 private:
     void Fill(const TRiskResult& Result);
-    void RememberSerials();
+    // Each chart's part of the constructor: its series added with their look, its settings.
+    void SetUpTWR();
+    void SetUpDD();
+    bool TWRInPlace() const;
+    bool DDInPlace() const;
     TGraphState* FGraphTWR;
     TGraphState* FGraphDD;
     std::array<TFuncForGraph*, 5> FQuantiles{};
     TFuncForGraph* FDrawdownRisk = nullptr;
     TFuncForGraph* FLossRisk = nullptr;
     std::array<TFuncForGraph*, 8> FMarkers{};
+    // Serial numbers of the series when they were put in place: the quantiles, the drawdown and
+    // the loss, then the markers, as above.
     std::array<std::uint64_t, 15> FSerials{};
 };
 

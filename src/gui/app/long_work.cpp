@@ -59,6 +59,24 @@ std::exception_ptr RunLongWork(QWidget* Parent, const QString& Label,
         if (!Progress.CancelRequested())
             dialog->setValue(static_cast<int>(Progress.Fraction() * kProgressSteps));
     });
+    // When the work is over, the cursor and the dialog go at once: a dialog the user opened
+    // meanwhile may hold this call in its own event loop for a long while yet, and the progress
+    // dialog would block it. The dialog is only hidden here: this may run inside its own
+    // setValue.
+    const auto workEnded = [&] {
+        busyTimer.stop();
+        progressTimer.stop();
+        pollTimer.stop();
+        if (dialog) {
+            QObject::disconnect(dialog.get(), nullptr, &loop, nullptr);
+            dialog->hide();
+        }
+        if (busyCursor) {
+            QApplication::restoreOverrideCursor();
+            busyCursor = false;
+        }
+        loop.quit();
+    };
 
     busyTimer.start(Options.BusyCursorDelay);
     if (Options.ShowProgress)
@@ -71,18 +89,16 @@ std::exception_ptr RunLongWork(QWidget* Parent, const QString& Label,
             error = std::current_exception();
         }
         // Queued: the loop ends in its own thread, also when it has not started yet.
-        QMetaObject::invokeMethod(
-            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&loop, workEnded, Qt::QueuedConnection);
     });
     loop.exec();
     worker.join();
 
-    busyTimer.stop();
-    progressTimer.stop();
-    pollTimer.stop();
+    workEnded();
     dialog.reset();
-    if (busyCursor)
-        QApplication::restoreOverrideCursor();
+    // A stop asked for after the work last looked is still a stop: the caller drops the result.
+    if (!error && Progress.CancelRequested())
+        error = std::make_exception_ptr(ECancelled());
     return error;
 }
 

@@ -24,9 +24,10 @@ struct TLongWorkOptions {
 };
 
 // Runs Work(Progress) on a worker thread and returns, once it has ended, what it threw (null when
-// it completed; ECancelled after the user's "Отмена" or Progress.Cancel()). Label is the progress
-// dialog's text; the dialog is window-modal over Parent. The cursor and the dialog are gone when
-// this returns.
+// it completed; ECancelled after the user's "Отмена" or Progress.Cancel(), also when the work
+// completed all the same). Label is the progress dialog's text; the dialog is window-modal over
+// Parent. The cursor and the dialog go as soon as the work ends, even while a dialog opened
+// meanwhile keeps this call from returning.
 std::exception_ptr RunLongWork(QWidget* Parent, const QString& Label,
                                const std::function<void(TProgress& Progress)>& Work,
                                TProgress& Progress, const TLongWorkOptions& Options = {});

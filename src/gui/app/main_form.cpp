@@ -199,9 +199,13 @@ std::exception_ptr TForm1::RunWork(const QString& Label,
                                    const std::function<void(TProgress& Progress)>& Work) {
     TProgress progress;
     FWork = &progress;
-    const std::exception_ptr error = RunLongWork(this, Label, Work, progress, FLongWorkOptions);
-    FWork = nullptr;
-    return error;
+    // Also when the work cannot even start (no thread to be had): no pointer to the gone progress
+    // may stay behind, or the buttons stay dead and closing the window writes into freed memory.
+    struct TWorkEnd {
+        TProgress*& Work;
+        ~TWorkEnd() { Work = nullptr; }
+    } end{FWork};
+    return RunLongWork(this, Label, Work, progress, FLongWorkOptions);
 }
 
 void TForm1::ShowCursorReadout(TGraphSimple& Sender, const TCursorReadout& Readout) {
@@ -445,26 +449,6 @@ void TForm1::FormCreate() {
     PageControl1->setCurrentWidget(tsTWR);
 }
 
-void TForm1::EnsureSeries() {
-    if (FCharts->SeriesInPlace())
-        return;
-    // The references are stale; no series of the window may be reached through them.
-    FCharts.reset();
-    for (TGraphSimple* chart : {GraphTWR, GraphDistr, GraphEquity})
-        chart->Funcs().Clear();
-    FCharts = std::make_unique<TCalculatorCharts>(GraphTWR->State(), GraphDistr->State(),
-                                                  GraphEquity->State());
-}
-
-void TForm1::EnsureRiskSeries() {
-    if (FRiskCharts->SeriesInPlace())
-        return;
-    FRiskCharts.reset();
-    for (TGraphSimple* chart : {GraphRiskTWR, GraphRiskDD})
-        chart->Funcs().Clear();
-    FRiskCharts = std::make_unique<TRiskCharts>(GraphRiskTWR->State(), GraphRiskDD->State());
-}
-
 void TForm1::FormDestroy() {
     // The series belong to the charts; drop the references before the first chart goes.
     FCharts.reset();
@@ -487,14 +471,11 @@ void TForm1::bGraphClick() {
     // Everything is read before anything changes.
     const TCalcInputs inputs = ReadInputs();
 
-    EnsureSeries();
     const std::unique_ptr<TCalculationJob> job = FCharts->NewCalculation(inputs, FSeparator);
     const std::exception_ptr error = RunWork(QString::fromUtf8("Расчет..."),
                                              [&job](TProgress& Progress) { job->Run(&Progress); });
     if (IsCancelled(error))
         return;
-    // A chart file may have been loaded into a chart meanwhile.
-    EnsureSeries();
     const TWaitCursor wait;
     const TCalcOutcome outcome = FCharts->FinishCalculation(*job, error);
     GraphTWR->Redraw();
@@ -515,11 +496,9 @@ void TForm1::bUpdateEqClick() {
     } catch (const Exception&) {
         // A wrong number leaves the curve cleared and the picture as it was until the next
         // redraw, as it always has.
-        EnsureSeries();
-        FCharts->FuncEquity().Clear();
+        FCharts->ClearEquity();
         throw;
     }
-    EnsureSeries();
     // A curve that cannot be held is refused before anything is allocated; N is what is wrong.
     FErrorField = edN;
     FCharts->CheckEquity(inputs);
@@ -530,7 +509,6 @@ void TForm1::bUpdateEqClick() {
                                              [&job](TProgress& Progress) { job.Run(&Progress); });
     if (IsCancelled(error))
         return;
-    EnsureSeries();
     const TWaitCursor wait;
     const double finalCapital = FCharts->FinishEquity(job, error);
     lFinalPnL->setText(QString::fromStdString(EquityResultText(finalCapital, FSeparator)));
@@ -545,7 +523,6 @@ void TForm1::cbEquity_LNClick() {
         cbEquity_LN->setChecked(!cbEquity_LN->isChecked());
         return;
     }
-    EnsureSeries();
     const TWaitCursor wait;
     FCharts->ConvertEquity(cbEquity_LN->isChecked());
     GraphEquity->Redraw();
@@ -582,13 +559,11 @@ void TForm1::bRiskClick() {
     CheckRiskFits(inputs.Trade.N);
     FErrorField = nullptr;
 
-    EnsureRiskSeries();
     const std::unique_ptr<TRiskJob> job = FRiskCharts->NewRisk(inputs, FSeparator);
     const std::exception_ptr error = RunWork(QString::fromUtf8("Оценка риска..."),
                                              [&job](TProgress& Progress) { job->Run(&Progress); });
     if (IsCancelled(error))
         return;
-    EnsureRiskSeries();
     const TWaitCursor wait;
     FRiskCharts->FinishRisk(*job, error);
     GraphRiskTWR->Redraw();

@@ -163,10 +163,6 @@ private:
     std::exception_ptr RunWork(const QString& Label,
                                const std::function<void(TProgress& Progress)>& Work);
     void ShowCursorReadout(TGraphSimple& Sender, const TCursorReadout& Readout);
-    // A chart file loaded into one of the charts frees that chart's series, the window's among
-    // them: before the window touches its series again it sets its charts up anew.
-    void EnsureSeries();
-    void EnsureRiskSeries();
 
     std::unique_ptr<TCalculatorCharts> FCharts;
     std::unique_ptr<TRiskCharts> FRiskCharts;

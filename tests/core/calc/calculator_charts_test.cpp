@@ -364,5 +364,51 @@ TEST_F(CalculatorChartsTest, ReplacedSeriesAreNoticedEvenAtTheSameAddress) {
     EXPECT_FALSE(Charts->SeriesInPlace());
 }
 
+// A chart whose series were replaced is set up anew only when the window fills it, and alone: the
+// other charts keep what they show, and a chart the window does not fill keeps what was put in.
+TEST_F(CalculatorChartsTest, OnlyAChartThatLostItsSeriesIsSetUpAnewAndOnlyWhenFilled) {
+    const TCalcInputs inputs{2, -1, 50, 10};
+    Charts->Calculate(inputs, '.');
+    Charts->SimulateEquity(inputs, 0.25, false, 1);
+    TFuncForGraph* equity = &Charts->FuncEquity();
+    const std::vector<double> curve = Points(*equity);
+    TFuncForGraph* distr = &Charts->FuncDistr();
+
+    // A chart file into the TWR chart: one series of its own.
+    TWR.Funcs.Clear();
+    TWR.Funcs.AddNew()->AddPoint(1, 2);
+    Charts->SimulateEquity(inputs, 0.25, false, 2);
+    Charts->ConvertEquity(true);
+    Charts->ConvertEquity(false);
+    ASSERT_EQ(TWR.Funcs.Count(), 1);
+    EXPECT_EQ(Points(*TWR.Funcs.Items(1)), (std::vector<double>{1, 2}));
+    EXPECT_EQ(&Charts->FuncEquity(), equity);
+
+    Charts->Calculate(inputs, '.');
+    EXPECT_TRUE(Charts->SeriesInPlace());
+    ASSERT_EQ(TWR.Funcs.Count(), 2);
+    EXPECT_EQ(Charts->FuncTWR().Count(), 1000);
+    EXPECT_EQ(TWR.Funcs.Items(2)->Name, text::Utf8ToCp1251("МОП"));
+    EXPECT_EQ(&Charts->FuncDistr(), distr);
+    EXPECT_EQ(&Charts->FuncEquity(), equity);
+
+    // Now into the equity chart: converting and clearing leave the loaded curve alone, the next
+    // simulation takes the chart over again.
+    TListFuncs copy;
+    copy.Assign(Equity.Funcs);
+    Equity.Funcs.Assign(copy);
+    const std::vector<double> loaded = Points(*Equity.Funcs.Items(1));
+    Charts->ConvertEquity(true);
+    Charts->ClearEquity();
+    EXPECT_EQ(Points(*Equity.Funcs.Items(1)), loaded);
+    // Reads no freed series.
+    EXPECT_THROW(Charts->CheckEquity({2, -1, 50, 2147483647}), EMemoryGuard);
+    Charts->SimulateEquity(inputs, 0.25, false, 1);
+    EXPECT_TRUE(Charts->SeriesInPlace());
+    ASSERT_EQ(Equity.Funcs.Count(), 1);
+    EXPECT_EQ(Points(Charts->FuncEquity()), curve);
+    EXPECT_EQ(TWR.Funcs.Items(1), &Charts->FuncTWR());
+}
+
 } // namespace
 } // namespace kestrom

@@ -163,5 +163,25 @@ TEST_F(RiskChartsTest, SeriesReplacedInAChartAreNoticed) {
     EXPECT_FALSE(Charts->SeriesInPlace());
 }
 
+// The next estimate sets up anew the chart whose series were replaced, and that chart alone.
+TEST_F(RiskChartsTest, AChartThatLostItsSeriesIsSetUpAnewAndTheOtherKeepsItsOwn) {
+    Charts->Evaluate(Defaults(), '.');
+    TFuncForGraph* median = &Charts->FuncQuantile(MedianQuantile);
+    TListFuncs copy;
+    copy.Assign(DD.Funcs);
+    DD.Funcs.Assign(copy);
+    DD.Captions[kCaptionTop1] = "loaded";
+    EXPECT_FALSE(Charts->SeriesInPlace());
+
+    Charts->Evaluate(Defaults(), '.');
+    EXPECT_TRUE(Charts->SeriesInPlace());
+    EXPECT_EQ(&Charts->FuncQuantile(MedianQuantile), median);
+    ASSERT_EQ(DD.Funcs.Count(), 6);
+    EXPECT_EQ(DD.Funcs.Items(1), &Charts->FuncDrawdownRisk());
+    EXPECT_EQ(Charts->FuncDrawdownRisk().Count(), SweepPasses);
+    EXPECT_EQ(DD.Funcs.Items(6)->StyleIndex, 6);
+    EXPECT_EQ(DD.Captions[kCaptionTop1], text::Utf8ToCp1251("Вероятность просадки и убытка"));
+}
+
 } // namespace
 } // namespace kestrom

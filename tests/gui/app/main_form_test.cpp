@@ -317,6 +317,59 @@ TEST_F(MainFormTest, AChartFileLoadedIntoAChartDoesNotLeaveTheWindowWithFreedSer
     EXPECT_EQ(Form.Charts().FuncEquity().Count(), 41);
 }
 
+// A chart file loaded into a chart is the user's until the button that fills that very chart is
+// pressed again and succeeds: the other buttons, the Ln box and a stopped calculation keep it.
+TEST_F(MainFormTest, AChartFileLoadedIntoAChartStaysUntilThatChartIsFilledAgain) {
+    Form.bGraph->click();
+    Form.bUpdateEq->click();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto load = [&](TGraphSimple* Chart, const char* Name) {
+        const QString file = dir.filePath(Name);
+        Chart->SetFileDialog([file](QWidget*, const TFileDialogRequest&) { return file; });
+        Chart->PopupMenu().miSaveChart->trigger();
+        Chart->PopupMenu().miLoadChart->trigger();
+        return Chart->Funcs().Items(1);
+    };
+    const TFuncForGraph* equity = load(Form.GraphEquity, "equity.ctg");
+    const std::vector<double> curve = YValues(*equity);
+    Form.bGraph->click();
+    Form.cbEquity_LN->click();
+    Form.cbEquity_LN->click();
+    ASSERT_EQ(Form.GraphEquity->Funcs().Count(), 1);
+    ASSERT_EQ(Form.GraphEquity->Funcs().Items(1), equity);
+    EXPECT_EQ(YValues(*equity), curve);
+
+    const TFuncForGraph* twr = load(Form.GraphTWR, "twr.ctg");
+    const std::vector<double> twrCurve = YValues(*twr);
+    Form.SetLongWorkOptions({0, 0, true});
+    Type(Form.edMulProfit, "1");
+    Type(Form.edN, "2000000000");
+    QTimer stopper;
+    stopper.setInterval(20);
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        auto* dialog = Form.findChild<QProgressDialog*>();
+        if (dialog && dialog->isVisible()) {
+            dialog->cancel();
+            stopper.stop();
+        }
+    });
+    stopper.start();
+    Form.bGraph->click();
+    ASSERT_EQ(Form.GraphTWR->Funcs().Count(), 2);
+    ASSERT_EQ(Form.GraphTWR->Funcs().Items(1), twr);
+    EXPECT_EQ(YValues(*twr), twrCurve);
+
+    Type(Form.edMulProfit, "2");
+    Type(Form.edN, "40");
+    Form.bUpdateEq->click();
+    ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_EQ(Form.GraphTWR->Funcs().Items(1), twr);
+    ASSERT_EQ(Form.GraphEquity->Funcs().Count(), 1);
+    EXPECT_EQ(Form.GraphEquity->Funcs().Items(1), &Form.Charts().FuncEquity());
+    EXPECT_EQ(Form.Charts().FuncEquity().Count(), 41);
+}
+
 TEST_F(MainFormTest, EnterCalculatesFromAnyFieldAndPressesTheFocusedButton) {
     for (QLineEdit* edit : {Form.edMulProfit, Form.edPbProfit, Form.edN}) {
         SCOPED_TRACE(edit->objectName().toStdString());
@@ -429,6 +482,55 @@ TEST_F(MainFormTest, CancelLeavesThePreviousResultsAndCharts) {
     EXPECT_EQ(YValues(Form.Charts().FuncTWR()), twr);
     EXPECT_EQ(Form.GraphTWR->Picture(), picture);
     EXPECT_EQ(TWRDraws, draws);
+    EXPECT_EQ(Form.edOptF->text(), "0.25");
+}
+
+// While the calculation runs the window is the user's: a chart file loaded into the very chart
+// the work fills, a redraw, a second press, the Ln box. The work's result lands in that chart,
+// set up anew; nothing the work touches is shared with the window meanwhile.
+TEST_F(MainFormTest, WhileTheWorkRunsTheChartsItFillsMayBeReplaced) {
+    Form.bGraph->click();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("twr.ctg");
+    Form.GraphTWR->SetFileDialog([file](QWidget*, const TFileDialogRequest&) { return file; });
+    Form.GraphTWR->PopupMenu().miSaveChart->trigger();
+
+    Form.SetLongWorkOptions({0, 0, false});
+    Type(Form.edMulProfit, "1");
+    Type(Form.edN, "1000000");
+    bool busy = false;
+    QTimer::singleShot(0, &Form, [&] {
+        busy = Form.Busy();
+        Form.GraphTWR->PopupMenu().miLoadChart->trigger();
+        Form.GraphDistr->Redraw();
+        Form.GraphTWR->resize(Form.GraphTWR->size() - QSize(10, 10));
+        Form.bGraph->click();
+        Form.cbEquity_LN->click();
+    });
+    Form.bGraph->click();
+    EXPECT_TRUE(busy);
+    ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    EXPECT_FALSE(Form.cbEquity_LN->isChecked());
+    EXPECT_TRUE(Form.Charts().SeriesInPlace());
+    EXPECT_EQ(Form.GraphTWR->Funcs().Items(1), &Form.Charts().FuncTWR());
+    EXPECT_EQ(Form.Charts().FuncTWR().Count(), 1000);
+    EXPECT_EQ(Form.edMO->text(), "0.00");
+}
+
+// Closing the window stops the running work, which then changes nothing.
+TEST_F(MainFormTest, ClosingTheWindowStopsTheWorkAndChangesNothing) {
+    Form.bGraph->click();
+    const std::vector<double> twr = YValues(Form.Charts().FuncTWR());
+    Form.SetLongWorkOptions({0, 0, false});
+    Type(Form.edMulProfit, "1");
+    Type(Form.edN, "2000000000");
+    QTimer::singleShot(50, &Form, [this] { Form.close(); });
+    Form.bGraph->click();
+    EXPECT_FALSE(Form.isVisible());
+    EXPECT_FALSE(Form.Busy());
+    EXPECT_TRUE(Errors.isEmpty());
+    EXPECT_EQ(YValues(Form.Charts().FuncTWR()), twr);
     EXPECT_EQ(Form.edOptF->text(), "0.25");
 }
 

@@ -207,8 +207,29 @@ TEST_F(RiskPageTest, AChartFileLoadedIntoARiskChartDoesNotLeaveFreedSeries) {
     chart->PopupMenu().miSaveChart->trigger();
     chart->PopupMenu().miLoadChart->trigger();
     ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
-    // The loaded chart shows the saved curves; estimating again sets the page up anew.
-    EXPECT_EQ(chart->Funcs().Count(), 6);
+    // The loaded chart shows the saved curves, and a stopped estimate leaves them.
+    ASSERT_EQ(chart->Funcs().Count(), 6);
+    const TFuncForGraph* loaded = chart->Funcs().Items(1);
+    const std::vector<double> curve = YValues(*loaded);
+    Form.SetLongWorkOptions({0, 0, true});
+    Form.edN->setText("1000000");
+    QTimer stopper;
+    stopper.setInterval(20);
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        auto* dialog = Form.findChild<QProgressDialog*>();
+        if (dialog && dialog->isVisible()) {
+            dialog->cancel();
+            stopper.stop();
+        }
+    });
+    stopper.start();
+    Form.bRisk->click();
+    ASSERT_EQ(chart->Funcs().Count(), 6);
+    ASSERT_EQ(chart->Funcs().Items(1), loaded);
+    EXPECT_EQ(YValues(*loaded), curve);
+
+    // Estimating again sets the page up anew.
+    Form.edN->setText("40");
     Form.bRisk->click();
     ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
     EXPECT_TRUE(Form.RiskCharts().SeriesInPlace());
