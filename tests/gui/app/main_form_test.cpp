@@ -7,6 +7,7 @@
 #include "gui/chart/graph_image.h"
 #include "gui/chart/graph_menu.h"
 #include "gui/chart/graph_simple.h"
+#include "window_test_support.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,44 +34,6 @@
 
 namespace kestrom {
 namespace {
-
-// Replaces the edit's text by typing Text, one key at a time.
-void Type(QLineEdit* Edit, const QString& Text) {
-    Edit->selectAll();
-    QKeyEvent erase(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-    QApplication::sendEvent(Edit, &erase);
-    for (const QChar ch : Text) {
-        const int key = ch.isDigit() || ch.isLetter() ? ch.toUpper().unicode() : 0;
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(Edit, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(Edit, &release);
-    }
-}
-
-void PressKey(QWidget* Widget, int Key, Qt::KeyboardModifiers Keys = Qt::NoModifier) {
-    QKeyEvent press(QEvent::KeyPress, Key, Keys);
-    QApplication::sendEvent(Widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, Key, Keys);
-    QApplication::sendEvent(Widget, &release);
-}
-
-void ClickLeft(QWidget* Widget) {
-    const QPointF at(2, 2);
-    QMouseEvent press(QEvent::MouseButtonPress, at, Widget->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, Widget->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(Widget, &release);
-}
-
-std::vector<double> YValues(const TFuncForGraph& Series) {
-    std::vector<double> values;
-    for (int i = 1; i <= Series.Count(); ++i)
-        values.push_back(Series.GetY(i));
-    return values;
-}
 
 class MainFormTest : public ::testing::Test {
 protected:
@@ -345,16 +308,7 @@ TEST_F(MainFormTest, AChartFileLoadedIntoAChartStaysUntilThatChartIsFilledAgain)
     Form.SetLongWorkOptions({0, 0, true});
     Type(Form.edMulProfit, "1");
     Type(Form.edN, "2000000000");
-    QTimer stopper;
-    stopper.setInterval(20);
-    QObject::connect(&stopper, &QTimer::timeout, [&] {
-        auto* dialog = Form.findChild<QProgressDialog*>();
-        if (dialog && dialog->isVisible()) {
-            dialog->cancel();
-            stopper.stop();
-        }
-    });
-    stopper.start();
+    const TProgressCanceller stopper(Form);
     Form.bGraph->click();
     ASSERT_EQ(Form.GraphTWR->Funcs().Count(), 2);
     ASSERT_EQ(Form.GraphTWR->Funcs().Items(1), twr);

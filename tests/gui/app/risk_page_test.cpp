@@ -5,6 +5,7 @@
 #include "gui/app/main_form.h"
 #include "gui/chart/graph_menu.h"
 #include "gui/chart/graph_simple.h"
+#include "window_test_support.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,20 +23,6 @@
 
 namespace kestrom {
 namespace {
-
-void PressKey(QWidget* Widget, int Key) {
-    QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier);
-    QApplication::sendEvent(Widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, Key, Qt::NoModifier);
-    QApplication::sendEvent(Widget, &release);
-}
-
-std::vector<double> YValues(const TFuncForGraph& Series) {
-    std::vector<double> values;
-    for (int i = 1; i <= Series.Count(); ++i)
-        values.push_back(Series.GetY(i));
-    return values;
-}
 
 class RiskPageTest : public ::testing::Test {
 protected:
@@ -213,16 +200,7 @@ TEST_F(RiskPageTest, AChartFileLoadedIntoARiskChartDoesNotLeaveFreedSeries) {
     const std::vector<double> curve = YValues(*loaded);
     Form.SetLongWorkOptions({0, 0, true});
     Form.edN->setText("1000000");
-    QTimer stopper;
-    stopper.setInterval(20);
-    QObject::connect(&stopper, &QTimer::timeout, [&] {
-        auto* dialog = Form.findChild<QProgressDialog*>();
-        if (dialog && dialog->isVisible()) {
-            dialog->cancel();
-            stopper.stop();
-        }
-    });
-    stopper.start();
+    const TProgressCanceller stopper(Form);
     Form.bRisk->click();
     ASSERT_EQ(chart->Funcs().Count(), 6);
     ASSERT_EQ(chart->Funcs().Items(1), loaded);
