@@ -2,6 +2,7 @@
 
 #include "core/calc/binomial.h"
 #include "core/calc/checked_math.h"
+#include "core/calc/lattice_level.h"
 #include "core/calc/optimal_f.h"
 #include "core/errors.h"
 #include "core/memory_guard.h"
@@ -17,8 +18,6 @@ namespace kestrom {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-// Drawdowns this close to d, relatively, count as reaching it.
-constexpr double kCatchTolerance = 1e-12;
 // An edge cell of the band holding less than this is dropped (and accounted for).
 constexpr double kDropLevel = 1e-40;
 // What cutting the excursions short may leave out at most.
@@ -27,13 +26,18 @@ constexpr double kTruncationBudget = 1e-14;
 constexpr double kCertainty = 1e-12;
 // Trades between two looks at how much is caught already.
 constexpr int kCertaintyCheck = 4096;
+// A look is spared where more than this is surely left uncaught.
+constexpr double kSureUncaught = 1e-11;
+// Trades summed directly before the jump ahead is weighed (one look at the certainty first).
+constexpr int kDirectTrades = kCertaintyCheck;
 // Cells or terms of work between two looks at the progress.
 constexpr std::int64_t kCancelCheckWork = std::int64_t{1} << 20;
 
 // One kind of trade as it moves the drawdown: by Size in logarithms (+∞: ruin) with Prob.
 struct TStep {
-    double Size;
-    double Prob;
+    double Size = 0.0;
+    double Prob = 0.0;
+    double X = 0.0; // the capital changes by the factor 1 + X
 };
 
 // Looks at the progress once every kCancelCheckWork units of work.
@@ -53,6 +57,41 @@ private:
     std::int64_t FWork = 0;
 };
 
+// Two doubles side by side, loaded from any address: the sums below run in pairs.
+typedef double TPair __attribute__((vector_size(16), aligned(8)));
+
+// A[0]·B[0] + … + A[Count−1]·B[Count−1], in eight sums side by side.
+double Dot(const double* A, const double* B, std::size_t Count) {
+    TPair s0 = {0.0, 0.0}, s1 = s0, s2 = s0, s3 = s0;
+    std::size_t k = 0;
+    for (; k + 8 <= Count; k += 8) {
+        s0 += *reinterpret_cast<const TPair*>(A + k) * *reinterpret_cast<const TPair*>(B + k);
+        s1 +=
+            *reinterpret_cast<const TPair*>(A + k + 2) * *reinterpret_cast<const TPair*>(B + k + 2);
+        s2 +=
+            *reinterpret_cast<const TPair*>(A + k + 4) * *reinterpret_cast<const TPair*>(B + k + 4);
+        s3 +=
+            *reinterpret_cast<const TPair*>(A + k + 6) * *reinterpret_cast<const TPair*>(B + k + 6);
+    }
+    const TPair s = (s0 + s1) + (s2 + s3);
+    double sum = s[0] + s[1];
+    for (; k < Count; ++k)
+        sum += A[k] * B[k];
+    return sum;
+}
+
+// Y[k] += C·X[k], k = 0 … Count − 1 (X and Y do not overlap).
+void AddScaled(double* Y, double C, const double* X, std::size_t Count) {
+    const TPair c = {C, C};
+    std::size_t k = 0;
+    for (; k + 4 <= Count; k += 4) {
+        *reinterpret_cast<TPair*>(Y + k) += c * *reinterpret_cast<const TPair*>(X + k);
+        *reinterpret_cast<TPair*>(Y + k + 2) += c * *reinterpret_cast<const TPair*>(X + k + 2);
+    }
+    for (; k < Count; ++k)
+        Y[k] += C * X[k];
+}
+
 // 1 − (1 − q)^N without losing a small q.
 double AtLeastOnce(double q, int N) {
     if (q >= 1.0)
@@ -60,21 +99,15 @@ double AtLeastOnce(double q, int N) {
     return -std::expm1(static_cast<double>(N) * std::log1p(-q));
 }
 
-// Both steps raise the drawdown or leave it: it only grows, so it is caught within N trades
-// exactly when it is caught after all N, at K·s1 + (N − K)·s2 for K ~ Binomial(N, p1).
-double GrowingOnly(const TStep& S1, const TStep& S2, int N, double Catch) {
+// Both steps lower the capital or leave it: the drawdown only grows, so it is caught within N
+// trades exactly when it is caught after all N, with K of the first kind, K ~ Binomial(N, p1).
+double GrowingOnly(const TStep& S1, const TStep& S2, int N, double DrawdownPercent) {
     const TBinomialWeights K(N, S1.Prob);
-    const auto caught = [&](std::int64_t k) {
-        double x = 0.0;
-        if (k > 0)
-            x += static_cast<double>(k) * S1.Size;
-        if (N - k > 0)
-            x += static_cast<double>(N - k) * S2.Size;
-        return x >= Catch;
-    };
-    // The drawdown grows with k when s1 ≥ s2, else falls with it.
+    const TLatticeLevel level(S1.X, S2.X, DrawdownPercent);
+    const auto caught = [&](std::int64_t k) { return level.AtOrBelow(k, N - k); };
+    // The drawdown grows with k when the first kind lowers the capital more, else falls.
     std::int64_t lo = 0, hi = static_cast<std::int64_t>(N) + 1;
-    const bool rising = S1.Size >= S2.Size;
+    const bool rising = S1.X <= S2.X;
     while (lo < hi) {
         const std::int64_t mid = lo + (hi - lo) / 2;
         if (caught(mid) == rising)
@@ -86,141 +119,309 @@ double GrowingOnly(const TStep& S1, const TStep& S2, int N, double Catch) {
     return rising ? K.Sf(static_cast<int>(lo)) : K.Cdf(static_cast<int>(lo - 1));
 }
 
-// What following one excursion from a peak gives.
-struct TExcursions {
-    std::vector<double> Return; // r(ℓ), ℓ = 0 .. Length (r(0) = 0)
-    std::vector<double> Caught; // a(ℓ)
-    int Length = 0;             // Lmax: the excursions were followed this far
-    double Survival = 0.0;      // still running after Length trades
-    double Dropped = 0.0;       // probability of the dropped cells
+// The memory of the work, taken for a whole curve and used again for every f of it: the arrays
+// only ever grow, so the steps of the work allocate nothing.
+struct TDrawdownBuffers {
+    std::vector<double> Layer, Next;         // two layers of the band
+    std::vector<double> Return;              // r(ℓ), ℓ = 0 .. Lmax (r(0) unused)
+    std::vector<double> Caught;              // a(ℓ)
+    std::vector<double> CaughtWithin;        // a(1) + … + a(m), m = 0 .. Lmax
+    std::vector<double> R;                   // at a peak after k trades, never caught
+    std::vector<double> Reversed;            // r(Lmax), r(Lmax − 1), …, r(1)
+    std::vector<double> Power, Sum, Product; // the jump ahead (below)
+    std::uint64_t Limit = MemoryLimitBytes();
+
+    static double* Fit(std::vector<double>& V, std::size_t Size) {
+        if (V.size() < Size)
+            V.resize(Size);
+        return V.data();
+    }
 };
 
-// One excursion through the band: a rise of Up with probability PUp, a fall of Down with PDown,
-// both sizes positive and finite; caught at x ≥ Catch, back at a peak at x ≤ 0.
-TExcursions FollowExcursion(double Up, double PUp, double Down, double PDown, int N, double Catch,
-                            TCancelCheck& Cancel) {
-    // The drawdown after i rises and j falls since the peak, the same number however reached.
-    const auto at = [Up, Down](std::int64_t i, std::int64_t j) {
-        return std::fma(static_cast<double>(i), Up, -(static_cast<double>(j) * Down));
-    };
+// What following one excursion from a peak gave (the arrays are in the buffers).
+struct TExcursions {
+    int Length = 0;        // Lmax: the excursions were followed this far
+    double Survival = 0.0; // still running after Length trades
+    double Dropped = 0.0;  // probability of the dropped cells
+};
+
+// One excursion through the band: a rise (factor Rise < 1 of the capital) with probability PUp,
+// a fall of the drawdown (factor Fall > 1) with PDown; caught at Level, back at a peak at Peak.
+// Up and Down are the two moves in logarithms, both positive and finite.
+TExcursions FollowExcursion(TDrawdownBuffers& B, double Up, double PUp, double Down, double PDown,
+                            int N, double Catch, const TLatticeLevel& Level,
+                            const TLatticeLevel& Peak, TCancelCheck& Cancel) {
     // Cells of one layer between 0 and Catch, spaced Up + Down apart; one more for the new rise.
     const double across = Catch / (Up + Down);
     const double widest = std::min(across + 3.0, static_cast<double>(N) + 2.0);
     // Two layers, and r, a, R and the caught sums over the trades.
     CheckMemoryFits(static_cast<std::uint64_t>(widest) * 2 * sizeof(double) +
-                    (static_cast<std::uint64_t>(N) + 1) * 4 * sizeof(double));
+                        (static_cast<std::uint64_t>(N) + 1) * 5 * sizeof(double),
+                    B.Limit);
+    const auto width = static_cast<std::size_t>(widest) + 2;
+    double* layer = TDrawdownBuffers::Fit(B.Layer, width);
+    double* next = TDrawdownBuffers::Fit(B.Next, width);
+    double* ret = TDrawdownBuffers::Fit(B.Return, static_cast<std::size_t>(N) + 1);
+    double* caughtAt = TDrawdownBuffers::Fit(B.Caught, static_cast<std::size_t>(N) + 1);
 
     TExcursions out;
-    out.Return.assign(static_cast<std::size_t>(N) + 1, 0.0);
-    out.Caught.assign(static_cast<std::size_t>(N) + 1, 0.0);
     // From the peak: a fall keeps it at the peak, a rise opens the first cell (i = 1).
-    out.Return[1] = PDown;
-    std::vector<double> layer, next;
+    ret[0] = caughtAt[0] = 0.0;
+    ret[1] = PDown;
+    caughtAt[1] = 0.0;
+    std::size_t size = 0;
     std::int64_t first = 1; // i of layer[0]
-    if (at(1, 0) >= Catch)
-        out.Caught[1] = PUp;
+    if (Level.AtOrBelow(1, 0))
+        caughtAt[1] = PUp;
     else
-        layer.push_back(PUp);
+        layer[size++] = PUp;
     int length = 1;
-    double survival = layer.empty() ? 0.0 : PUp;
-    while (!layer.empty() && length < N) {
+    double survival = size == 0 ? 0.0 : PUp;
+    while (size != 0 && length < N) {
         // Only excursions starting before N − length can still run past this length.
         if (survival * static_cast<double>(N - length) <= kTruncationBudget)
             break;
         const std::int64_t ell = length;
-        next.assign(layer.size() + 1, 0.0); // i = first .. first + size
+        // The drawdown grows with i along a layer: the cells a rise catches are the top ones,
+        // those a fall takes back to the peak the bottom ones.
+        std::size_t top = size; // cells from top on are caught by a rise
+        while (top > 0) {
+            const std::int64_t i = first + static_cast<std::int64_t>(top) - 1;
+            if (!Level.AtOrBelow(i + 1, ell - i))
+                break;
+            --top;
+        }
+        std::size_t bottom = 0; // cells below bottom return to the peak by a fall
+        while (bottom < size) {
+            const std::int64_t i = first + static_cast<std::int64_t>(bottom);
+            if (!Peak.AtOrAbove(i, ell - i + 1))
+                break;
+            ++bottom;
+        }
         double returned = 0.0, caught = 0.0;
-        for (std::size_t c = 0; c < layer.size(); ++c) {
-            const double m = layer[c];
-            if (m == 0.0)
-                continue;
-            const std::int64_t i = first + static_cast<std::int64_t>(c);
-            const std::int64_t j = ell - i;
-            if (at(i + 1, j) >= Catch)
-                caught += m * PUp;
-            else
-                next[c + 1] += m * PUp;
-            if (at(i, j + 1) <= 0.0)
-                returned += m * PDown;
-            else
-                next[c] += m * PDown;
+        for (std::size_t c = 0; c < bottom; ++c)
+            returned += layer[c] * PDown;
+        for (std::size_t c = top; c < size; ++c)
+            caught += layer[c] * PUp;
+        // next[k] = rise from k − 1 + fall from k, each where it stays in the band.
+        for (std::size_t k = 0; k <= size; ++k) {
+            const double rise = k >= 1 && k - 1 < top ? layer[k - 1] * PUp : 0.0;
+            const double fall = k >= bottom && k < size ? layer[k] * PDown : 0.0;
+            next[k] = rise + fall;
         }
         ++length;
-        out.Return[static_cast<std::size_t>(length)] = returned;
-        out.Caught[static_cast<std::size_t>(length)] = caught;
+        ret[length] = returned;
+        caughtAt[length] = caught;
         // Drop the thin edges.
-        std::size_t lo = 0, hi = next.size();
+        std::size_t lo = 0, hi = size + 1;
         while (lo < hi && next[lo] < kDropLevel)
             out.Dropped += next[lo++];
         while (hi > lo && next[hi - 1] < kDropLevel)
             out.Dropped += next[--hi];
         first += static_cast<std::int64_t>(lo);
-        layer.assign(next.begin() + static_cast<std::ptrdiff_t>(lo),
-                     next.begin() + static_cast<std::ptrdiff_t>(hi));
+        Cancel.Work(static_cast<std::int64_t>(size) + 1);
+        size = hi - lo;
+        std::swap(layer, next);
+        if (lo != 0)
+            layer += lo; // the kept cells start further up; the next layer is written anew
         survival = 0.0;
-        for (const double m : layer)
-            survival += m;
-        Cancel.Work(static_cast<std::int64_t>(next.size()));
+        for (std::size_t c = 0; c < size; ++c)
+            survival += layer[c];
+        // Keep the layer at the start of its buffer so the next one fits beside it.
+        if (lo != 0) {
+            double* base = layer - lo;
+            std::copy(layer, layer + size, base);
+            layer = base;
+        }
     }
     out.Length = length;
-    out.Survival = layer.empty() ? 0.0 : survival;
+    out.Survival = size == 0 ? 0.0 : survival;
     return out;
+}
+// The renewal sum beyond the first trades. From n on the probabilities of standing at a peak
+// follow R(n) = r(1)·R(n − 1) + … + r(L)·R(n − L) with L = Lmax fixed, so R(n0 + t) =
+// ⟨x^t mod Q, w⟩ for the L values w = R(n0 … n0 + L − 1), Q(x) = x^L − r(1)·x^(L−1) − … − r(L).
+// Powers of x modulo Q are taken by squaring, and the sums of R with them: some L²·log N
+// products in place of (N − n)·L. Reducing modulo Q only ever adds r(ℓ) ≥ 0 times a
+// coefficient, so every number on the way is a sum of nonnegative terms and keeps the relative
+// accuracy of the direct sum.
+class TJumpAhead {
+public:
+    // Reversed: r(L), …, r(1).
+    TJumpAhead(TDrawdownBuffers& B, const double* Reversed, int L, TCancelCheck& Cancel)
+        : FR(Reversed), FL(static_cast<std::size_t>(L)), FCancel(Cancel) {
+        FPower = TDrawdownBuffers::Fit(B.Power, FL);
+        FSum = TDrawdownBuffers::Fit(B.Sum, FL);
+        FProduct = TDrawdownBuffers::Fit(B.Product, 2 * FL);
+    }
+
+    // Sets Power = x^M mod Q and Sum = x^0 + … + x^(M−1) mod Q.
+    void Raise(std::int64_t M) {
+        std::fill(FPower, FPower + FL, 0.0);
+        std::fill(FSum, FSum + FL, 0.0);
+        FPower[0] = 1.0;
+        int bit = 62;
+        while (bit >= 0 && ((M >> bit) & 1) == 0)
+            --bit;
+        for (; bit >= 0; --bit) {
+            // m → 2m: Sum += x^m·Sum, Power = Power².
+            MultiplyInto(FPower, FSum, FSum, true);
+            MultiplyInto(FPower, FPower, FPower, false);
+            if ((M >> bit) & 1) {
+                // m → m + 1: Sum += x^m, Power = x·Power.
+                for (std::size_t k = 0; k < FL; ++k)
+                    FSum[k] += FPower[k];
+                Shift(FPower);
+            }
+        }
+    }
+    // Multiplies by x, modulo Q.
+    void Shift(double* P) const {
+        const double top = P[FL - 1];
+        for (std::size_t k = FL - 1; k > 0; --k)
+            P[k] = P[k - 1];
+        P[0] = 0.0;
+        if (top != 0.0)
+            AddScaled(P, top, FR, FL); // P[L − ℓ] += top·r(ℓ)
+    }
+    double* Power() { return FPower; }
+    double* Sum() { return FSum; }
+    std::size_t Order() const { return FL; }
+
+private:
+    // Out = A·B mod Q, or Out += A·B mod Q; Out may be A or B.
+    void MultiplyInto(const double* A, const double* B, double* Out, bool Add) {
+        double* t = FProduct;
+        std::fill(t, t + 2 * FL, 0.0);
+        for (std::size_t a = 0; a < FL; ++a) {
+            const double c = A[a];
+            if (c == 0.0)
+                continue;
+            AddScaled(t + a, c, B, FL);
+        }
+        // x^k ≡ r(1)·x^(k−1) + … + r(L)·x^(k−L) for k ≥ L, from the top down.
+        for (std::size_t k = 2 * FL - 2; k >= FL; --k) {
+            const double c = t[k];
+            if (c == 0.0)
+                continue;
+            AddScaled(t + (k - FL), c, FR, FL);
+        }
+        for (std::size_t k = 0; k < FL; ++k)
+            Out[k] = Add ? Out[k] + t[k] : t[k];
+        FCancel.Work(static_cast<std::int64_t>(2 * FL * FL));
+    }
+
+    const double* FR;
+    std::size_t FL;
+    TCancelCheck& FCancel;
+    double* FPower = nullptr;
+    double* FSum = nullptr;
+    double* FProduct = nullptr;
+};
+
+// 2^bits of M: the squarings the jump takes.
+int BitLength(std::int64_t M) {
+    int bits = 0;
+    while (M > 0) {
+        ++bits;
+        M >>= 1;
+    }
+    return bits;
 }
 
 // A rise of Up and a fall of Down (both > 0, finite): the band and the renewal sum.
-TDrawdownProbability Excursions(double Up, double PUp, double Down, double PDown, int N,
-                                double Catch, TCancelCheck& Cancel) {
-    const TExcursions e = FollowExcursion(Up, PUp, Down, PDown, N, Catch, Cancel);
+TDrawdownProbability Excursions(TDrawdownBuffers& B, double Up, double PUp, double Down,
+                                double PDown, int N, double Catch, const TLatticeLevel& Level,
+                                const TLatticeLevel& Peak, TCancelCheck& Cancel) {
+    const TExcursions e = FollowExcursion(B, Up, PUp, Down, PDown, N, Catch, Level, Peak, Cancel);
     const int lmax = e.Length;
+    const double* r = B.Return.data();
+    const double* a = B.Caught.data();
     // Caught within m trades of a peak: a(1) + … + a(min(m, Lmax)).
-    std::vector<double> caughtWithin(static_cast<std::size_t>(N) + 1, 0.0);
-    for (int m = 1; m <= N; ++m)
-        caughtWithin[static_cast<std::size_t>(m)] =
-            caughtWithin[static_cast<std::size_t>(m - 1)] +
-            (m <= lmax ? e.Caught[static_cast<std::size_t>(m)] : 0.0);
+    double* within = TDrawdownBuffers::Fit(B.CaughtWithin, static_cast<std::size_t>(lmax) + 1);
+    within[0] = 0.0;
+    for (int m = 1; m <= lmax; ++m)
+        within[m] = within[m - 1] + a[m];
+    const double caughtOnce = within[lmax];
+
+    // R(k): at a peak after k trades, never caught before.
+    double* R = TDrawdownBuffers::Fit(B.R, static_cast<std::size_t>(N));
+    R[0] = 1.0;
+    double* reversed = TDrawdownBuffers::Fit(B.Reversed, static_cast<std::size_t>(lmax));
+    for (int l = 1; l <= lmax; ++l)
+        reversed[lmax - l] = r[l];
 
     // Caught within n trades, counting only what was followed.
-    const auto caughtBy = [&](const std::vector<double>& R, int n) {
+    const auto caughtBy = [&](int n) {
         double sum = 0.0;
-        for (int k = 0; k < n; ++k)
-            sum += R[static_cast<std::size_t>(k)] * caughtWithin[static_cast<std::size_t>(n - k)];
+        int k = 0;
+        for (; k < n - lmax; ++k)
+            sum += R[k] * caughtOnce;
+        for (; k < n; ++k)
+            sum += R[k] * within[n - k];
         return sum;
     };
 
-    // R(k): at a peak after k trades, never caught before.
-    std::vector<double> R(static_cast<std::size_t>(N), 0.0);
-    R[0] = 1.0;
-    const double* r = e.Return.data();
-    for (int n = 1; n < N; ++n) {
-        if (n % kCertaintyCheck == 0) {
-            const double caught = caughtBy(R, n);
+    // The direct sum: the first trades, and all of them where the jump would not pay.
+    const auto jumpCost = [&](int n) {
+        const double l = static_cast<double>(lmax);
+        return (4.0 * BitLength(N - lmax - n) + 3.0) * l * l;
+    };
+    const int direct = std::min(N, std::max(lmax, kDirectTrades));
+    int n = 1;
+    for (; n < N; ++n) {
+        if (n % kCertaintyCheck == 0 && R[n - 1] * (1.0 - a[1]) <= kSureUncaught) {
+            // Otherwise at least R(n − 1)·(1 − a(1)) is left uncaught: the check would fail.
+            const double caught = caughtBy(n);
             if (caught >= 1.0 - kCertainty)
                 return {(caught + 1.0) / 2.0, (1.0 - caught) / 2.0};
         }
+        if (n == direct && N - n >= lmax &&
+            2.0 * jumpCost(n) < static_cast<double>(N - n) * static_cast<double>(lmax))
+            break;
+        // R(n) = r(1)·R(n − 1) + … + r(top)·R(n − top), both read upwards.
         const int top = std::min(n, lmax);
-        // Four sums side by side: the same terms, added without waiting on each other.
-        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-        const double* past = R.data() + n; // past[-l] = R(n − l)
-        int l = 1;
-        for (; l + 3 <= top; l += 4) {
-            s0 += r[l] * past[-l];
-            s1 += r[l + 1] * past[-l - 1];
-            s2 += r[l + 2] * past[-l - 2];
-            s3 += r[l + 3] * past[-l - 3];
-        }
-        for (; l <= top; ++l)
-            s0 += r[l] * past[-l];
-        R[static_cast<std::size_t>(n)] = (s0 + s1) + (s2 + s3);
+        R[n] = Dot(reversed + (lmax - top), R + (n - top), static_cast<std::size_t>(top));
         Cancel.Work(top);
     }
 
-    const double caught = caughtBy(R, N);
-    double starts = 0.0, earlyStarts = 0.0;
-    for (int k = 0; k < N; ++k) {
-        const double Rk = R[static_cast<std::size_t>(k)];
-        starts += Rk;
-        if (k < N - lmax)
-            earlyStarts += Rk;
+    double caught = 0.0, starts = 0.0, earlyStarts = 0.0;
+    if (n == N) {
+        caught = caughtBy(N);
+        for (int k = 0; k < N; ++k) {
+            starts += R[k];
+            if (k < N - lmax)
+                earlyStarts += R[k];
+        }
+    } else {
+        // R is known below n; from n0 = n − L on it follows the fixed recurrence. All runs
+        // that are at a peak at k < N − L are caught with a(1) + … + a(L) afterwards.
+        const std::size_t L = static_cast<std::size_t>(lmax);
+        const double* w = R + (n - lmax);
+        TJumpAhead jump(B, reversed, lmax, Cancel);
+        const auto at = [&](const double* P) { return Dot(P, w, L); };
+        const std::int64_t m1 = static_cast<std::int64_t>(N) - lmax - n; // ≥ 0
+        jump.Raise(m1);
+        // R(n) + … + R(N − L − 1) = ⟨x^L·Sum, w⟩.
+        double* sum = jump.Sum();
+        for (std::size_t k = 0; k < L; ++k)
+            jump.Shift(sum);
+        double early = 0.0;
+        for (int k = 0; k < n; ++k)
+            early += R[k];
+        earlyStarts = early + at(sum);
+        caught = earlyStarts * caughtOnce;
+        starts = earlyStarts;
+        // R(N − L + s) = ⟨x^(m1 + L + s), w⟩.
+        double* power = jump.Power();
+        for (std::size_t k = 0; k < L; ++k)
+            jump.Shift(power);
+        for (std::size_t s = 0; s < L; ++s) {
+            const double Rs = at(power);
+            starts += Rs;
+            caught += Rs * within[L - s];
+            jump.Shift(power);
+        }
     }
     const double left = e.Dropped * starts + e.Survival * earlyStarts;
     TDrawdownProbability out;
@@ -229,71 +430,81 @@ TDrawdownProbability Excursions(double Up, double PUp, double Down, double PDown
     return out;
 }
 
-} // namespace
-
-double DrawdownCatchLevel(double DrawdownPercent) {
+// The probability for one f, in the buffers of the curve.
+TDrawdownProbability Probability(TDrawdownBuffers& B, double W, double L, double p, int N, double f,
+                                 double DrawdownPercent, TProgress* Progress) {
     if (!(DrawdownPercent > 0.0 && DrawdownPercent <= 100.0))
         throw EInvalidOp();
-    if (DrawdownPercent == 100.0)
-        return kInfinity;
-    const double d = -std::log1p(-DrawdownPercent / 100.0);
-    return d * (1.0 - kCatchTolerance);
-}
-
-TDrawdownProbability DrawdownProbability(double W, double L, double p, int N, double f,
-                                         double DrawdownPercent, TProgress* Progress) {
-    const double catchLevel = DrawdownCatchLevel(DrawdownPercent);
     if (!(p >= 0.0 && p <= 1.0))
         throw EInvalidOp();
     if (N <= 0)
         return {};
-    // The change of the drawdown on a win and on a loss.
+    const bool ruinOnly = DrawdownPercent == 100.0;
+    // The factor of a win and of a loss on the capital, 1 + x, and the move of the drawdown.
     const double xw = checked::Mul(W, f);
     const double xl = checked::Mul(L, f);
-    const TStep win{xw <= -1.0 ? kInfinity : -std::log1p(xw), p};
-    const TStep loss{xl <= -1.0 ? kInfinity : -std::log1p(xl), 1.0 - p};
+    const TStep win{xw <= -1.0 ? kInfinity : -std::log1p(xw), p, xw};
+    const TStep loss{xl <= -1.0 ? kInfinity : -std::log1p(xl), 1.0 - p, xl};
 
     // Trades that cannot happen are left out.
-    std::vector<TStep> steps;
+    TStep steps[2];
+    int count = 0;
     for (const TStep& s : {win, loss})
         if (s.Prob > 0.0)
-            steps.push_back(s);
+            steps[count++] = s;
 
     // Ruin catches at once.
     double ruin = 0.0;
-    std::vector<TStep> finite;
-    for (const TStep& s : steps) {
-        if (s.Size == kInfinity)
-            ruin += s.Prob;
+    TStep finite[2];
+    int finiteCount = 0;
+    for (int k = 0; k < count; ++k) {
+        if (steps[k].Size == kInfinity)
+            ruin += steps[k].Prob;
         else
-            finite.push_back(s);
+            finite[finiteCount++] = steps[k];
     }
+    const double catchLevel = ruinOnly ? kInfinity : -std::log1p(-DrawdownPercent / 100.0);
+    // Whether K trades of one kind and M of the other take the capital down to the level.
+    const auto reaches = [&](const TStep& S1, std::int64_t K, const TStep& S2, std::int64_t M) {
+        return !ruinOnly && TLatticeLevel(S1.X, S2.X, DrawdownPercent).AtOrBelow(K, M);
+    };
     if (ruin > 0.0) {
-        if (finite.empty())
+        if (finiteCount == 0)
             return {1.0, 0.0};
         // The one other trade: a drawdown that only grows is caught after N of them for certain.
-        const TStep& other = finite.front();
-        if (other.Size > 0.0 && static_cast<double>(N) * other.Size >= catchLevel)
+        const TStep& other = finite[0];
+        if (other.X < 0.0 && reaches(other, N, other, 0))
             return {1.0, 0.0};
         return {AtLeastOnce(ruin, N), 0.0};
     }
-    if (catchLevel == kInfinity)
+    if (ruinOnly)
         return {}; // no ruin possible
-    if (finite.size() == 1) {
-        const TStep& s = finite.front();
-        return {s.Size > 0.0 && static_cast<double>(N) * s.Size >= catchLevel ? 1.0 : 0.0, 0.0};
+    if (finiteCount == 1) {
+        const TStep& s = finite[0];
+        return {s.X < 0.0 && reaches(s, N, s, 0) ? 1.0 : 0.0, 0.0};
     }
     const TStep& s1 = finite[0];
     const TStep& s2 = finite[1];
-    if (s1.Size <= 0.0 && s2.Size <= 0.0)
+    if (s1.X >= 0.0 && s2.X >= 0.0)
         return {}; // never below the peak
-    if (s1.Size >= 0.0 && s2.Size >= 0.0)
-        return {GrowingOnly(s1, s2, N, catchLevel), 0.0};
+    if (s1.X <= 0.0 && s2.X <= 0.0)
+        return {GrowingOnly(s1, s2, N, DrawdownPercent), 0.0};
 
-    const TStep& up = s1.Size > 0.0 ? s1 : s2;
-    const TStep& down = s1.Size > 0.0 ? s2 : s1;
+    const TStep& up = s1.X < 0.0 ? s1 : s2;
+    const TStep& down = s1.X < 0.0 ? s2 : s1;
     TCancelCheck cancel(Progress);
-    return Excursions(up.Size, up.Prob, -down.Size, down.Prob, N, catchLevel, cancel);
+    const TLatticeLevel level(up.X, down.X, DrawdownPercent);
+    const TLatticeLevel peak(up.X, down.X, 0.0);
+    return Excursions(B, up.Size, up.Prob, -down.Size, down.Prob, N, catchLevel, level, peak,
+                      cancel);
+}
+
+} // namespace
+
+TDrawdownProbability DrawdownProbability(double W, double L, double p, int N, double f,
+                                         double DrawdownPercent, TProgress* Progress) {
+    TDrawdownBuffers buffers;
+    return Probability(buffers, W, L, p, N, f, DrawdownPercent, Progress);
 }
 
 std::vector<TDrawdownProbability> DrawdownCurve(double W, double L, double p, int N,
@@ -301,10 +512,11 @@ std::vector<TDrawdownProbability> DrawdownCurve(double W, double L, double p, in
     std::vector<TDrawdownProbability> curve;
     curve.reserve(SweepPasses);
     const std::array<double, SweepPasses>& grid = FractionGrid();
+    TDrawdownBuffers buffers;
     for (int i = 0; i < SweepPasses; ++i) {
         if (Progress)
             Progress->Report(i, SweepPasses);
-        curve.push_back(DrawdownProbability(W, L, p, N, grid[i], DrawdownPercent, Progress));
+        curve.push_back(Probability(buffers, W, L, p, N, grid[i], DrawdownPercent, Progress));
     }
     return curve;
 }

@@ -7,8 +7,9 @@
 //
 // In logarithms the drawdown is x = ln(peak / capital): a win lowers it by ln(1 + f·W), never
 // below 0 (a new peak), a loss raises it by −ln(1 + f·L), and the run is caught once x ≥ d =
-// −ln(1 − D/100). Drawdowns closer to d than 1e-12 of it count as reaching it, so a drop of
-// exactly D % (a halving at D = 50) is not lost to rounding.
+// −ln(1 − D/100). Whether a state has reached d, or is back at the peak, is decided exactly on
+// the capital's factors (lattice_level.h): a fall of exactly D % counts, one a hair short of it
+// does not, whatever the rounding of the logarithms.
 //
 // The reachable drawdowns are x = i·u − j·v for i rises of u and j falls of v since the last
 // peak. Enumerated by the time since the last peak they form a band: after ℓ trades at most
@@ -30,9 +31,10 @@
 // A run that avoids both is counted exactly, so the exact probability lies between the sum P'
 // and P' + Dropped·Σ R(k) + Survival·Σ_{k < N − Lmax} R(k). And where the runs caught within
 // n < N trades, so counted, already come within 1e-12 of 1, the sum stops there: the exact
-// probability lies between that and 1. The middle of the interval is the result and half its
-// width the Bound returned: far below 1e-6 by construction (no more than about 1e-12 plus the
-// dropped cells), and 0 when nothing was cut.
+// probability lies between that and 1. Past the longest excursion the renewal sum follows a fixed
+// recurrence, which is jumped ahead by powers of x modulo its polynomial where N is long. The
+// middle of the interval is the result and half its width the Bound returned: far below 1e-6 by
+// construction (no more than about 1e-12 plus the dropped cells), and 0 when nothing was cut.
 #include <vector>
 
 namespace kestrom {
@@ -52,12 +54,9 @@ TDrawdownProbability DrawdownProbability(double W, double L, double p, int N, do
                                          double DrawdownPercent, TProgress* Progress = nullptr);
 
 // DrawdownProbability for every f of the fraction grid, in its order. Progress hears of each f
-// and may stop the work with ECancelled.
+// and may stop the work with ECancelled. The work's memory is taken once for the whole curve.
 std::vector<TDrawdownProbability> DrawdownCurve(double W, double L, double p, int N,
                                                 double DrawdownPercent,
                                                 TProgress* Progress = nullptr);
-
-// The limit below which a drawdown counts as reaching d (see above).
-double DrawdownCatchLevel(double DrawdownPercent);
 
 } // namespace kestrom
