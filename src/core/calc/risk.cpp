@@ -114,7 +114,7 @@ TRiskLimit FindRiskLimit(const std::vector<double>& CurveOnGrid, double Alpha,
     return out;
 }
 
-TRiskResult RunRisk(const TRiskInputs& Inputs, TProgress* Progress) {
+TRiskResult RunRisk(const TRiskInputs& Inputs, TProgress* Progress, TRiskPart Only) {
     CheckRiskInputs(Inputs);
     const TCalcInputs& trade = Inputs.Trade;
     CheckRiskFits(trade.N);
@@ -122,6 +122,8 @@ TRiskResult RunRisk(const TRiskInputs& Inputs, TProgress* Progress) {
     const int N = trade.N;
     const double p = WinProbability(trade.P);
     const double alpha = Inputs.RiskPercent / 100.0;
+    const bool terminal = Only != TRiskPart::Drawdown;
+    const bool drawdown = Only == TRiskPart::All || Only == TRiskPart::Drawdown;
     TRiskResult out;
 
     if (Progress)
@@ -130,12 +132,15 @@ TRiskResult RunRisk(const TRiskInputs& Inputs, TProgress* Progress) {
 
     if (Progress)
         Progress->SetPart(kSweepShare, kTerminalShare);
-    const TBinomialWeights wins(N, p);
-    out.Terminal = TerminalWealthCurve(wins, W, L, Inputs.Threshold, Progress);
+    // The weights of the win count: one trade's worth when the terminal wealth is not asked for.
+    const TBinomialWeights wins(terminal ? N : 0, p);
+    if (terminal)
+        out.Terminal = TerminalWealthCurve(wins, W, L, Inputs.Threshold, Progress);
 
     if (Progress)
         Progress->SetPart(kSweepShare + kTerminalShare, kDrawdownShare);
-    out.Drawdown = DrawdownCurve(W, L, p, N, D, Progress);
+    if (drawdown)
+        out.Drawdown = DrawdownCurve(W, L, p, N, D, Progress);
 
     if (Progress)
         Progress->SetPart(kSweepShare + kTerminalShare + kDrawdownShare,
@@ -143,8 +148,10 @@ TRiskResult RunRisk(const TRiskInputs& Inputs, TProgress* Progress) {
     const auto at = [&](double f) {
         TRiskAt r;
         r.F = f;
-        r.Terminal = TerminalWealthAt(wins, f, W, L, Inputs.Threshold);
-        r.Drawdown = DrawdownProbability(W, L, p, N, f, D, Progress);
+        if (terminal)
+            r.Terminal = TerminalWealthAt(wins, f, W, L, Inputs.Threshold);
+        if (drawdown)
+            r.Drawdown = DrawdownProbability(W, L, p, N, f, D, Progress);
         return r;
     };
     out.AtOptimal = at(out.OptimalF);
@@ -153,20 +160,24 @@ TRiskResult RunRisk(const TRiskInputs& Inputs, TProgress* Progress) {
     if (Progress)
         Progress->Report(1, 3);
 
-    std::vector<double> curve(out.Drawdown.size());
-    for (std::size_t i = 0; i < curve.size(); ++i)
-        curve[i] = out.Drawdown[i].Value;
-    out.DrawdownLimit = FindRiskLimit(curve, alpha, [&](double f) {
-        return DrawdownProbability(W, L, p, N, f, D, Progress).Value;
-    });
+    std::vector<double> curve(SweepPasses);
+    if (drawdown) {
+        for (std::size_t i = 0; i < curve.size(); ++i)
+            curve[i] = out.Drawdown[i].Value;
+        out.DrawdownLimit = FindRiskLimit(curve, alpha, [&](double f) {
+            return DrawdownProbability(W, L, p, N, f, D, Progress).Value;
+        });
+    }
     if (Progress)
         Progress->Report(2, 3);
 
-    for (std::size_t i = 0; i < curve.size(); ++i)
-        curve[i] = out.Terminal[i].LossProbability;
-    out.LossLimit = FindRiskLimit(curve, alpha, [&](double f) {
-        return TerminalWealthAt(wins, f, W, L, 1.0).LossProbability;
-    });
+    if (terminal) {
+        for (std::size_t i = 0; i < curve.size(); ++i)
+            curve[i] = out.Terminal[i].LossProbability;
+        out.LossLimit = FindRiskLimit(curve, alpha, [&](double f) {
+            return TerminalWealthAt(wins, f, W, L, 1.0).LossProbability;
+        });
+    }
     if (Progress) {
         Progress->Report(3, 3);
         Progress->SetPart(0.0, 1.0);

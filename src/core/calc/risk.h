@@ -72,9 +72,15 @@ struct TRiskResult {
     TRiskLimit LossLimit;
 };
 
-// The whole computation. Checks the inputs first (ERiskInput) and the memory the work takes
-// (EMemoryGuard); Progress hears of the work and may stop it with ECancelled.
-TRiskResult RunRisk(const TRiskInputs& Inputs, TProgress* Progress = nullptr);
+// What a computation is asked for. The drawdown curve is by far the longest part, so the quick
+// figures can be had without it: Quantiles and Loss leave every drawdown figure and the drawdown
+// limit at zero, Drawdown leaves the terminal-wealth figures and the loss limit at zero.
+enum class TRiskPart { All, Quantiles, Drawdown, Loss };
+
+// The whole computation, or the part asked for. Checks the inputs first (ERiskInput) and the
+// memory the work takes (EMemoryGuard); Progress hears of the work and may stop it with ECancelled.
+TRiskResult RunRisk(const TRiskInputs& Inputs, TProgress* Progress = nullptr,
+                    TRiskPart Only = TRiskPart::All);
 
 // The optimal F exactly as the sweep finds it; where the TWR of N trades overflows a double, the
 // same search on ln TWR (ruin there counting as ln 0).

@@ -120,6 +120,52 @@ TEST(RiskCliTest, ResultTextsAndJsonThatAllRunsConfirm) {
     EXPECT_EQ(J["texts"]["limit_f"], kestrom::text::FormatFixed(limit, 2, '.'));
 }
 
+// --only computes one part and prints just its figures, the same as in the whole result; a
+// drawdown curve too long to wait for is then not computed at all.
+TEST(RiskCliTest, OnlyOnePartGivesThatPartsFiguresAsTheWholeDoes) {
+    const std::string Args = "risk --trades 30 --prob 45 --drawdown 30 --json";
+    const TRun Whole = RunCli(Args);
+    ASSERT_EQ(Whole.Code, 0) << Whole.Out;
+    const nlohmann::json All = nlohmann::json::parse(Whole.Out);
+    const std::vector<std::pair<std::string, std::vector<std::string>>> Parts = {
+        {"quantiles", {"twr_q05", "ln_twr_q50", "twr_q95"}},
+        {"drawdown", {"drawdown_probability", "drawdown_error_bound"}},
+        {"loss", {"loss_probability"}},
+    };
+    const std::vector<std::string> Every = {
+        "twr_q05",         "ln_twr_q50", "twr_q95", "drawdown_probability", "drawdown_error_bound",
+        "loss_probability"};
+    for (const auto& [Part, Keys] : Parts) {
+        SCOPED_TRACE(Part);
+        const TRun Run = RunCli(Args + " --only " + Part);
+        ASSERT_EQ(Run.Code, 0) << Run.Out;
+        const nlohmann::json J = nlohmann::json::parse(Run.Out);
+        EXPECT_EQ(J["optimal_f"], All["optimal_f"]);
+        for (const std::string& Key : Every) {
+            const bool Wanted = std::find(Keys.begin(), Keys.end(), Key) != Keys.end();
+            EXPECT_EQ(J["curve"].contains(Key), Wanted) << Key;
+            if (Wanted) {
+                EXPECT_EQ(J["curve"][Key], All["curve"][Key]) << Key;
+            }
+        }
+        EXPECT_EQ(J["limit_f"].contains("drawdown"), Part == "drawdown");
+        EXPECT_EQ(J["limit_f"].contains("loss"), Part == "loss");
+        for (const auto& [Name, Value] : J["limit_f"].items())
+            EXPECT_EQ(Value, All["limit_f"][Name]);
+    }
+    EXPECT_EQ(RunCli("risk --only quantiles").Out, "Медиана TWR: 10.55\n");
+    EXPECT_EQ(RunCli("risk --only drawdown").Out,
+              "Предельное F: 0.07\nВер-ть просадки, %: 97.70\n");
+    EXPECT_EQ(RunCli("risk --only loss").Out, "Вер-ть убытка, %: 13.41\n");
+    // Quantiles of a million trades come at once, with no drawdown curve behind them.
+    const TRun Long = RunCli("risk --trades 1000000 --only quantiles");
+    EXPECT_EQ(Long.Code, 0) << Long.Out;
+    const TRun Bad = RunCli("risk --only median");
+    EXPECT_EQ(Bad.Code, 2);
+    EXPECT_NE(Bad.Out.find("--only takes quantiles, drawdown or loss"), std::string::npos)
+        << Bad.Out;
+}
+
 TEST(RiskCliTest, InputsOutOfRangeAreABadCommandLine) {
     for (const auto& [Args, Message] : std::vector<std::pair<std::string, std::string>>{
              {"--drawdown 0", "Просадка должна быть больше 0 и не больше 100 %"},
