@@ -237,10 +237,15 @@ TCommand RiskCommand() {
                          "compute only quantiles (the TWR quantiles), drawdown (the drawdown "
                          "probability and its limit f) or loss (the probability of a loss and its "
                          "limit f); the drawdown takes by far the longest"});
-    C.Options.push_back({"json", "",
-                         "print one JSON object: the limit f values, the figures at the optimal F, "
-                         "1/2 and 1/4 of it, and the curves over the fraction grid "
-                         "(probabilities as fractions of 1)"});
+    C.Options.push_back(
+        {"json", "",
+         "print one JSON object: the limit f values, the figures at the optimal F, 1/2 and 1/4 "
+         "of it, and the curves over the fraction grid (probabilities as fractions of 1). A "
+         "q-quantile is the lower one: the smallest TWR t with P(TWR <= t) >= q. twr_* is 0 for "
+         "a ruined run and null beyond the largest double (1.8e308), where ln_twr_* still "
+         "holds it; ln_twr_* is null for a ruined run (ln 0). A fall of exactly D % counts as "
+         "a drawdown of D %; drawdown_error_bound is how far the exact probability may lie "
+         "from drawdown_probability"});
     C.Run = RunRiskCommand;
     return C;
 }
