@@ -84,11 +84,14 @@ int RunPlot(const TParsedOptions& Options, std::ostream& Out) {
     Graph.SetActive(true);
     Graph.ControlResize(Width, Height);
     Graph.Redraw();
-    // The picture and the chart file are both made before either is written: all or none.
+    // The picture is made before anything is written, the chart file streams from the series
+    // as it is written: all or none still, and no image of the chart file in memory.
     TOutputFiles Files;
     Files.Add(Picture.FileName, PictureBytes(Graph.Metafile(), Picture.Kind));
     if (!ChartFile.empty())
-        Files.Add(ChartFile, ChartToBytes(Graph.DrawParams()));
+        Files.AddStreamed(ChartFile, [&Graph](const TOutputFiles::TPieceWriter& Write) {
+            WriteChartPieces(Graph.DrawParams(), Write);
+        });
     Files.Commit(Out);
     return ExitOk;
 }

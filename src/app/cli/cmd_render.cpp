@@ -51,11 +51,14 @@ int RunRender(const TParsedOptions& Options, std::ostream& Out) {
     Graph.SetActive(true);
     Graph.ControlResize(Width, Height);
     Graph.Redraw();
-    // The picture and the chart file are both made before either is written: all or none.
+    // The picture is made before anything is written, the chart file streams from the series
+    // as it is written: all or none still, and no image of the chart file in memory.
     TOutputFiles Files;
     Files.Add(Picture.FileName, PictureBytes(Graph.Metafile(), Picture.Kind));
     if (!SavedChart.empty())
-        Files.Add(SavedChart, ChartToBytes(Graph.DrawParams()));
+        Files.AddStreamed(SavedChart, [&Graph](const TOutputFiles::TPieceWriter& Write) {
+            WriteChartPieces(Graph.DrawParams(), Write);
+        });
     Files.Commit(Out);
     return ExitOk;
 }
@@ -73,8 +76,12 @@ int RunExport(const TParsedOptions& Options, std::ostream& Out) {
     TQtTextMetrics Metrics;
     TGraphState Graph(Metrics);
     Graph.LoadChartFromFile(ChartFile);
+    // The text goes out a piece at a time as it is made: memory beyond the chart stays small.
     TOutputFiles Files;
-    Files.Add(OutName, ChartDataText(Graph.Funcs, Sep[0]));
+    const char Separator = Sep[0];
+    Files.AddStreamed(OutName, [&Graph, Separator](const TOutputFiles::TPieceWriter& Write) {
+        WriteDataTextPieces(Graph.Funcs, Separator, Write);
+    });
     Files.Commit(Out);
     return ExitOk;
 }

@@ -1,9 +1,12 @@
 #pragma once
-// The files one headless run writes, all or none. Every result is made in memory first; then each
-// file is written beside its target and flushed, then what goes straight to its reader (standard
+// The files one headless run writes, all or none. Every result is made first, in memory or, for a
+// large one, as a writer that hands out its pieces as it makes them; then each file is written
+// beside its target and flushed, then what goes straight to its reader (standard
 // output for the name "-", a device, a FIFO) is written, and only when all of that succeeded are
 // the files put in place. A run that fails on one output therefore replaces none of the files.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -15,8 +18,13 @@ inline constexpr const char* StandardOutputName = "-";
 
 class TOutputFiles {
 public:
+    using TPieceWriter = std::function<void(const std::uint8_t* Data, std::size_t Size)>;
+    // Called once, when the output is written, with where its pieces go.
+    using TProducer = std::function<void(const TPieceWriter& Write)>;
+
     void Add(std::string FileName, std::vector<std::uint8_t> Bytes);
     void Add(std::string FileName, const std::string& Text);
+    void AddStreamed(std::string FileName, TProducer Producer);
 
     // Writes every output added, "-" to Out; throws EInOutError naming the file that failed, and
     // EStandardOutput when standard output cannot take the bytes.
@@ -25,7 +33,7 @@ public:
 private:
     struct TOutput {
         std::string FileName;
-        std::vector<std::uint8_t> Bytes;
+        TProducer Producer;
     };
     std::vector<TOutput> FOutputs;
 };

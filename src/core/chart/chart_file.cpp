@@ -283,6 +283,17 @@ private:
     std::uint8_t* FAt;
 };
 
+class TPieceSink : public TChartSink {
+public:
+    explicit TPieceSink(const TPieceWriter& Writer) : FWriter(Writer) {}
+
+protected:
+    void Write(const std::uint8_t* Data, std::size_t N) override { FWriter(Data, N); }
+
+private:
+    const TPieceWriter& FWriter;
+};
+
 class TFileSink : public TChartSink {
 public:
     explicit TFileSink(TFileReplacer& File) : FFile(File) {}
@@ -539,6 +550,11 @@ std::vector<std::uint8_t> ChartToBytes(const TDrawParams& Chart) {
     return bytes;
 }
 
+void WriteChartPieces(const TDrawParams& Chart, const TPieceWriter& Write) {
+    TPieceSink sink(Write);
+    WriteChart(Chart, sink);
+}
+
 void SaveChartToFile(const TDrawParams& Chart, const std::filesystem::path& FileName) {
     // Straight from the series' arrays to the file, in large pieces: no image of the whole file.
     WithChartErrors([&] {
@@ -674,6 +690,13 @@ std::string ChartDataText(const TListFuncs& Funcs, char Separator) {
     WriteDataText(Funcs, Separator,
                   [&](const char* Data, std::size_t Size) { out.append(Data, Size); });
     return out;
+}
+
+void WriteDataTextPieces(const TListFuncs& Funcs, char Separator, const TPieceWriter& Write) {
+    WriteDataText(Funcs, Separator, [&](const char* Data, std::size_t Size) {
+        if (Size > 0)
+            Write(reinterpret_cast<const std::uint8_t*>(Data), Size);
+    });
 }
 
 void SaveDataToText(const TListFuncs& Funcs, const std::filesystem::path& FileName,

@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,13 @@ void FillChartBuffer(const TDrawParams& Chart, std::uint8_t* Block, std::size_t 
 // The whole file image of Chart.
 std::vector<std::uint8_t> ChartToBytes(const TDrawParams& Chart);
 
+// Receives the pieces of a file as they are made, in order.
+using TPieceWriter = std::function<void(const std::uint8_t* Data, std::size_t Size)>;
+
+// The bytes of ChartToBytes handed to Write in large pieces, straight from the series' arrays:
+// no image of the whole file in memory.
+void WriteChartPieces(const TDrawParams& Chart, const TPieceWriter& Write);
+
 // Writes the file to a temporary file beside FileName and renames it over FileName only once it
 // is complete, so a failed save leaves an existing file as it was. The points go out straight from
 // the series' arrays, with no image of the whole file in memory. Throws EChartFileIO.
@@ -108,6 +116,9 @@ void LoadChartFromFile(const std::filesystem::path& FileName, const TDrawParams&
 // such point; every line ends with CR LF. Numbers in the general float text with Separator as
 // the decimal point; Y values with the remap applied. Hidden series are written too.
 std::string ChartDataText(const TListFuncs& Funcs, char Separator);
+
+// The text of ChartDataText handed to Write a large piece at a time, as it is made.
+void WriteDataTextPieces(const TListFuncs& Funcs, char Separator, const TPieceWriter& Write);
 
 // Writes ChartDataText to FileName, replacing it (through a temporary file, as SaveChartToFile).
 // The text goes out in large pieces as it is made, so memory stays small whatever the points.

@@ -1,4 +1,5 @@
 // The headless program as a user runs it: real processes, real files, exit codes and messages.
+#include "core/chart/chart_file.h"
 #include "core/chart/graph_state.h"
 #include "core/render/text_metrics.h"
 #include "core/text/cp1251.h"
@@ -9,7 +10,9 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -280,6 +283,51 @@ TEST_F(CliTest, ChartFileRoundTripThroughRenderAndExport) {
     const std::vector<char> Text = ReadAll(In("d.txt"));
     const std::string S(Text.begin(), Text.end());
     EXPECT_NE(S.find("\r\n-1;50;0,5;0;\r\n"), std::string::npos);
+}
+
+// Outputs of several pieces (the text export, a saved chart) stream out as they are made: the
+// bytes are those the chart makes in memory, in a file and on standard output alike.
+TEST_F(CliTest, LongChartsStreamTheBytesTheyMakeInMemory) {
+    kestrom::TFixedTextMetrics Metrics;
+    kestrom::TGraphState Made(Metrics);
+    for (const char* Name : {"walk", "short"}) {
+        kestrom::TFuncForGraph* Series = Made.Funcs.AddNew();
+        Series->Name = Name;
+        const int N = Name[0] == 'w' ? 150000 : 3;
+        Series->FillPoints(N, [&](double* X, double* Y) {
+            for (int i = 0; i < N; ++i) {
+                X[i] = i * 0.001;
+                Y[i] = std::sin(i * 0.37) * 1e5 / (i + 1.0);
+            }
+        });
+    }
+    const std::string Chart = In("long.ctg");
+    kestrom::SaveChartToFile(Made.DrawParams(), Chart);
+    const std::vector<std::uint8_t> Bytes = kestrom::ChartToBytes(Made.DrawParams());
+    const std::string Text = kestrom::ChartDataText(Made.Funcs, ',');
+    ASSERT_GT(Text.size(), std::size_t{3} << 20);
+
+    ASSERT_EQ(RunCli("export " + Chart + " --separator , --out " + In("long.txt")).Code, 0);
+    const std::vector<char> Written = ReadAll(In("long.txt"));
+    EXPECT_TRUE(std::string(Written.begin(), Written.end()) == Text);
+    const TRun Out = RunCli("export " + Chart + " --separator , --out -");
+    EXPECT_EQ(Out.Code, 0);
+    EXPECT_TRUE(Out.Out == Text);
+
+    ASSERT_EQ(
+        RunCli("render " + Chart + " --save-chart " + In("again.ctg") + " --out " + In("long.png"))
+            .Code,
+        0);
+    // Drawing fills the record's computed fields; labels, headers and points are as made, and the
+    // checksum holds.
+    const std::vector<char> Saved = ReadAll(In("again.ctg"));
+    ASSERT_EQ(Saved.size(), Bytes.size());
+    EXPECT_TRUE(std::equal(Bytes.begin() + kestrom::ChartLabelsOffset, Bytes.end() - 4,
+                           Saved.begin() + kestrom::ChartLabelsOffset, [](std::uint8_t A, char B) {
+                               return A == static_cast<std::uint8_t>(B);
+                           }));
+    kestrom::TGraphState Loaded(Metrics);
+    EXPECT_NO_THROW(Loaded.LoadChartFromFile(In("again.ctg")));
 }
 
 // Labels and captions of a user's files reach the picture and the chart file that keeps them.
