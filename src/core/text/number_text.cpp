@@ -434,6 +434,31 @@ char* WriteGeneral(char* Out, double value, char separator) {
         *Out++ = '0';
         return Out;
     }
+    // A whole number below 10^15 is its own 15-digit text: counters, indexes, prices in cents.
+    if (value > -1e15 && value < 1e15) {
+        const auto whole = static_cast<std::int64_t>(value);
+        if (static_cast<double>(whole) == value) {
+            std::uint64_t magnitude = static_cast<std::uint64_t>(whole < 0 ? -whole : whole);
+            if (std::signbit(value))
+                *Out++ = '-';
+            char text[16];
+            char* at = text + sizeof text;
+            while (magnitude >= 100) {
+                at -= 2;
+                WriteTwo(at, static_cast<std::uint32_t>(magnitude % 100));
+                magnitude /= 100;
+            }
+            if (magnitude >= 10) {
+                at -= 2;
+                WriteTwo(at, static_cast<std::uint32_t>(magnitude));
+            } else {
+                *--at = static_cast<char>('0' + magnitude);
+            }
+            const auto length = static_cast<std::size_t>(text + sizeof text - at);
+            std::memcpy(Out, at, length);
+            return Out + length;
+        }
+    }
     if (!General15Digits(value, digits, k)) {
         const std::string text = FormatGeneral(value, separator);
         std::memcpy(Out, text.data(), text.size());

@@ -167,7 +167,12 @@ TEST(WriteGeneral, GivesTheGeneralTextForEveryValue) {
         values.push_back(std::bit_cast<double>(rng()));
         const double digits = static_cast<double>(rng() % 100000000000000000ull);
         values.push_back(digits * std::pow(10.0, static_cast<int>(rng() % 40) - 30));
+        // Whole numbers of every length, the 15- and 16-digit ones too.
+        const auto whole = static_cast<double>(rng() % 100000000000000000ull >> (rng() % 57));
+        values.push_back(i % 2 == 0 ? whole : -whole);
     }
+    for (double w : {999999999999999.0, 1e15, 1e15 + 2, 123456789012345.0, 9007199254740993.0})
+        around(w);
     values.insert(values.end(), {0.0, -0.0, inf, -inf, std::numeric_limits<double>::quiet_NaN()});
     char buf[GeneralTextMax];
     for (double v : values) {
