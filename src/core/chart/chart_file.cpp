@@ -1,6 +1,7 @@
 #include "core/chart/chart_file.h"
 
 #include "core/files/atomic_file.h"
+#include "core/memory_guard.h"
 #include "core/render/graph_environment.h"
 #include "core/series/func_for_graph.h"
 #include "core/series/legends_axis.h"
@@ -457,6 +458,17 @@ private:
     const std::filesystem::path& FPath;
 };
 
+// Whether the points of a file fit beside those the chart holds until the new ones replace them,
+// with what drawing them takes: the memory guard decides, not the file's size.
+void CheckPointsFit(const TChartLayout& Layout, const TDrawParams& Chart) {
+    std::uint64_t points = 0, held = 0;
+    for (const std::size_t n : Layout.PointCounts)
+        points += n;
+    for (int s = 1; s <= Chart.Funcs->Count(); ++s)
+        held += CountOf(Chart.Funcs->Items(s)->Count());
+    CheckMemoryFits((points + held) * SeriesPointBytes + points * DrawnPointBytes);
+}
+
 // Reads a regular file of Size bytes (ChartEmptySize or more) the way ReadChartBuffer reads a
 // block, with the same errors in the same order: identifier, checksum, then the layout.
 void ReadChartFile(TChartFileReader& File, std::size_t Size, const TDrawParams& Chart) {
@@ -486,6 +498,7 @@ void ReadChartFile(TChartFileReader& File, std::size_t Size, const TDrawParams& 
         checkSum();
         throw;
     }
+    CheckPointsFit(layout, Chart);
     TLoadedChart loaded(
         head.data(), layout,
         [&](double* Y, double* X, std::size_t N, TFuncForGraph::TFillReport& Report) {
@@ -594,9 +607,13 @@ void ReadChartBuffer(const std::uint8_t* Block, std::size_t Size, const TDrawPar
     loaded.Commit(Chart);
 }
 
-void LoadChartFromFile(const std::filesystem::path& FileName, const TDrawParams& Chart) {
+void LoadChartFromFile(const std::filesystem::path& FileName, const TDrawParams& Chart,
+                       TReadSource Source) {
     const std::string cannotOpen = "Не удалось открыть файл " + Quoted(FileName);
-    const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // The window's reading opens without waiting: a FIFO with no writer would block the open.
+    const int fd =
+        ::open(FileName.c_str(),
+               O_RDONLY | O_CLOEXEC | (Source == TReadSource::RegularFileOnly ? O_NONBLOCK : 0));
     if (fd < 0)
         throw EChartFileIO(cannotOpen, std::error_code(errno, std::generic_category()));
     struct TCloser {
@@ -608,20 +625,40 @@ void LoadChartFromFile(const std::filesystem::path& FileName, const TDrawParams&
         throw EChartFileIO(cannotOpen, std::error_code(errno, std::generic_category()));
     if (S_ISDIR(status.st_mode))
         throw EChartFileIO(cannotOpen, std::make_error_code(std::errc::is_a_directory));
+    if (!S_ISREG(status.st_mode) && Source == TReadSource::RegularFileOnly)
+        throw EChartFileIO(cannotOpen, NotRegularFileError());
+    // A device never ends or never holds a chart: refused at once, not read until memory runs out.
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || S_ISSOCK(status.st_mode))
+        throw EChartFile(ChartFileError);
     const auto size = static_cast<std::uint64_t>(status.st_size);
     if (S_ISREG(status.st_mode) && size >= ChartEmptySize) {
-        if (size > ChartFileMaxSize)
+        if (size > std::numeric_limits<std::size_t>::max())
             throw EChartFile(ChartFileError);
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
         TChartFileReader file(fd, FileName);
         ReadChartFile(file, static_cast<std::size_t>(size), Chart);
         return;
     }
-    // Short files and whatever is not a regular file (a device, a pipe) are read whole, up to
-    // the longest chart, and checked as a block.
-    const std::vector<std::uint8_t> bytes =
-        WithChartErrors([&] { return ReadFileBytes(FileName, ChartFileMaxSize + 1); });
-    if (bytes.size() < ChartIdSize || bytes.size() > ChartFileMaxSize)
+    // Short files and pipes are read whole, as far as the memory guard lets a chart grow, and
+    // checked as a block.
+    const std::uint64_t limit = MemoryLimitBytes();
+    std::vector<std::uint8_t> bytes;
+    for (;;) {
+        const std::size_t at = bytes.size();
+        CheckMemoryFits(at + kIoPiece, limit);
+        bytes.resize(at + kIoPiece);
+        ssize_t r;
+        do {
+            r = ::read(fd, bytes.data() + at, kIoPiece);
+        } while (r < 0 && errno == EINTR);
+        if (r < 0)
+            throw EChartFileIO("Ошибка чтения файла " + Quoted(FileName),
+                               std::error_code(errno, std::generic_category()));
+        bytes.resize(at + static_cast<std::size_t>(r));
+        if (r == 0)
+            break;
+    }
+    if (bytes.size() < ChartIdSize)
         throw EChartFile(ChartFileError);
     ReadChartBuffer(bytes.data(), bytes.size(), Chart);
 }

@@ -20,6 +20,7 @@
 //                  its N X values
 //   last     4     int32 checksum: sum of all bytes before it, wrapping in 32 bits
 #include "core/errors.h"
+#include "core/files/atomic_file.h"
 #include "core/render/draw_params.h"
 
 #include <cstddef>
@@ -52,9 +53,6 @@ inline constexpr const char* ChartFileBadSum =
     "Ошибка в файле с графиком. Не совпадает контрольная сумма.";
 
 inline constexpr std::size_t ChartIdSize = 10;
-// The largest chart file we read (about 16 million points); anything longer is not a chart, and
-// reading it whole (a device that never ends) would only exhaust memory.
-inline constexpr std::size_t ChartFileMaxSize = std::size_t{256} << 20;
 inline constexpr std::size_t ChartCountsOffset = 10;
 inline constexpr std::size_t ChartEnvironmentOffset = 22;
 inline constexpr std::size_t ChartCaptionsOffset = 2260;
@@ -106,10 +104,13 @@ void ReadChartBuffer(const std::uint8_t* Block, std::size_t Size, const TDrawPar
 
 // Reads the file as ReadChartBuffer reads a block, with the same checks and errors in the same
 // order. A regular file is read piece by piece with the points going straight into the new
-// series' arrays (no image of the whole file); other files are read whole. A file shorter than 10
-// bytes or longer than ChartFileMaxSize throws ChartFileError; a file that cannot be read throws
-// EChartFileIO. Nothing changes on failure.
-void LoadChartFromFile(const std::filesystem::path& FileName, const TDrawParams& Chart);
+// series' arrays (no image of the whole file); a pipe is read whole. Its size is not capped: the
+// memory guard refuses points that cannot fit beside the chart's own (EMemoryGuard, before they
+// are read). A device is refused at once, with ChartFileError. A file shorter than 10 bytes throws
+// ChartFileError; with RegularFileOnly, anything but a regular file throws EChartFileIO with
+// NotRegularFileError; a file that cannot be read throws EChartFileIO. Nothing changes on failure.
+void LoadChartFromFile(const std::filesystem::path& FileName, const TDrawParams& Chart,
+                       TReadSource Source = TReadSource::AnyFile);
 
 // The data export as Windows-1251 text: a header line "name_X;name_Y;" per series, then one line
 // per point number up to the largest count, "X;Y;" per series or " ; ;" where a series has no

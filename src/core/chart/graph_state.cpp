@@ -301,20 +301,7 @@ void TGraphState::SaveChartToFile(const std::filesystem::path& FileName) {
 }
 
 void TGraphState::LoadChartFromFile(const std::filesystem::path& FileName, TReadSource Source) {
-    if (Source == TReadSource::AnyFile) {
-        kestrom::LoadChartFromFile(FileName, DrawParams());
-    } else {
-        // The chart file's own reading, with the kind of file checked as it is opened.
-        std::vector<std::uint8_t> bytes;
-        try {
-            bytes = ReadFileBytes(FileName, ChartFileMaxSize + 1, Source);
-        } catch (const EInOutError& e) {
-            throw EChartFileIO(e.Text(), e.Reason());
-        }
-        if (bytes.size() < ChartIdSize || bytes.size() > ChartFileMaxSize)
-            throw EChartFile(ChartFileError);
-        ReadChartBuffer(bytes.data(), bytes.size(), DrawParams());
-    }
+    kestrom::LoadChartFromFile(FileName, DrawParams(), Source);
     Redraw();
 }
 

@@ -1,5 +1,6 @@
 // Chart file and data export: byte layout, round trips, damaged files, the text export.
 #include "core/chart/chart_file.h"
+#include "core/memory_guard.h"
 #include "core/render/graph_environment.h"
 #include "core/series/func_for_graph.h"
 #include "core/series/legends_axis.h"
@@ -18,7 +19,10 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace kestrom {
 namespace {
@@ -381,6 +385,46 @@ TEST_F(ChartFileDamage, NegativeCountsMeanNoRecords) {
     ReadChartBuffer(bytes.data(), bytes.size(), Chart.Params());
     EXPECT_EQ(Chart.Funcs.Count(), 0);
     EXPECT_EQ(Chart.LegendsX.Count(), 0);
+}
+
+// No size caps a chart file: the points it promises are weighed against the memory guard before
+// a byte of them is read. A sparse file holds the largest count a series can have, for nothing.
+TEST_F(ChartFileDamage, AFileOfMorePointsThanFitIsRefusedByTheMemoryGuardBeforeReading) {
+    TChartParts one;
+    TFuncForGraph* series = one.Funcs.AddNew();
+    series->AddPoint(1, 2);
+    std::vector<std::uint8_t> head = ChartToBytes(one.Params());
+    head.resize(head.size() - 16 - 4); // up to the points
+    const std::int32_t points = std::numeric_limits<std::int32_t>::max();
+    PutI32At(head, head.size() - 68 + 52, points);
+    const std::uint64_t size = head.size() + std::uint64_t{16} * points + 4;
+    if (MemoryLimitBytes() >= size * 3 / 2)
+        GTEST_SKIP() << "this machine could hold the points";
+    TempDir dir;
+    const fs::path path = dir.Path / "huge.ctg";
+    WriteBytes(path, head);
+    fs::resize_file(path, size);
+    try {
+        LoadChartFromFile(path, Chart.Params());
+        ADD_FAILURE() << "accepted";
+    } catch (const EMemoryGuard& e) {
+        EXPECT_NE(std::string(e.what()).find("Недостаточно памяти"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ChartToBytes(Chart.Params()), Before);
+}
+
+// A pipe holds a chart as well as a file does; only devices are refused at once.
+TEST_F(ChartFileDamage, AChartComesThroughAPipe) {
+    TempDir dir;
+    const fs::path fifo = dir.Path / "pipe.ctg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { WriteBytes(fifo, Good); });
+    LoadChartFromFile(fifo, Chart.Params());
+    writer.join();
+    EXPECT_EQ(Chart.Funcs.Count(), 2);
+    EXPECT_EQ(ChartToBytes(Chart.Params()), Good);
+    EXPECT_THROW(LoadChartFromFile(fifo, Chart.Params(), TReadSource::RegularFileOnly),
+                 EChartFileIO);
 }
 
 TEST_F(ChartFileDamage, TooShortAndEndlessFilesAreRejected) {
