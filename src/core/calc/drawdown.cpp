@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <limits>
 
@@ -28,6 +29,8 @@ constexpr double kCertainty = 1e-12;
 constexpr int kCertaintyCheck = 4096;
 // A look is spared where more than this is surely left uncaught.
 constexpr double kSureUncaught = 1e-11;
+// From this longest excursion on, the renewal sum goes by blocks and Fourier transforms.
+constexpr int kFourierOrder = 512;
 // Trades summed directly before the jump ahead is weighed (one look at the certainty first).
 constexpr int kDirectTrades = kCertaintyCheck;
 // Cells or terms of work between two looks at the progress.
@@ -129,6 +132,7 @@ struct TDrawdownBuffers {
     std::vector<double> R;                   // at a peak after k trades, never caught
     std::vector<double> Reversed;            // r(Lmax), r(Lmax − 1), …, r(1)
     std::vector<double> Power, Sum, Product; // the jump ahead (below)
+    std::vector<std::complex<double>> Roots, Recurrence, Renewal, Work; // blocks by Fourier
     std::uint64_t Limit = MemoryLimitBytes();
 
     static double* Fit(std::vector<double>& V, std::size_t Size) {
@@ -319,6 +323,122 @@ private:
     double* FProduct = nullptr;
 };
 
+// The discrete Fourier transform of a power-of-two size, the roots taken each from its own sine
+// and cosine so that their rounding does not add up along the transform.
+class TFourier {
+public:
+    TFourier(std::vector<std::complex<double>>& Roots, std::size_t Size)
+        : FRoots(Roots), FSize(Size) {
+        if (FRoots.size() != Size / 2) {
+            FRoots.resize(Size / 2);
+            const double turn = -2.0 * std::acos(-1.0) / static_cast<double>(Size);
+            for (std::size_t k = 0; k < Size / 2; ++k)
+                FRoots[k] = {std::cos(turn * static_cast<double>(k)),
+                             std::sin(turn * static_cast<double>(k))};
+        }
+    }
+    std::size_t Size() const { return FSize; }
+
+    // In place; Inverse divides by the size as well.
+    void Transform(std::complex<double>* A, bool Inverse) const {
+        const std::size_t n = FSize;
+        for (std::size_t i = 1, j = 0; i < n; ++i) {
+            std::size_t bit = n >> 1;
+            for (; j & bit; bit >>= 1)
+                j ^= bit;
+            j ^= bit;
+            if (i < j)
+                std::swap(A[i], A[j]);
+        }
+        for (std::size_t len = 2; len <= n; len <<= 1) {
+            const std::size_t half = len / 2, step = n / len;
+            for (std::size_t i = 0; i < n; i += len) {
+                std::complex<double>* lo = A + i;
+                std::complex<double>* hi = A + i + half;
+                for (std::size_t k = 0; k < half; ++k) {
+                    const double wr = FRoots[k * step].real();
+                    const double wi = Inverse ? -FRoots[k * step].imag() : FRoots[k * step].imag();
+                    const double ur = lo[k].real(), ui = lo[k].imag();
+                    const double xr = hi[k].real(), xi = hi[k].imag();
+                    const double vr = xr * wr - xi * wi, vi = xr * wi + xi * wr;
+                    lo[k] = {ur + vr, ui + vi};
+                    hi[k] = {ur - vr, ui - vi};
+                }
+            }
+        }
+        if (Inverse) {
+            const double scale = 1.0 / static_cast<double>(n);
+            for (std::size_t k = 0; k < n; ++k)
+                A[k] *= scale;
+        }
+    }
+
+private:
+    std::vector<std::complex<double>>& FRoots;
+    std::size_t FSize;
+};
+
+// A[k] *= B[k], without the checks for infinities of the general product.
+void Multiply(std::complex<double>* A, const std::complex<double>* B, std::size_t Size) {
+    for (std::size_t k = 0; k < Size; ++k) {
+        const double ar = A[k].real(), ai = A[k].imag(), br = B[k].real(), bi = B[k].imag();
+        A[k] = {ar * br - ai * bi, ar * bi + ai * br};
+    }
+}
+
+// The transform size for blocks of Block trades after L: room for the last L values and a block.
+std::size_t FourierSize(int L, int Block) {
+    std::size_t size = 1;
+    while (size < static_cast<std::size_t>(L) + static_cast<std::size_t>(Block))
+        size <<= 1;
+    return size;
+}
+
+// R from From on, Block trades at a time, where the excursions are too long for the direct sum.
+// A block starting at b takes from the L values before it (zero before the start) c = (r ∗ R)
+// (b … b + Block), what the earlier trades pass into it, and then solves its own part of the
+// renewal with the first Block values of R, which are 1 / (1 − r) up to x^Block: R = S ∗ c.
+// Two products by Fourier transforms in place of Block·L terms. From ≥ Block.
+void RenewalByBlocks(TDrawdownBuffers& B, const double* Return, double* R, int From, int N, int L,
+                     int Block, TCancelCheck& Cancel) {
+    const std::size_t size = FourierSize(L, Block);
+    const TFourier fourier(B.Roots, size);
+    const auto fit = [size](std::vector<std::complex<double>>& V) {
+        if (V.size() < size)
+            V.resize(size);
+        std::fill(V.begin(), V.begin() + static_cast<std::ptrdiff_t>(size), 0.0);
+        return V.data();
+    };
+    std::complex<double>* rho = fit(B.Recurrence);
+    for (int l = 1; l <= L; ++l)
+        rho[l] = Return[l];
+    fourier.Transform(rho, false);
+    std::complex<double>* first = fit(B.Renewal);
+    for (int t = 0; t < Block; ++t)
+        first[t] = R[t];
+    fourier.Transform(first, false);
+    std::complex<double>* work = fit(B.Work);
+    for (int b = From; b < N; b += Block) {
+        std::fill(work, work + size, 0.0);
+        for (int t = std::max(0, L - b); t < L; ++t)
+            work[t] = R[b - L + t];
+        fourier.Transform(work, false);
+        Multiply(work, rho, size);
+        fourier.Transform(work, true);
+        // c(b + s) = (u ∗ r)(s + L): move it down and drop the rest.
+        for (int t = 0; t < Block; ++t)
+            work[t] = work[t + L].real();
+        std::fill(work + Block, work + size, 0.0);
+        fourier.Transform(work, false);
+        Multiply(work, first, size);
+        fourier.Transform(work, true);
+        const int count = std::min(Block, N - b);
+        for (int s = 0; s < count; ++s)
+            R[b + s] = std::max(0.0, work[s].real()); // a probability: rounding kept from below 0
+        Cancel.Work(static_cast<std::int64_t>(4 * size));
+    }
+}
+
 // 2^bits of M: the squarings the jump takes.
 int BitLength(std::int64_t M) {
     int bits = 0;
@@ -368,6 +488,27 @@ TDrawdownProbability Excursions(TDrawdownBuffers& B, double Up, double PUp, doub
         return (4.0 * BitLength(N - lmax - n) + 3.0) * l * l;
     };
     const int direct = std::min(N, std::max(lmax, kDirectTrades));
+    // Long excursions: blocks by Fourier transforms where they beat both the direct sum and the
+    // jump, with the block size that costs least (0: no blocks).
+    int block = 0, blocksFrom = 0;
+    if (lmax >= kFourierOrder) {
+        const double l = static_cast<double>(lmax), n = static_cast<double>(N);
+        double best = std::min(n * l / 2.0, jumpCost(direct) + std::min(n, l) * l);
+        for (int b = lmax; b >= 64 && b >= lmax / 32; b /= 2) {
+            const double size = static_cast<double>(FourierSize(lmax, b));
+            const double cost =
+                static_cast<double>(b) * b / 2.0 + n / b * 4.0 * size * std::log2(size) * 2.0;
+            if (b < N && cost < best) {
+                best = cost;
+                block = b;
+            }
+        }
+        // The first look at the certainty comes first where it costs little beside the blocks:
+        // a run already sure to be caught then ends there.
+        blocksFrom = block;
+        if (block > 0 && static_cast<double>(kDirectTrades) * l <= best / 4.0)
+            blocksFrom = std::max(block, std::min(direct, kDirectTrades));
+    }
     int n = 1;
     for (; n < N; ++n) {
         if (n % kCertaintyCheck == 0 && R[n - 1] * (1.0 - a[1]) <= kSureUncaught) {
@@ -379,6 +520,11 @@ TDrawdownProbability Excursions(TDrawdownBuffers& B, double Up, double PUp, doub
         if (n == direct && N - n >= lmax &&
             2.0 * jumpCost(n) < static_cast<double>(N - n) * static_cast<double>(lmax))
             break;
+        if (block > 0 && n == blocksFrom) {
+            RenewalByBlocks(B, r, R, n, N, lmax, block, Cancel);
+            n = N;
+            break;
+        }
         // R(n) = r(1)·R(n − 1) + … + r(top)·R(n − top), both read upwards.
         const int top = std::min(n, lmax);
         R[n] = Dot(reversed + (lmax - top), R + (n - top), static_cast<std::size_t>(top));

@@ -32,7 +32,8 @@
 // and P' + Dropped·Σ R(k) + Survival·Σ_{k < N − Lmax} R(k). And where the runs caught within
 // n < N trades, so counted, already come within 1e-12 of 1, the sum stops there: the exact
 // probability lies between that and 1. Past the longest excursion the renewal sum follows a fixed
-// recurrence, which is jumped ahead by powers of x modulo its polynomial where N is long. The
+// recurrence, which is jumped ahead by powers of x modulo its polynomial where N is long; where
+// the excursions themselves are long, the sum goes a block at a time by Fourier transforms. The
 // middle of the interval is the result and half its width the Bound returned: far below 1e-6 by
 // construction (no more than about 1e-12 plus the dropped cells), and 0 when nothing was cut.
 #include <vector>
