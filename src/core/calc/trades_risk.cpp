@@ -28,6 +28,8 @@ constexpr double kWorkBudget = 3e9;
 constexpr double kCellSlack = 1e-9;
 // The terminal wealth's lattice holds at most this many cells (a power of two).
 constexpr std::size_t kLatticeCells = std::size_t{1} << 20;
+// One step spans at most this many of them: finer would add work, not sharpness.
+constexpr std::size_t kMaxStepCells = 8192;
 // The α-limited f is refined between two grid values this many times.
 constexpr int kLimitBisections = 10;
 // The Monte Carlo interval: 99.9 %.
@@ -226,8 +228,8 @@ TQuantileBounds TWRQuantileBounds(const TOutcomes& Outcomes, double f, int N, TP
         }
         return r;
     }
-    const auto perStep =
-        std::max<std::size_t>(1, (kLatticeCells - 1) / static_cast<std::size_t>(N));
+    const auto perStep = std::clamp<std::size_t>((kLatticeCells - 1) / static_cast<std::size_t>(N),
+                                                 1, kMaxStepCells);
     const double h = range / static_cast<double>(perStep);
     const std::size_t cells = static_cast<std::size_t>(N) * perStep + 1;
     std::size_t size = 1;
