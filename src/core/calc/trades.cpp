@@ -81,10 +81,18 @@ double LnTWRAt(const std::vector<double>& X, double f) {
     const std::size_t n = X.size();
     for (std::size_t start = 0; start < n; start += block) {
         const std::size_t end = std::min(n, start + block);
-        double prod = 1.0;
-        for (std::size_t i = start; i < end; ++i)
-            prod *= 1.0 + f * X[i];
-        sum += std::log(prod);
+        // Four products side by side: one alone waits on each multiplication.
+        double p0 = 1.0, p1 = 1.0, p2 = 1.0, p3 = 1.0;
+        std::size_t i = start;
+        for (; i + 4 <= end; i += 4) {
+            p0 *= 1.0 + f * X[i];
+            p1 *= 1.0 + f * X[i + 1];
+            p2 *= 1.0 + f * X[i + 2];
+            p3 *= 1.0 + f * X[i + 3];
+        }
+        for (; i < end; ++i)
+            p0 *= 1.0 + f * X[i];
+        sum += std::log(p0) + std::log(p1) + std::log(p2) + std::log(p3);
     }
     return sum;
 }

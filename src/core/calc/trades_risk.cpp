@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <future>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -165,7 +166,7 @@ TOutcomes TradeOutcomes(const std::vector<double>& X) {
 }
 
 TBounds DrawdownBounds(const TOutcomes& Outcomes, double f, int N, double DrawdownPercent,
-                       TProgress* Progress) {
+                       TProgress* Progress, int* Cells) {
     const double d = DrawdownCatchLevel(DrawdownPercent);
     if (N <= 0 || Outcomes.X.empty())
         return {};
@@ -183,15 +184,29 @@ TBounds DrawdownBounds(const TOutcomes& Outcomes, double f, int N, double Drawdo
         return {p, p};
     }
     TBounds b;
-    for (int K = kFirstCells;; K *= 2) {
+    int K = kFirstCells;
+    if (Cells && *Cells > K)
+        K = std::min(*Cells, kMaxCells);
+    for (;; K *= 2) {
         const double h = d / K;
-        b.Lower = GridWalk(steps, Outcomes.P, h, K, N, false, Progress);
-        b.Upper = GridWalk(steps, Outcomes.P, h, K, N, true, Progress);
+        // The two walks are independent: the lower one on a second thread.
+        std::future<double> lower = std::async(std::launch::async, [&] {
+            return GridWalk(steps, Outcomes.P, h, K, N, false, Progress);
+        });
+        try {
+            b.Upper = GridWalk(steps, Outcomes.P, h, K, N, true, Progress);
+        } catch (...) {
+            lower.wait();
+            throw;
+        }
+        b.Lower = lower.get();
         const double nextWork = 2.0 * K * static_cast<double>(N) *
                                 static_cast<double>(std::min<std::size_t>(steps.size(), 4u * K));
         if (b.Upper - b.Lower <= MaxBoundGap || K >= kMaxCells || nextWork > kWorkBudget)
             break;
     }
+    if (Cells)
+        *Cells = K;
     return b;
 }
 
@@ -356,6 +371,8 @@ TTradesRisk RunTradesRisk(const std::vector<double>& Profits, const TTradesFigur
     const double alpha = Inputs.RiskPercent / 100.0;
     const double top = std::min(FractionGrid().back(), std::max(2.0 * Figures.Figures.F, 0.05));
     const int size = std::max(2, Inputs.RiskGridSize);
+    // Neighbouring fractions need about as fine a grid: each starts from half its neighbour's.
+    int cells = 0;
     for (int k = 0; k < size; ++k) {
         if (Progress) {
             Progress->SetPart(0.0, 0.8);
@@ -363,7 +380,8 @@ TTradesRisk RunTradesRisk(const std::vector<double>& Profits, const TTradesFigur
         }
         const double f = top * k / (size - 1);
         r.F.push_back(f);
-        r.Drawdown.push_back(DrawdownBounds(outcomes, f, N, D, Progress));
+        cells /= 2;
+        r.Drawdown.push_back(DrawdownBounds(outcomes, f, N, D, Progress, &cells));
     }
     if (Progress)
         Progress->SetPart(0.8, 0.2);

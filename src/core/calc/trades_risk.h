@@ -41,9 +41,10 @@ struct TBounds {
 };
 
 // The probability of a drawdown of at least DrawdownPercent (0 < D < 100) within N trades at f.
-// Progress may stop the work (ECancelled).
+// Progress may stop the work (ECancelled). Cells, where given, is the number of cells to start
+// from (no fewer than the first grid's) and becomes the number the bounds were found on.
 TBounds DrawdownBounds(const TOutcomes& Outcomes, double f, int N, double DrawdownPercent,
-                       TProgress* Progress = nullptr);
+                       TProgress* Progress = nullptr, int* Cells = nullptr);
 
 // Bounds of ln TWR of N trades at QuantileLevels (5, 25, 50, 75, 95 %).
 struct TQuantileBounds {
