@@ -187,7 +187,7 @@ TBounds DrawdownBounds(const TOutcomes& Outcomes, double f, int N, double Drawdo
     int K = kFirstCells;
     if (Cells && *Cells > K)
         K = std::min(*Cells, kMaxCells);
-    for (;; K *= 2) {
+    for (;;) {
         const double h = d / K;
         // The two walks are independent: the lower one on a second thread.
         std::future<double> lower = std::async(std::launch::async, [&] {
@@ -202,8 +202,15 @@ TBounds DrawdownBounds(const TOutcomes& Outcomes, double f, int N, double Drawdo
         b.Lower = lower.get();
         const double nextWork = 2.0 * K * static_cast<double>(N) *
                                 static_cast<double>(std::min<std::size_t>(steps.size(), 4u * K));
-        if (b.Upper - b.Lower <= MaxBoundGap || K >= kMaxCells || nextWork > kWorkBudget)
+        const double gap = b.Upper - b.Lower;
+        if (gap <= MaxBoundGap || K >= kMaxCells || nextWork > kWorkBudget)
             break;
+        // The gap shrinks about as the cells grow: go straight to about as many as it needs.
+        int next = 2 * K;
+        while (next < kMaxCells && next < K * (gap / MaxBoundGap) * 0.9 &&
+               nextWork * next / K <= kWorkBudget)
+            next *= 2;
+        K = next;
     }
     if (Cells)
         *Cells = K;
