@@ -243,7 +243,15 @@ TQuantileBounds TWRQuantileBounds(const TOutcomes& Outcomes, double f, int N, TP
     const double range = high - low;
     // Given no ruin the steps are drawn from the rest, renormalised.
     const double kept = 1.0 - ruin;
-    if (range == 0.0) {
+    if (range == 0.0 || static_cast<std::size_t>(N) >= kLatticeCells) {
+        // One value a step, or more steps than the lattice has cells: the sum lies between N
+        // times the smallest and N times the largest step.
+        if (range != 0.0) {
+            for (std::size_t q = 0; q < QuantileLevels.size(); ++q)
+                r.LnTWR[q] = QuantileLevels[q] <= ruined ? TBounds{-kInfinity, -kInfinity}
+                                                         : TBounds{N * low, N * high};
+            return r;
+        }
         for (std::size_t q = 0; q < QuantileLevels.size(); ++q) {
             const double v = QuantileLevels[q] <= ruined ? -kInfinity : N * low;
             r.LnTWR[q] = {v, v};
