@@ -23,7 +23,7 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // too far apart, unless the next round's work would pass kWorkBudget cell updates.
 constexpr int kFirstCells = 256;
 constexpr int kMaxCells = 1 << 16;
-constexpr double kWorkBudget = 3e9;
+constexpr double kWorkBudget = 1.2e10;
 // A step this close to a whole number of cells is rounded past it, so that rounding in the
 // division can never put it on the wrong side.
 constexpr double kCellSlack = 1e-9;

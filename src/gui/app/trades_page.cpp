@@ -128,6 +128,12 @@ TTradesPage::TTradesPage(QWidget* Parent)
     edFuture = NewEdit(strip, "", 73, "edFuture");
     edFuture->setToolTip(QString::fromUtf8("Пусто: столько, сколько сделок в истории"));
     row->addWidget(edFuture);
+    row->addWidget(NewLabel(strip, "f без убытков: "));
+    edUserF = NewEdit(strip, "0.5", 57, "edUserF");
+    edUserF->setToolTip(QString::fromUtf8(
+        "Когда убыточных сделок нет, максимума TWR ниже f = 1 нет: цифры берутся при этом f"));
+    edUserF->setText(QString::fromStdString(text::FormatGeneral(0.5, FSeparator)));
+    row->addWidget(edUserF);
     bTradesCalc = new QPushButton(QString::fromUtf8("Рассчитать"), strip);
     bTradesCalc->setObjectName(QStringLiteral("bTradesCalc"));
     QFont bold = bTradesCalc->font();
@@ -193,7 +199,7 @@ TTradesPage::TTradesPage(QWidget* Parent)
     connect(bPaste, &QPushButton::clicked, this, [this] { Guarded([this] { bPasteClick(); }); });
     connect(bTradesCalc, &QPushButton::clicked, this,
             [this] { Guarded([this] { bTradesCalcClick(); }); });
-    for (QLineEdit* edit : {edTradesDrawdown, edTradesRisk, edFuture})
+    for (QLineEdit* edit : {edTradesDrawdown, edTradesRisk, edFuture, edUserF})
         connect(edit, &QLineEdit::returnPressed, bTradesCalc, &QPushButton::click);
 }
 
@@ -302,6 +308,9 @@ void TTradesPage::bTradesCalcClick() {
     inputs.Future = future.empty() ? 0 : text::ParseInt(future);
     if (!future.empty() && inputs.Future <= 0)
         throw ETradeRead("Сделок вперёд должно быть от 1 до 100 000");
+    inputs.UserF = text::ParseFloat(edUserF->text().toStdString(), FSeparator);
+    if (!(inputs.UserF >= 0.0 && inputs.UserF <= 1.0))
+        throw ETradeRead("f должно быть от 0 до 1");
     CheckTradesInputs(inputs);
 
     TTradesJob job(FHistory, inputs, FSeparator);

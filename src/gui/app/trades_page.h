@@ -66,6 +66,7 @@ public:
     QLineEdit* edTradesDrawdown = nullptr;
     QLineEdit* edTradesRisk = nullptr;
     QLineEdit* edFuture = nullptr;
+    QLineEdit* edUserF = nullptr; // the f of the figures when no trade loses
     QTableView* gridTrades = nullptr;
     QTableWidget* gridResults = nullptr;
     TGraphSimple* GraphTradesTWR = nullptr;

@@ -67,6 +67,20 @@ TEST_F(TradesPageTest, PastedTradesGiveTheFiguresAndTheCharts) {
     EXPECT_EQ(Page->GraphTradesRisk->State().Funcs.Items(1)->Count(), 100);
 }
 
+TEST_F(TradesPageTest, WithoutALossTheFiguresAreTakenAtTheUsersF) {
+    Type(Page->edUserF, "0.25");
+    Paste("Profit\n4\n2\n0\n");
+    ASSERT_TRUE(Errors.isEmpty()) << Errors.join("\n").toStdString();
+    EXPECT_TRUE(Result("Внимание").startsWith(QString::fromUtf8("Убыточных сделок нет")));
+    EXPECT_EQ(Result("f расчёта"), "0.250000");
+    // HPRs 1.25, 1.125 and 1 against the largest win.
+    EXPECT_EQ(Result("TWR"), "1.4063");
+    Type(Page->edUserF, "2");
+    ClickLeft(Page->bTradesCalc);
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_EQ(Result("f расчёта"), "0.250000");
+}
+
 TEST_F(TradesPageTest, BadTextsAndInputsChangeNothing) {
     Paste(kNine);
     const QString before = Result("Оптимальное f");
