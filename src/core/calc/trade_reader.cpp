@@ -365,7 +365,8 @@ TTradeHistory ReadUtf8(std::string_view Text, const TTradeReadOptions& Options) 
         throw ETradeRead("Столбец прибыли не может быть и столбцом даты");
 
     TTradeHistory history;
-    if (header)
+    // The profit column may have been found in the first trade, past the header's last name.
+    if (header && static_cast<std::size_t>(profit) < names.size())
         history.ProfitColumnName = names[static_cast<std::size_t>(profit)];
     // At most one trade a line: the lines left bound what the history takes.
     const std::uint64_t lineBound =

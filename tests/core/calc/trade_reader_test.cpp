@@ -63,6 +63,10 @@ TEST(TradeReaderTest, FormatsSeparatorsAndEncodings) {
         EXPECT_EQ(h.Dates, c.Dates) << c.Name;
     }
     EXPECT_EQ(ReadTrades("x;Прибыль\n1;2\n").ProfitColumnName, "Прибыль");
+    // A header shorter than its rows: the profit column is the first trade's only number.
+    const TTradeHistory shortHeader = ReadTrades("Date;Symbol\n02.01.2024;A;5\n03.01.2024;B;-1\n");
+    EXPECT_EQ(shortHeader.Profits, (std::vector<double>{5, -1}));
+    EXPECT_EQ(shortHeader.ProfitColumnName, "");
 }
 
 TEST(TradeReaderTest, BadTextsNameTheirLineAndColumn) {
