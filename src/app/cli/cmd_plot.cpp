@@ -6,9 +6,11 @@
 #include "app/cli/commands.h"
 #include "app/cli/output_files.h"
 #include "app/cli/picture_output.h"
+#include "app/cli/trades_options.h"
 #include "core/calc/calculator_charts.h"
 #include "core/calc/equity.h"
 #include "core/calc/risk_charts.h"
+#include "core/calc/trades_charts.h"
 #include "core/chart/chart_file.h"
 #include "core/chart/graph_state.h"
 #include "core/files/options_file.h"
@@ -24,14 +26,22 @@ namespace {
 int RunPlot(const TParsedOptions& Options, std::ostream& Out) {
     // Everything the command line says is checked before anything is computed or written.
     const std::string Tab = Options.Text("tab", "twr");
-    if (Tab != "twr" && Tab != "distr" && Tab != "equity" && Tab != "risk-twr" && Tab != "risk-dd")
-        throw EUsage("--tab must be twr, distr, equity, risk-twr or risk-dd, not '" + Tab + "'");
+    const bool Trades = Tab == "trades-twr" || Tab == "trades-equity" || Tab == "trades-risk";
+    if (Tab != "twr" && Tab != "distr" && Tab != "equity" && Tab != "risk-twr" &&
+        Tab != "risk-dd" && !Trades)
+        throw EUsage("--tab must be twr, distr, equity, risk-twr, risk-dd, trades-twr, "
+                     "trades-equity or trades-risk, not '" +
+                     Tab + "'");
     const bool Risk = Tab == "risk-twr" || Tab == "risk-dd";
     const TPictureTarget Picture = PictureTargetOf(Options);
     int Width = 936, Height = 515;
     if (Options.Has("size"))
         ParseSize(Options.Text("size", ""), Width, Height);
-    const TRiskInputs RiskIn = ReadRiskOptions(Options);
+    // For the trades charts --trades names the history, not a number of trades.
+    const TRiskInputs RiskIn = Trades ? TRiskInputs() : ReadRiskOptions(Options);
+    if (Trades && !Options.Has("trades"))
+        throw EUsage("--tab " + Tab + " needs --trades FILE");
+    const TTradesInputs TradesIn = Trades ? ReadTradesInputs(Options) : TTradesInputs();
     const TCalcInputs& In = RiskIn.Trade;
     const double F = Options.Float("fraction", 0.5);
     const bool LnMode = Options.Flag("ln");
@@ -50,11 +60,16 @@ int RunPlot(const TParsedOptions& Options, std::ostream& Out) {
     TCalculatorCharts Charts(GraphTWR, GraphDistr, GraphEquity);
     TGraphState GraphRiskTWR(Metrics), GraphRiskDD(Metrics);
     TRiskCharts RiskCharts(GraphRiskTWR, GraphRiskDD);
-    TGraphState& Graph = Tab == "twr"        ? GraphTWR
-                         : Tab == "distr"    ? GraphDistr
-                         : Tab == "equity"   ? GraphEquity
-                         : Tab == "risk-twr" ? GraphRiskTWR
-                                             : GraphRiskDD;
+    TGraphState GraphTradesTWR(Metrics), GraphTradesEquity(Metrics), GraphTradesRisk(Metrics);
+    TTradesCharts TradesCharts(GraphTradesTWR, GraphTradesEquity, GraphTradesRisk);
+    TGraphState& Graph = Tab == "twr"             ? GraphTWR
+                         : Tab == "distr"         ? GraphDistr
+                         : Tab == "equity"        ? GraphEquity
+                         : Tab == "risk-twr"      ? GraphRiskTWR
+                         : Tab == "risk-dd"       ? GraphRiskDD
+                         : Tab == "trades-twr"    ? GraphTradesTWR
+                         : Tab == "trades-equity" ? GraphTradesEquity
+                                                  : GraphTradesRisk;
     // The look of an options file replaces the chart's settings as the settings dialog's load
     // button does, after the window has set its charts up and before the calculation.
     if (!OptionsFile.empty())
@@ -64,7 +79,11 @@ int RunPlot(const TParsedOptions& Options, std::ostream& Out) {
     // A picture on standard output has it to itself.
     std::ostringstream Discarded;
     std::ostream& Results = Picture.FileName == StandardOutputName ? Discarded : Out;
-    if (Risk) {
+    if (Trades) {
+        const TTradeHistory History = ReadTradeHistory(Options.Text("trades", ""), Options);
+        for (const auto& [Name, Value] : TradesCharts.Evaluate(History, TradesIn, '.'))
+            Results << Name << ": " << Value << '\n';
+    } else if (Risk) {
         const TRiskTexts T = RiskCharts.Evaluate(RiskIn, '.');
         Results << "Предельное F: " << T.LimitF << '\n'
                 << "Медиана TWR: " << T.MedianTWR << '\n'
@@ -105,10 +124,22 @@ TCommand PlotCommand() {
     C.Options = {
         {"tab", "twr|distr|equity|risk-twr|risk-dd",
          "which chart: TWR and growth, distribution, equity, the risk page's TWR quantiles or "
-         "its drawdown and loss probabilities (default twr)"},
+         "its drawdown and loss probabilities (default twr), or the trades page's TWR, equity "
+         "or drawdown risk of the history --trades FILE names"},
     };
-    for (TOptionSpec& O : TradeOptionSpecs())
+    for (TOptionSpec& O : TradeOptionSpecs()) {
+        if (O.Name == "trades") {
+            O.ValueName = "N|FILE";
+            O.Help += "; for the trades-* charts the trade history (- for standard input)";
+        }
         C.Options.push_back(std::move(O));
+    }
+    for (TOptionSpec& O : TradeColumnSpecs()) {
+        O.Help = "trades charts: " + O.Help;
+        C.Options.push_back(std::move(O));
+    }
+    C.Options.push_back(
+        {"future", "N", "trades charts: the number of next trades (default: the history's)"});
     for (TOptionSpec& O : RiskOptionSpecs()) {
         O.Help = "risk charts: " + O.Help;
         C.Options.push_back(std::move(O));

@@ -20,11 +20,12 @@ TCommand PlotCommand();
 TCommand RenderCommand();
 TCommand ExportCommand();
 TCommand RiskCommand();
+TCommand TradesCommand();
 
 const std::vector<TCommand>& Commands() {
     static const std::vector<TCommand> Table = {
         CalcCommand(),   RiskCommand(),   EquityCommand(),  PlotCommand(),
-        RenderCommand(), ExportCommand(), OptionsCommand(),
+        RenderCommand(), ExportCommand(), OptionsCommand(), TradesCommand(),
     };
     return Table;
 }

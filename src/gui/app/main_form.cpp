@@ -6,6 +6,7 @@
 #include "core/memory_guard.h"
 #include "core/text/number_text.h"
 #include "gui/app/link_label.h"
+#include "gui/app/trades_page.h"
 #include "gui/chart/graph_simple.h"
 #include "gui/dialogs/dialog_support.h"
 
@@ -279,6 +280,9 @@ void TForm1::CreateControls() {
     lFinalPnL = NewLabel(pEqSettings, "      ", 424, 8);
 
     CreateRiskPage();
+    tsTrades = new TTradesPage();
+    PageControl1->addTab(tsTrades, QString::fromUtf8("Сделки"));
+    tsTrades->AcceptDropsOn(this);
 
     // ---- the maker's strip ----
     pBottom = NewPanel(this);

@@ -48,6 +48,7 @@ struct TCursorReadout;
 class TCalculatorCharts;
 class TGraphSimple;
 class TRiskCharts;
+class TTradesPage;
 class TLinkLabel;
 
 // The maker's web address, shown in the bottom strip.
@@ -120,6 +121,7 @@ public:
     QLabel* lCursor = nullptr; // in the bottom strip: the cross-hair's readout
     // The risk page.
     QWidget* tsRisk = nullptr;
+    TTradesPage* tsTrades = nullptr; // the page "Сделки", with its own controls
     QFrame* pRiskSettings = nullptr;
     QLabel* Label11 = nullptr;
     QLineEdit* edDrawdown = nullptr;

@@ -94,11 +94,12 @@ TEST_F(MainFormTest, TheWindowStartsWithItsTextsAndTheTWRPage) {
     EXPECT_EQ(Form.pBottom->height(), 23);
     EXPECT_EQ(Form.pEqSettings->height(), 41);
 
-    ASSERT_EQ(Form.PageControl1->count(), 4);
+    ASSERT_EQ(Form.PageControl1->count(), 5);
     EXPECT_EQ(Form.PageControl1->tabText(0), QString::fromUtf8("Доля счета"));
     EXPECT_EQ(Form.PageControl1->tabText(1), QString::fromUtf8("Распределение"));
     EXPECT_EQ(Form.PageControl1->tabText(2), QString::fromUtf8("Эквити"));
     EXPECT_EQ(Form.PageControl1->tabText(3), QString::fromUtf8("Риск"));
+    EXPECT_EQ(Form.PageControl1->tabText(4), QString::fromUtf8("Сделки"));
     EXPECT_EQ(Form.PageControl1->currentWidget(), Form.tsTWR);
     // The shown chart fills its page, is active and has drawn itself.
     EXPECT_TRUE(Form.GraphTWR->Active());

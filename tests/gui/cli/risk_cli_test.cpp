@@ -205,7 +205,8 @@ TEST(RiskCliTest, PlotDrawsBothRiskChartsAndKeepsThemAsChartFiles) {
     }
     const TRun Bad = RunCli("plot --tab risk --out " + (Dir / "x.png").string());
     EXPECT_EQ(Bad.Code, 2);
-    EXPECT_NE(Bad.Out.find("--tab must be twr, distr, equity, risk-twr or risk-dd, not 'risk'"),
+    EXPECT_NE(Bad.Out.find("--tab must be twr, distr, equity, risk-twr, risk-dd, trades-twr, "
+                           "trades-equity or trades-risk, not 'risk'"),
               std::string::npos)
         << Bad.Out;
     fs::remove_all(Dir);
