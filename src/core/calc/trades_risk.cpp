@@ -146,6 +146,16 @@ int LastWithin(const std::vector<TBounds>& Curve, double Alpha) {
     return last;
 }
 
+// The fall in ln that is a drawdown of DrawdownPercent; ruin (100 %) is never reached by a finite
+// fall. The bounds here come from rounding the lattice, so the level itself needs no tolerance.
+double CatchLevel(double DrawdownPercent) {
+    if (!(DrawdownPercent > 0.0 && DrawdownPercent <= 100.0))
+        throw EInvalidOp();
+    if (DrawdownPercent == 100.0)
+        return kInfinity;
+    return -std::log1p(-DrawdownPercent / 100.0);
+}
+
 } // namespace
 
 TOutcomes TradeOutcomes(const std::vector<double>& X) {
@@ -167,7 +177,7 @@ TOutcomes TradeOutcomes(const std::vector<double>& X) {
 
 TBounds DrawdownBounds(const TOutcomes& Outcomes, double f, int N, double DrawdownPercent,
                        TProgress* Progress, int* Cells) {
-    const double d = DrawdownCatchLevel(DrawdownPercent);
+    const double d = CatchLevel(DrawdownPercent);
     if (N <= 0 || Outcomes.X.empty())
         return {};
     std::vector<double> steps(Outcomes.X.size());
@@ -311,7 +321,7 @@ TMonteCarlo MonteCarloDrawdown(const std::vector<double>& X, double f, int N,
                                TProgress* Progress) {
     TMonteCarlo r;
     r.Paths = Paths;
-    const double d = DrawdownCatchLevel(DrawdownPercent);
+    const double d = CatchLevel(DrawdownPercent);
     if (Paths <= 0 || X.empty())
         return r;
     std::vector<double> steps(X.size());
