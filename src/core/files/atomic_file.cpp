@@ -43,11 +43,39 @@ std::error_code LastError() {
     throw EInOutError(Message, error);
 }
 
+// Reasons of our own for targets and sources that the system would take but a save must not.
+enum class TFileKindReason {
+    NotRegular = 1,   // a reader of regular files only met something else
+    DanglingLink,     // a link that leads to nothing
+    BlockDevice,      // a disk or partition
+    SystemFolder,     // no file is made in /dev or /proc
+    ClosedDescriptor, // /dev/stdout and the like with the stream closed or read-only
+};
+
 class TFileKindCategory : public std::error_category {
 public:
     const char* name() const noexcept override { return "kestrom.file"; }
-    std::string message(int) const override { return "это устройство или канал, а не файл"; }
+    std::string message(int Code) const override {
+        switch (static_cast<TFileKindReason>(Code)) {
+        case TFileKindReason::DanglingLink:
+            return "ссылка ведёт к несуществующему файлу";
+        case TFileKindReason::BlockDevice:
+            return "это блочное устройство, в него не записывают";
+        case TFileKindReason::SystemFolder:
+            return "в системной папке записывают только в существующее устройство или канал";
+        case TFileKindReason::ClosedDescriptor:
+            return "поток закрыт или не открыт для записи";
+        case TFileKindReason::NotRegular:
+            break;
+        }
+        return "это устройство или канал, а не файл";
+    }
 };
+
+std::error_code FileKindError(TFileKindReason Reason) {
+    static const TFileKindCategory category;
+    return {static_cast<int>(Reason), category};
+}
 
 // Closes the descriptor when it goes out of scope, unless closed by hand first.
 class TFileDescriptor {
@@ -112,24 +140,40 @@ bool OnProcFileSystem(const std::filesystem::path& Folder) {
            fs.f_type == PROC_SUPER_MAGIC;
 }
 
-// Whether Path reaches its file through a link to an open descriptor (/dev/stdout, /dev/fd/N,
-// /proc/self/fd/N): such a target is the descriptor's file and cannot be replaced by name.
-bool IsDescriptorLink(std::filesystem::path Path) {
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        struct stat status {};
-        if (::lstat(Path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
-            return false;
-        if (OnProcFileSystem(Path.parent_path()))
-            return true;
-        std::error_code error;
-        const std::filesystem::path next = std::filesystem::read_symlink(Path, error);
-        if (error)
-            return false;
-        Path = next.is_absolute() ? next : Path.parent_path() / next;
-    }
-    return false;
+// The folder a path names, with every link in it resolved; empty when it cannot be resolved.
+std::filesystem::path RealFolder(const std::filesystem::path& Path) {
+    std::error_code error;
+    std::filesystem::path folder =
+        std::filesystem::canonical(Path.parent_path().empty() ? "." : Path.parent_path(), error);
+    return error ? std::filesystem::path() : folder;
 }
 
+// Whether Folder is, or lies in, the system's device or process folder: no file is created or
+// replaced there, only its devices and channels are written.
+bool IsSystemFolder(const std::filesystem::path& Folder) {
+    for (const char* system : {"/dev", "/proc"}) {
+        const std::string root = system;
+        const std::string folder = Folder.string();
+        if (folder == root || folder.compare(0, root.size() + 1, root + "/") == 0)
+            return true;
+    }
+    return !Folder.empty() && OnProcFileSystem(Folder);
+}
+
+// The number N of a link /proc/<this process>/fd/N, or -1 when Link names no descriptor of this
+// process.
+int OwnDescriptorNumber(const std::filesystem::path& Link) {
+    const std::filesystem::path folder = RealFolder(Link);
+    std::error_code error;
+    const std::filesystem::path own = std::filesystem::canonical("/proc/self/fd", error);
+    if (error || folder != own)
+        return -1;
+    const std::string name = Link.filename().string();
+    if (name.empty() || name.size() > 9 ||
+        name.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    return std::stoi(name);
+}
 // Reads into Block until it is full or the file ends; returns the bytes read, -1 on an error.
 ssize_t ReadSome(int Fd, std::uint8_t* Block, std::size_t Size) {
     std::size_t used = 0;
@@ -154,8 +198,7 @@ std::string DescriptorPath(int Fd) {
 } // namespace
 
 std::error_code NotRegularFileError() {
-    static const TFileKindCategory category;
-    return {1, category};
+    return FileKindError(TFileKindReason::NotRegular);
 }
 
 TFileReplacer::TFileReplacer(std::filesystem::path Path) : FPath(std::move(Path)) {
@@ -168,34 +211,99 @@ TFileReplacer::TFileReplacer(std::filesystem::path Path) : FPath(std::move(Path)
 }
 
 void TFileReplacer::Open() {
+    // The links are followed one by one: the file is saved beside the file they lead to, and
+    // they stay links. A link that leads nowhere is refused rather than replaced by a file.
+    std::filesystem::path current = FPath;
+    for (int hop = 0;; ++hop) {
+        if (hop > kMaxLinkHops)
+            Refuse(std::make_error_code(std::errc::too_many_symbolic_link_levels));
+        struct stat link {};
+        if (::lstat(current.c_str(), &link) != 0) {
+            if (hop > 0 && (errno == ENOENT || errno == ENOTDIR))
+                Refuse(FileKindError(TFileKindReason::DanglingLink));
+            if (errno != ENOENT)
+                Fail(kCannotCreate);
+            break; // a new file
+        }
+        if (!S_ISLNK(link.st_mode))
+            break;
+        if (OnProcFileSystem(current.parent_path()) && RealFolder(current).filename() == "fd") {
+            OpenDescriptorLink(current);
+            return;
+        }
+        std::error_code error;
+        const std::filesystem::path next = std::filesystem::read_symlink(current, error);
+        if (error)
+            Refuse(error);
+        if (next.is_absolute()) {
+            current = next;
+        } else {
+            const std::filesystem::path folder = RealFolder(current);
+            if (folder.empty())
+                Refuse(FileKindError(TFileKindReason::DanglingLink));
+            current = folder / next;
+        }
+    }
+
     struct stat status {};
-    const bool exists = ::stat(FPath.c_str(), &status) == 0;
+    const bool exists = ::stat(current.c_str(), &status) == 0;
     if (exists && S_ISDIR(status.st_mode))
         throw EInOutError(kCannotReplace + Quoted(FPath),
                           std::make_error_code(std::errc::is_a_directory));
+    if (exists && S_ISBLK(status.st_mode))
+        Refuse(FileKindError(TFileKindReason::BlockDevice));
     if (exists && !S_ISREG(status.st_mode)) {
-        OpenInPlace(false);
+        OpenInPlace(current, false);
         return;
     }
-    if (exists && IsDescriptorLink(FPath)) {
-        // The descriptor's file as the shell opened it: "> file" has emptied it already and
-        // ">> file" wants the bytes after what is there.
-        OpenInPlace(true);
-        return;
-    }
-    OpenBeside();
+    if (IsSystemFolder(RealFolder(current)))
+        Refuse(FileKindError(TFileKindReason::SystemFolder));
+    OpenBeside(current);
 }
 
-void TFileReplacer::OpenInPlace(bool Append) {
+void TFileReplacer::OpenDescriptorLink(const std::filesystem::path& Link) {
+    // A closed standard stream, or one open for reading only, takes nothing: writing there
+    // would reach whatever the process opened under its number since.
+    const int own = OwnDescriptorNumber(Link);
+    if (own >= 0) {
+        const int flags = ::fcntl(own, F_GETFL);
+        if (flags < 0 || (flags & O_PATH) != 0 || (flags & O_ACCMODE) == O_RDONLY)
+            Refuse(FileKindError(TFileKindReason::ClosedDescriptor));
+    }
+    struct stat status {};
+    if (::stat(Link.c_str(), &status) != 0) {
+        if (errno == ENOENT)
+            Refuse(FileKindError(TFileKindReason::ClosedDescriptor));
+        Fail(kCannotCreate);
+    }
+    if (S_ISDIR(status.st_mode))
+        throw EInOutError(kCannotReplace + Quoted(FPath),
+                          std::make_error_code(std::errc::is_a_directory));
+    if (S_ISBLK(status.st_mode))
+        Refuse(FileKindError(TFileKindReason::BlockDevice));
+    // The descriptor's file as the shell opened it: "> file" has emptied it already and
+    // ">> file" wants the bytes after what is there.
+    OpenInPlace(Link, S_ISREG(status.st_mode));
+}
+
+void TFileReplacer::Refuse(std::error_code Reason) {
+    throw EInOutError(kCannotCreate + Quoted(FPath), Reason);
+}
+
+void TFileReplacer::OpenInPlace(const std::filesystem::path& Path, bool Append) {
     FInPlace = true;
-    FFd = ::open(FPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (Append ? O_APPEND : 0));
+    FFd = ::open(Path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (Append ? O_APPEND : 0));
     if (FFd < 0)
         Fail(kCannotCreate);
+    // The node may have been swapped between the look and the open: a disk is never written.
+    struct stat status {};
+    if (::fstat(FFd, &status) == 0 && S_ISBLK(status.st_mode))
+        Refuse(FileKindError(TFileKindReason::BlockDevice));
 }
 
-void TFileReplacer::OpenBeside() {
-    FName = FPath.filename().string();
-    std::filesystem::path folder = FPath.parent_path();
+void TFileReplacer::OpenBeside(const std::filesystem::path& Path) {
+    FName = Path.filename().string();
+    std::filesystem::path folder = Path.parent_path();
     if (folder.empty())
         folder = ".";
     if (FName.empty() || FName == "." || FName == "..")

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -240,6 +242,47 @@ TEST_F(CliTest, OutputsGoToStandardOutputDevicesAndFifos) {
     EXPECT_NE(R.Out.find("Ошибка записи файла \"" + In("full.pdf") + "\""), std::string::npos)
         << R.Out;
     EXPECT_TRUE(fs::is_symlink(In("full.pdf")));
+}
+
+// Outputs the safe save must not write: a closed standard output (through "-" and /dev/stdout)
+// is an error, never a success; a link leading nowhere and a disk (a loop device node of the
+// test's own, reached through a link) are refused, and the links stay links. A link to a file
+// gets the file replaced beside it.
+TEST_F(CliTest, ClosedStandardOutputAndUnwritableTargetsAreErrors) {
+    // Standard output closed, the messages still collected.
+    const char* const kClosedStdout = " 3>&1 >&- 2>&3 3>&-; exit $?";
+    const std::string Chart = In("c.ctg");
+    ASSERT_EQ(RunCli("plot --tab distr --save-chart " + Chart + " --out " + In("c.png")).Code, 0);
+    for (const char* Out : {"-", "/dev/stdout"}) {
+        const TRun R = RunCli("export " + Chart + " --out " + Out + kClosedStdout);
+        EXPECT_EQ(R.Code, 1) << Out;
+        EXPECT_NE(R.Out.find(std::string(Out) == "-" ? "cannot write the output"
+                                                     : "Не удалось создать файл \"/dev/stdout\""),
+                  std::string::npos)
+            << R.Out;
+    }
+    EXPECT_EQ(RunCli(std::string("calc") + kClosedStdout).Code, 1);
+    EXPECT_TRUE(fs::is_symlink("/dev/stdout"));
+
+    fs::create_symlink("missing/p.svg", In("dangling.svg"));
+    std::vector<std::string> Refused{In("dangling.svg")};
+    if (::mknod(In("loop").c_str(), S_IFBLK | 0600, ::makedev(7, 250)) == 0) {
+        fs::create_symlink(In("loop"), In("disk.png"));
+        Refused.push_back(In("disk.png"));
+    }
+    for (const std::string& Target : Refused) {
+        const TRun R = RunCli("plot --out " + Target);
+        EXPECT_EQ(R.Code, 1) << Target;
+        EXPECT_NE(R.Out.find("Не удалось создать файл \"" + Target + "\": "), std::string::npos)
+            << R.Out;
+        EXPECT_TRUE(fs::is_symlink(Target));
+    }
+    EXPECT_FALSE(fs::exists(In("missing")));
+
+    fs::create_symlink("c.png", In("link.png"));
+    ASSERT_EQ(RunCli("plot --tab twr --out " + In("link.png")).Code, 0);
+    EXPECT_TRUE(fs::is_symlink(In("link.png")));
+    EXPECT_EQ(ReadAll(In("c.png")), ReadAll(In("link.png")));
 }
 
 // Pictures on a full disk (a small file system of a private mount namespace, so root only): the
