@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <ostream>
 
 namespace kestrom::cli {
@@ -331,6 +332,10 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
     } catch (const EConvertError& E) {
         Err << E.what() << '\n';
         return ExitUsage;
+    } catch (const std::bad_alloc&) {
+        // What the memory guard could not foresee still gets a message, never a bare one.
+        Err << "Недостаточно памяти для команды " << Command.Name << ".\n";
+        return ExitFailure;
     } catch (const std::exception& E) {
         // The calculation's own messages ("Floating point overflow", ...), files that cannot be
         // read or written, and work too big for the memory.

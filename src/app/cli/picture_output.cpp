@@ -44,12 +44,16 @@ TOptionSpec PictureFormatSpec() {
 }
 
 std::vector<std::uint8_t> PictureBytes(const TMetafile& Picture, TPictureKind Kind) {
-    // A PNG is painted into an image of 4 bytes a pixel first.
+    const std::string What =
+        "рисунка " + std::to_string(Picture.Width()) + "×" + std::to_string(Picture.Height());
+    // A PNG is painted into an image of 4 bytes a pixel first, then a palette copy of 1.
     if (Kind == TPictureKind::Png)
-        CheckMemoryFits(static_cast<std::uint64_t>(Picture.Width()) *
-                        static_cast<std::uint64_t>(Picture.Height()) * 4);
-    const QByteArray Bytes = MetafileToPictureBytes(Picture, Kind);
-    return {Bytes.begin(), Bytes.end()};
+        CheckMemoryFor(What, static_cast<std::uint64_t>(Picture.Width()) *
+                                 static_cast<std::uint64_t>(Picture.Height()) * 5);
+    return WithMemoryFor(What, [&] {
+        const QByteArray Bytes = MetafileToPictureBytes(Picture, Kind);
+        return std::vector<std::uint8_t>(Bytes.begin(), Bytes.end());
+    });
 }
 
 void ParseSize(const std::string& Text, int& Width, int& Height) {

@@ -285,6 +285,20 @@ TEST_F(CliTest, ClosedStandardOutputAndUnwritableTargetsAreErrors) {
     EXPECT_EQ(ReadAll(In("c.png")), ReadAll(In("link.png")));
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
+// Under "ulimit -v" a picture too big for the room left is refused with a message naming it: no
+// crash, no bare "std::bad_alloc", no file. (The sanitizers reserve address space beyond any
+// limit.)
+TEST_F(CliTest, PicturesBeyondTheAddressSpaceLimitAreRefused) {
+    const TRun R = RunCli("--help >/dev/null; ulimit -v 1800000; " + std::string(KESTROM_CLI) +
+                          " plot --size 20000x20000 --out " + In("big.png"));
+    EXPECT_EQ(R.Code, 1) << R.Out;
+    EXPECT_NE(R.Out.find("Недостаточно памяти для рисунка 20000×20000"), std::string::npos)
+        << R.Out;
+    EXPECT_FALSE(fs::exists(In("big.png")));
+}
+#endif
+
 // Pictures on a full disk (a small file system of a private mount namespace, so root only): the
 // run fails with exit code 1 and a message naming the picture, the old picture stays byte for byte
 // and nothing is left beside it, whether the disk fills during the save or was full before.
