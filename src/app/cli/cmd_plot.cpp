@@ -4,6 +4,7 @@
 #include "app/cli/calc_options.h"
 #include "app/cli/chart_extras.h"
 #include "app/cli/commands.h"
+#include "app/cli/distinct_outputs.h"
 #include "app/cli/output_files.h"
 #include "app/cli/picture_output.h"
 #include "core/calc/calculator_charts.h"
@@ -39,6 +40,7 @@ int RunPlot(const TParsedOptions& Options, std::ostream& Out) {
     const std::string OptionsFile = Options.Text("options", "");
     const std::string ChartFile = Options.Text("save-chart", "");
     const TChartExtras Extras = ChartExtrasOf(Options);
+    CheckDistinctOutputs({Picture.FileName, ChartFile});
     if (Tab == "equity")
         CheckEquityFits(In.N);
     if (Risk)

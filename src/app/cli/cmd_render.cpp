@@ -2,6 +2,7 @@
 // as the text export, without a window.
 #include "app/cli/chart_extras.h"
 #include "app/cli/commands.h"
+#include "app/cli/distinct_outputs.h"
 #include "app/cli/output_files.h"
 #include "app/cli/picture_output.h"
 #include "core/chart/chart_file.h"
@@ -40,6 +41,7 @@ int RunRender(const TParsedOptions& Options, std::ostream& Out) {
     const std::string OptionsFile = Options.Text("options", "");
     const TChartExtras Extras = ChartExtrasOf(Options);
     const std::string SavedChart = Options.Text("save-chart", "");
+    CheckDistinctOutputs({Picture.FileName, SavedChart});
 
     TOffscreenQt Qt;
     TQtTextMetrics Metrics;

@@ -299,6 +299,27 @@ TEST_F(CliTest, PicturesBeyondTheAddressSpaceLimitAreRefused) {
 }
 #endif
 
+// Two outputs of one command that reach one file are a bad command line: nothing is written.
+TEST_F(CliTest, TwoOutputsToOneFileAreRefused) {
+    const std::string Chart = In("c.ctg");
+    ASSERT_EQ(RunCli("plot --tab distr --save-chart " + Chart + " --out " + In("c.png")).Code, 0);
+    const std::vector<char> Before = ReadAll(Chart);
+    fs::create_symlink("c.ctg", In("link.ctg"));
+    const std::string Cases[] = {
+        "plot --format png --out " + In("new.ctg") + " --save-chart " + In("new.ctg"),
+        "plot --format png --out " + In("link.ctg") + " --save-chart " + Chart,
+        "render " + Chart + " --format png --out " + Chart + " --save-chart " + In("link.ctg"),
+        "plot --format png --out - --save-chart -",
+    };
+    for (const std::string& Args : Cases) {
+        const TRun R = RunCli(Args);
+        EXPECT_EQ(R.Code, 2) << Args;
+        EXPECT_NE(R.Out.find("two outputs name the same file"), std::string::npos) << R.Out;
+    }
+    EXPECT_EQ(ReadAll(Chart), Before);
+    EXPECT_FALSE(fs::exists(In("new.ctg")));
+}
+
 // Pictures on a full disk (a small file system of a private mount namespace, so root only): the
 // run fails with exit code 1 and a message naming the picture, the old picture stays byte for byte
 // and nothing is left beside it, whether the disk fills during the save or was full before.
