@@ -46,9 +46,9 @@ int RunRender(const TParsedOptions& Options, std::ostream& Out) {
     TOffscreenQt Qt;
     TQtTextMetrics Metrics;
     TGraphState Graph(Metrics);
-    Graph.LoadChartFromFile(ChartFile);
+    ReadNamed(ChartFile, [&] { Graph.LoadChartFromFile(ChartFile); });
     if (!OptionsFile.empty())
-        LoadOptionsFile(OptionsFile, Graph.Environment);
+        ReadNamed(OptionsFile, [&] { LoadOptionsFile(OptionsFile, Graph.Environment); });
     ApplyChartExtras(Extras, Graph);
     Graph.SetActive(true);
     Graph.ControlResize(Width, Height);
@@ -74,7 +74,7 @@ int RunExport(const TParsedOptions& Options, std::ostream& Out) {
     // Reading a chart file needs no fonts; the state only measures when it draws.
     TQtTextMetrics Metrics;
     TGraphState Graph(Metrics);
-    Graph.LoadChartFromFile(ChartFile);
+    ReadNamed(ChartFile, [&] { Graph.LoadChartFromFile(ChartFile); });
     TOutputFiles Files;
     Files.Add(OutName, ChartDataText(Graph.Funcs, Sep[0]));
     Files.Commit(Out);

@@ -708,8 +708,8 @@ TEST_F(AtomicFileTest, ReadersOfRegularFilesOnlyRefuseFifosAndDevices) {
     EXPECT_EQ(env.ShowLegends, 0);
 }
 
-// The chart and options files report the shared code's failures under their own exceptions:
-// the chart's messages carry the system's reason, the options file's name the file alone.
+// The chart and options files report the shared code's failures under their own exceptions,
+// naming the file and giving the system's reason.
 TEST_F(AtomicFileTest, ChartAndOptionsFilesKeepTheirOwnErrors) {
     const fs::path missing = dir_ / "none" / "f";
     try {
@@ -723,14 +723,16 @@ TEST_F(AtomicFileTest, ChartAndOptionsFilesKeepTheirOwnErrors) {
         SaveOptionsFile(missing, DefaultEnvironment());
         FAIL() << "no error";
     } catch (const EOptionsFileIO& e) {
-        EXPECT_EQ(std::string(e.what()), "Не удалось создать файл " + Quoted(missing));
+        EXPECT_EQ(std::string(e.what()),
+                  "Не удалось создать файл " + Quoted(missing) + ": No such file or directory");
     }
     TGraphEnvironment env = DefaultEnvironment();
     try {
         LoadOptionsFile(dir_, env);
         FAIL() << "no error";
     } catch (const EOptionsFileIO& e) {
-        EXPECT_EQ(std::string(e.what()), "Не удалось открыть файл " + Quoted(dir_));
+        EXPECT_EQ(std::string(e.what()),
+                  "Не удалось открыть файл " + Quoted(dir_) + ": Is a directory");
     }
     EXPECT_THROW(SaveOptionsFile(missing, env), EInOutError);
     EXPECT_THROW(SaveDataToText(TListFuncs(), missing, '.'), EInOutError);

@@ -405,6 +405,7 @@ TEST_F(CliTest, UnusableLabelAndCaptionsFilesFailBeforeWriting) {
     std::ofstream(In("bad.leg"), std::ios::binary) << "Value Text\r\n1 one\r\nzz two\r\n";
     std::ofstream(In("long.leg"), std::ios::binary) << std::string(65501, ' ');
     std::ofstream(In("limit.leg"), std::ios::binary) << std::string(65500, ' ');
+    std::ofstream(In("esc.leg"), std::ios::binary) << "Value Text\r\n\x1b[2J\x07 one\r\n";
     struct TCase {
         std::string Args;
         int Code;
@@ -416,6 +417,9 @@ TEST_F(CliTest, UnusableLabelAndCaptionsFilesFailBeforeWriting) {
         {"--captions " + In("none.txt"), 1, In("none.txt")},
         {"--labels-x ''", 2, "--labels-x"},
         {"--labels-x " + In("limit.leg"), 0, ""},
+        // Control characters from the file are shown escaped, never sent to the terminal.
+        {"--labels-x " + In("esc.leg"), 1, In("esc.leg") + ": '\\x1b[2J\\x07' is not a valid"},
+        {"--options " + In("esc.leg"), 1, In("esc.leg") + ": Ошибка в файле опций"},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Args);
@@ -425,16 +429,27 @@ TEST_F(CliTest, UnusableLabelAndCaptionsFilesFailBeforeWriting) {
                               " --out " + In("o.png"));
         EXPECT_EQ(R.Code, C.Code) << R.Out;
         EXPECT_NE(R.Out.find(C.Message), std::string::npos) << R.Out;
+        EXPECT_EQ(R.Out.find('\x1b'), std::string::npos);
         EXPECT_EQ(fs::exists(In("o.png")), C.Code == 0);
         EXPECT_EQ(fs::exists(In("o.ctg")), C.Code == 0);
     }
+}
+
+// Outside a desktop session (no XDG_RUNTIME_DIR) a run says nothing of Qt's runtime folder and
+// leaves no folder of its own behind.
+TEST_F(CliTest, NoRuntimeFolderWarningOutsideADesktopSession) {
+    const TRun R = RunCli("--help >/dev/null; TMPDIR=" + Dir.string() + " env -u XDG_RUNTIME_DIR " +
+                          KESTROM_CLI + " plot --tab distr --out " + In("d.svg"));
+    EXPECT_EQ(R.Code, 0);
+    EXPECT_EQ(R.Out.find("QStandardPaths"), std::string::npos) << R.Out;
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
 }
 
 TEST_F(CliTest, DamagedChartFilesAreRejected) {
     const std::string Bad = std::string(KESTROM_FIXTURES) + "/chart/bad_sum.ctg";
     const TRun R = RunCli("render " + Bad + " --out " + In("x.png"));
     EXPECT_EQ(R.Code, 1);
-    EXPECT_NE(R.Out.find("Ошибка в файле с графиком."), std::string::npos) << R.Out;
+    EXPECT_NE(R.Out.find(Bad + ": Ошибка в файле с графиком."), std::string::npos) << R.Out;
     EXPECT_FALSE(fs::exists(In("x.png")));
     EXPECT_EQ(RunCli("export " + In("missing.ctg") + " --out " + In("x.txt")).Code, 1);
     EXPECT_EQ(RunCli("render --out " + In("x.png")).Code, 2);
