@@ -140,8 +140,7 @@ TEST_F(CliTest, CommandLineRules) {
 
 // Work sized by the command line is refused before it is allocated: at once, with exit code 1.
 TEST_F(CliTest, AbsurdTradeCountsAreRefusedBeforeAnythingIsAllocated) {
-    for (const std::string& Args : {std::string("equity --trades 2000000000"),
-                                    std::string("equity --trades 2000000000 --json"),
+    for (const std::string& Args : {std::string("equity --trades 2000000000 --json"),
                                     "plot --tab equity --trades 2000000000 --out " + In("e.png")}) {
         const TRun R = RunCli(Args);
         EXPECT_EQ(R.Code, 1) << Args;
@@ -149,6 +148,22 @@ TEST_F(CliTest, AbsurdTradeCountsAreRefusedBeforeAnythingIsAllocated) {
     }
     EXPECT_TRUE(fs::is_empty(Dir));
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The one line of equity keeps no points: a run far beyond what 300 MB could hold as a curve
+// still prints it, and the same final capital as the curve's last point.
+TEST_F(CliTest, EquityLineNeedsNoMemoryForItsPoints) {
+    const TRun Line = RunCli("--help >/dev/null; ulimit -v 300000; " + std::string(KESTROM_CLI) +
+                             " equity --trades 30000000 --seed 5 --fraction 0.01 --prob 30");
+    EXPECT_EQ(Line.Code, 0) << Line.Out;
+    EXPECT_EQ(Line.Out.rfind("Старт: 100.00, Финал: ", 0), 0u) << Line.Out;
+    const TRun Short = RunCli("equity --trades 1000 --seed 5 --fraction 0.3");
+    const TRun Json = RunCli("equity --trades 1000 --seed 5 --fraction 0.3 --json");
+    EXPECT_NE(Json.Out.find("\"text\":\"" + Short.Out.substr(0, Short.Out.size() - 1) + "\""),
+              std::string::npos)
+        << Short.Out << Json.Out;
+}
+#endif
 
 TEST_F(CliTest, EquityWithASeedIsRepeatable) {
     const TRun A = RunCli("equity --seed 42 --json");
