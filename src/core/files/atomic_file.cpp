@@ -1,9 +1,13 @@
 #include "core/files/atomic_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -191,6 +195,77 @@ ssize_t ReadSome(int Fd, std::uint8_t* Block, std::size_t Size) {
     return static_cast<ssize_t>(used);
 }
 
+// The named temporaries that exist at this moment, so that an exit the process sees (std::exit,
+// a return from main with the save still open elsewhere, SIGINT, SIGTERM, SIGHUP, SIGQUIT) removes
+// them too. A signal handler may read a slot at any time: its name is written before the slot is
+// marked used, and the slot is marked free before the name is touched again.
+struct TTemporarySlot {
+    std::atomic<bool> Claimed{false};
+    std::atomic<bool> Used{false};
+    int Dir = -1;
+    char Name[NAME_MAX + 1] = {};
+};
+constexpr int kTemporarySlots = 64;
+TTemporarySlot TemporarySlots[kTemporarySlots];
+
+class TTemporaryRegistry {
+public:
+    static int Track(int Dir, const std::string& Name) noexcept {
+        InstallOnce();
+        for (int k = 0; k < kSlots; ++k) {
+            bool expected = false;
+            if (!Slots[k].Claimed.compare_exchange_strong(expected, true))
+                continue;
+            const std::size_t n = std::min(Name.size(), std::size_t{NAME_MAX});
+            std::memcpy(Slots[k].Name, Name.data(), n);
+            Slots[k].Name[n] = '\0';
+            Slots[k].Dir = Dir;
+            Slots[k].Used.store(true, std::memory_order_release);
+            return k;
+        }
+        return -1; // more saves at once than slots: this one is cleaned by its owner alone
+    }
+    static void Untrack(int Slot) noexcept {
+        if (Slot < 0)
+            return;
+        Slots[Slot].Used.store(false, std::memory_order_release);
+        Slots[Slot].Claimed.store(false, std::memory_order_release);
+    }
+
+private:
+    static constexpr int kSlots = kTemporarySlots;
+    static inline TTemporarySlot* const Slots = TemporarySlots;
+
+    static void RemoveAll() noexcept {
+        for (int k = 0; k < kSlots; ++k)
+            if (Slots[k].Used.load(std::memory_order_acquire))
+                ::unlinkat(Slots[k].Dir, Slots[k].Name, 0);
+    }
+    static void OnSignal(int Signal) {
+        RemoveAll();
+        ::signal(Signal, SIG_DFL);
+        ::raise(Signal);
+    }
+    // Handlers only where the program has none of its own: the default was to end anyway.
+    static void InstallOnce() noexcept {
+        static const bool installed = [] {
+            std::atexit(RemoveAll);
+            for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+                struct sigaction old {};
+                if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_DFL &&
+                    (old.sa_flags & SA_SIGINFO) == 0) {
+                    struct sigaction handler {};
+                    handler.sa_handler = OnSignal;
+                    sigemptyset(&handler.sa_mask);
+                    ::sigaction(signal, &handler, nullptr);
+                }
+            }
+            return true;
+        }();
+        (void)installed;
+    }
+};
+
 std::string DescriptorPath(int Fd) {
     return "/proc/self/fd/" + std::to_string(Fd);
 }
@@ -344,6 +419,7 @@ void TFileReplacer::OpenBeside(const std::filesystem::path& Path) {
                 Fail(kCannotCreate);
             }
         }
+        FTempSlot = TTemporaryRegistry::Track(FDir, FTempName);
     }
 
     if (FTargetFound) {
@@ -364,6 +440,8 @@ void TFileReplacer::Release() noexcept {
         ::close(FFd);
     if (!FTempName.empty() && FDir >= 0)
         ::unlinkat(FDir, FTempName.c_str(), 0);
+    TTemporaryRegistry::Untrack(FTempSlot);
+    FTempSlot = -1;
     if (FDir >= 0)
         ::close(FDir);
     FFd = FDir = -1;
@@ -415,6 +493,8 @@ void TFileReplacer::Commit() {
             Fail(kCannotWrite);
         if (::renameat(FDir, FTempName.c_str(), FDir, FName.c_str()) != 0)
             Fail(kCannotReplace);
+        TTemporaryRegistry::Untrack(FTempSlot);
+        FTempSlot = -1;
         FTempName.clear();
     }
     FCommitted = true;
@@ -438,8 +518,10 @@ void TFileReplacer::LinkIntoPlace() {
     const long nameMax = ::fpathconf(FDir, _PC_NAME_MAX);
     for (int attempt = 1;; ++attempt) {
         FTempName = TempNameFor(FName, nameMax > 0 ? nameMax : NAME_MAX);
-        if (::linkat(AT_FDCWD, source.c_str(), FDir, FTempName.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        if (::linkat(AT_FDCWD, source.c_str(), FDir, FTempName.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            FTempSlot = TTemporaryRegistry::Track(FDir, FTempName);
             break;
+        }
         if (errno != EEXIST || attempt == kTempNameAttempts) {
             FTempName.clear();
             Fail(kCannotReplace);
@@ -447,6 +529,8 @@ void TFileReplacer::LinkIntoPlace() {
     }
     if (::renameat(FDir, FTempName.c_str(), FDir, FName.c_str()) != 0)
         Fail(kCannotReplace); // the destructor removes the fresh name
+    TTemporaryRegistry::Untrack(FTempSlot);
+    FTempSlot = -1;
     FTempName.clear();
 }
 

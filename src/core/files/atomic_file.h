@@ -65,6 +65,7 @@ private:
     std::filesystem::path FPath;
     std::string FName;     // the target's name in its folder
     std::string FTempName; // a named temporary in the folder; empty while there is none
+    int FTempSlot = -1;    // its entry among the temporaries removed at exit, or -1
     int FDir = -1;         // the target's folder
     bool FDirSyncable = false;
     int FFd = -1;

@@ -529,6 +529,44 @@ TEST_F(AtomicFileTest, WithoutProcTheNamedTemporaryKeepsTheSameRules) {
     EXPECT_EQ(code, 0);
 }
 
+// Without /proc the temporary has a name; a save ended by SIGTERM, SIGINT or std::exit while its
+// file is open still removes it. (A kill -9 cannot be seen: it may leave "NAME.~hex".)
+TEST_F(AtomicFileTest, WithoutProcEndsTheProcessSeesRemoveTheTemporary) {
+    if (!CanUseMountNamespaces())
+        GTEST_SKIP() << "needs root and mount namespaces";
+    const int code = RunInMountNamespace([this] {
+        if (::mount("none", "/proc", "tmpfs", 0, "size=16k") != 0)
+            return 2;
+        const fs::path target = dir_ / "big.ctg";
+        WriteAll(target, kOldBytes);
+        int failures = 0;
+        for (const int end : {SIGTERM, SIGINT, 0}) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                TFileReplacer file(target);
+                file.Write(Pattern(1 << 16, 1));
+                if (NamesIn(dir_).size() != 2)
+                    std::_Exit(3); // no named temporary: nothing tested
+                if (end == 0)
+                    std::exit(0);
+                std::raise(end);
+                std::_Exit(4);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            const bool ended = end == 0 ? WIFEXITED(status) && WEXITSTATUS(status) == 0
+                                        : WIFSIGNALED(status) && WTERMSIG(status) == end;
+            if (!ended || NamesIn(dir_) != std::vector<std::string>{"big.ctg"} ||
+                ReadAll(target) != kOldBytes) {
+                std::fprintf(stderr, "end %d: status %d\n", end, status);
+                ++failures;
+            }
+        }
+        return failures;
+    });
+    EXPECT_EQ(code, 0);
+}
+
 // A small file system that fills up during the save, and one already full: the old file stays
 // byte for byte, the error names the target, and nothing is left beside it.
 TEST_F(AtomicFileTest, FullDiskKeepsTheOldFile) {
