@@ -1,8 +1,13 @@
 #include "core/memory_guard.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace kestrom {
@@ -22,7 +27,78 @@ std::string SizeText(std::uint64_t Bytes) {
     return text;
 }
 
+constexpr std::uint64_t kNoLimit = std::numeric_limits<std::uint64_t>::max();
+
+std::string ReadSmallFile(const std::string& Path) {
+    std::ifstream in(Path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The first number of Text; false when it starts with none.
+bool LeadingNumber(const std::string& Text, std::uint64_t& Value) {
+    const char* begin = Text.data();
+    const char* end = begin + Text.size();
+    const auto [ptr, ec] = std::from_chars(begin, end, Value);
+    return ec == std::errc() && ptr != begin;
+}
+
+// What the process has mapped: the first field of /proc/self/statm, in pages.
+std::uint64_t MappedBytes() {
+    std::uint64_t pages = 0;
+    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+    if (!LeadingNumber(ReadSmallFile("/proc/self/statm"), pages) || pageSize <= 0)
+        return 0;
+    return pages * static_cast<std::uint64_t>(pageSize);
+}
+
+// The least room under memory.max of the process's group and the groups above it (cgroup v2:
+// the line "0::/path" of /proc/self/cgroup).
+std::uint64_t ControlGroupRoom() {
+    const std::string groups = ReadSmallFile("/proc/self/cgroup");
+    std::string path;
+    for (std::size_t start = 0; start < groups.size();) {
+        const std::size_t end = std::min(groups.find('\n', start), groups.size());
+        if (groups.compare(start, 3, "0::") == 0)
+            path = groups.substr(start + 3, end - start - 3);
+        start = end + 1;
+    }
+    if (path.empty() || path[0] != '/')
+        return kNoLimit;
+    std::uint64_t room = kNoLimit;
+    for (;;) {
+        const std::string folder = "/sys/fs/cgroup" + (path == "/" ? std::string() : path);
+        const std::string max = ReadSmallFile(folder + "/memory.max");
+        if (!max.empty())
+            room = std::min(room, GroupRoom(max, ReadSmallFile(folder + "/memory.current")));
+        if (path == "/")
+            break;
+        const std::size_t slash = path.rfind('/');
+        path = slash == 0 ? "/" : path.substr(0, slash);
+    }
+    return room;
+}
+
 } // namespace
+
+std::uint64_t AddressSpaceRoom(std::uint64_t LimitBytes, std::uint64_t Mapped) {
+    return LimitBytes > Mapped ? LimitBytes - Mapped : 0;
+}
+
+std::uint64_t GroupRoom(const std::string& MaxText, const std::string& CurrentText) {
+    std::uint64_t max = 0, current = 0;
+    if (!LeadingNumber(MaxText, max))
+        return kNoLimit; // "max"
+    LeadingNumber(CurrentText, current);
+    return max > current ? max - current : 0;
+}
+
+std::uint64_t ProcessRoomBytes() {
+    std::uint64_t room = ControlGroupRoom();
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        room = std::min(room, AddressSpaceRoom(limit.rlim_cur, MappedBytes()));
+    return room;
+}
 
 std::uint64_t PhysicalMemoryBytes() {
     const long pages = ::sysconf(_SC_PHYS_PAGES);
@@ -34,13 +110,23 @@ std::uint64_t PhysicalMemoryBytes() {
 
 std::uint64_t MemoryLimitBytes() {
     const std::uint64_t physical = PhysicalMemoryBytes();
-    return physical == 0 ? kUnknownMachineLimit : physical / 2;
+    return std::min(physical == 0 ? kUnknownMachineLimit : physical / 2, ProcessRoomBytes());
 }
 
 void CheckMemoryFits(std::uint64_t Bytes, std::uint64_t Limit) {
     if (Bytes > Limit)
         throw EMemoryGuard("Недостаточно памяти: нужно " + SizeText(Bytes) +
                            ", а можно занять не более " + SizeText(Limit) + ".");
+}
+
+void CheckMemoryFor(const std::string& What, std::uint64_t Bytes, std::uint64_t Limit) {
+    if (Bytes > Limit)
+        throw EMemoryGuard("Недостаточно памяти для " + What + ": нужно " + SizeText(Bytes) +
+                           ", а можно занять не более " + SizeText(Limit) + ".");
+}
+
+void ThrowOutOfMemoryFor(const std::string& What) {
+    throw EMemoryGuard("Недостаточно памяти для " + What + ".");
 }
 
 void CheckSeriesFits(std::int64_t Points, std::uint64_t Limit) {

@@ -4,22 +4,20 @@
 #include "core/files/captions_file.h"
 #include "core/files/label_file.h"
 
+#include <functional>
 #include <optional>
 
 namespace kestrom::cli {
 
-namespace {
-
-// A bad value in a file is the file's fault, not the command line's: exit 1, naming the file.
-template <class TRead> void ReadNamed(const std::string& FileName, TRead Read) {
+void ReadNamed(const std::string& FileName, const std::function<void()>& Read) {
     try {
         Read();
+    } catch (const EInOutError&) {
+        throw; // names the file and the system's reason already
     } catch (const std::exception& E) {
         throw Exception(FileName + ": " + E.what());
     }
 }
-
-} // namespace
 
 std::vector<TOptionSpec> ChartExtrasSpecs() {
     return {

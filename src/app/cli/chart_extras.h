@@ -5,6 +5,7 @@
 // value that is no number fails the run (exit 1) before anything is written.
 #include "app/cli/commands.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ struct TChartExtras {
 // --labels-x, --labels-y and --captions.
 std::vector<TOptionSpec> ChartExtrasSpecs();
 TChartExtras ChartExtrasOf(const TParsedOptions& Options);
+
+// Runs Read, which reads FileName: a damaged file or a bad value in it is the file's fault, not
+// the command line's, and its message gets the file's name in front (exit 1). Errors that name
+// the file already (EInOutError) pass as they are.
+void ReadNamed(const std::string& FileName, const std::function<void()>& Read);
 
 // Reads the files and changes Graph only when all of them were read: an axis with a label file
 // gets the file's labels and shows them as its marks; each caption slot gets its line of the

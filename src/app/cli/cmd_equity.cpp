@@ -21,23 +21,25 @@ int RunEquity(const TParsedOptions& Options, std::ostream& Out) {
     const bool LnMode = Options.Flag("ln");
     const std::uint64_t Seed = Options.UInt64("seed", 0);
     const bool Json = Options.Flag("json");
+    const double p = WinProbability(In.P);
+    if (!Json) {
+        // One line needs no points: constant memory whatever the trade count.
+        const double Final = EquityFinalCapital(In.W, In.L, p, In.N, F, LnMode,
+                                                Options.Has("seed") ? Seed : ClockSeed());
+        Out << EquityResultText(Final, '.') << '\n';
+        return ExitOk;
+    }
     // An absurd trade count is refused before anything is allocated.
     CheckEquityFits(In.N);
-    if (Json && In.N > 0)
+    if (In.N > 0)
         CheckMemoryFits((static_cast<std::uint64_t>(In.N) + 1) * kJsonBytesPerPoint);
 
     TListFuncs Funcs;
     TFuncForGraph& Equity = *Funcs.AddNew();
-    const double p = WinProbability(In.P);
     const double Final = Options.Has("seed")
                              ? BuildEquity(In.W, In.L, p, In.N, F, LnMode, Equity, Seed)
                              : BuildEquity(In.W, In.L, p, In.N, F, LnMode, Equity);
     const std::string Text = EquityResultText(Final, '.');
-
-    if (!Json) {
-        Out << Text << '\n';
-        return ExitOk;
-    }
     TJson Points = TJson::array();
     for (int i = 1; i <= Equity.Count(); ++i) {
         const TFuncPoint P = Equity.GetPoint(i);

@@ -24,11 +24,10 @@ int RunOptions(const TParsedOptions& Options, std::ostream& Out) {
     const TOptionsImage Image = OptionsToImage(Env);
     TOutputFiles Files;
     Files.Add(Path, std::vector<std::uint8_t>(Image.begin(), Image.end()));
-    // The file's own messages name the file alone, as the settings dialog shows them.
     try {
         Files.Commit(Out);
     } catch (const EInOutError& E) {
-        throw EOptionsFileIO(E.Text());
+        throw EOptionsFileIO(E.Text(), E.Reason());
     }
     // A file on standard output has it to itself.
     if (Path != StandardOutputName)

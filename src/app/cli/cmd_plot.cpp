@@ -4,6 +4,7 @@
 #include "app/cli/calc_options.h"
 #include "app/cli/chart_extras.h"
 #include "app/cli/commands.h"
+#include "app/cli/distinct_outputs.h"
 #include "app/cli/output_files.h"
 #include "app/cli/picture_output.h"
 #include "app/cli/trades_options.h"
@@ -49,6 +50,7 @@ int RunPlot(const TParsedOptions& Options, std::ostream& Out) {
     const std::string OptionsFile = Options.Text("options", "");
     const std::string ChartFile = Options.Text("save-chart", "");
     const TChartExtras Extras = ChartExtrasOf(Options);
+    CheckDistinctOutputs({Picture.FileName, ChartFile});
     if (Tab == "equity")
         CheckEquityFits(In.N);
     if (Risk)
@@ -73,7 +75,7 @@ int RunPlot(const TParsedOptions& Options, std::ostream& Out) {
     // The look of an options file replaces the chart's settings as the settings dialog's load
     // button does, after the window has set its charts up and before the calculation.
     if (!OptionsFile.empty())
-        LoadOptionsFile(OptionsFile, Graph.Environment);
+        ReadNamed(OptionsFile, [&] { LoadOptionsFile(OptionsFile, Graph.Environment); });
     ApplyChartExtras(Extras, Graph);
 
     // A picture on standard output has it to itself.

@@ -2,6 +2,7 @@
 // as the text export, without a window.
 #include "app/cli/chart_extras.h"
 #include "app/cli/commands.h"
+#include "app/cli/distinct_outputs.h"
 #include "app/cli/output_files.h"
 #include "app/cli/picture_output.h"
 #include "core/chart/chart_file.h"
@@ -40,13 +41,14 @@ int RunRender(const TParsedOptions& Options, std::ostream& Out) {
     const std::string OptionsFile = Options.Text("options", "");
     const TChartExtras Extras = ChartExtrasOf(Options);
     const std::string SavedChart = Options.Text("save-chart", "");
+    CheckDistinctOutputs({Picture.FileName, SavedChart});
 
     TOffscreenQt Qt;
     TQtTextMetrics Metrics;
     TGraphState Graph(Metrics);
-    Graph.LoadChartFromFile(ChartFile);
+    ReadNamed(ChartFile, [&] { Graph.LoadChartFromFile(ChartFile); });
     if (!OptionsFile.empty())
-        LoadOptionsFile(OptionsFile, Graph.Environment);
+        ReadNamed(OptionsFile, [&] { LoadOptionsFile(OptionsFile, Graph.Environment); });
     ApplyChartExtras(Extras, Graph);
     Graph.SetActive(true);
     Graph.ControlResize(Width, Height);
@@ -75,7 +77,7 @@ int RunExport(const TParsedOptions& Options, std::ostream& Out) {
     // Reading a chart file needs no fonts; the state only measures when it draws.
     TQtTextMetrics Metrics;
     TGraphState Graph(Metrics);
-    Graph.LoadChartFromFile(ChartFile);
+    ReadNamed(ChartFile, [&] { Graph.LoadChartFromFile(ChartFile); });
     // The text goes out a piece at a time as it is made: memory beyond the chart stays small.
     TOutputFiles Files;
     const char Separator = Sep[0];

@@ -1,5 +1,6 @@
 #include "app/cli/commands.h"
 
+#include "core/text/escape.h"
 #include "core/text/number_text.h"
 
 #include <CLI/CLI.hpp>
@@ -8,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <ostream>
 
 namespace kestrom::cli {
@@ -327,15 +329,21 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
         Err << kProgram << " " << Command.Name << ": " << E.what() << '\n';
         return ExitFailure;
     } catch (const EUsage& E) {
-        Err << kProgram << " " << Command.Name << ": " << E.what() << "\n\n" << Sub.help();
+        Err << kProgram << " " << Command.Name << ": " << text::EscapeControls(E.what()) << "\n\n"
+            << Sub.help();
         return ExitUsage;
     } catch (const EConvertError& E) {
-        Err << E.what() << '\n';
+        Err << text::EscapeControls(E.what()) << '\n';
         return ExitUsage;
+    } catch (const std::bad_alloc&) {
+        // What the memory guard could not foresee still gets a message, never a bare one.
+        Err << "Недостаточно памяти для команды " << Command.Name << ".\n";
+        return ExitFailure;
     } catch (const std::exception& E) {
         // The calculation's own messages ("Floating point overflow", ...), files that cannot be
-        // read or written, and work too big for the memory.
-        Err << E.what() << '\n';
+        // read or written, and work too big for the memory. Names and texts from files may hold
+        // control characters: they are shown escaped, never sent to the terminal.
+        Err << text::EscapeControls(E.what()) << '\n';
         return ExitFailure;
     }
 }

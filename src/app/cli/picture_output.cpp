@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <unistd.h>
 
 namespace kestrom::cli {
@@ -44,12 +45,16 @@ TOptionSpec PictureFormatSpec() {
 }
 
 std::vector<std::uint8_t> PictureBytes(const TMetafile& Picture, TPictureKind Kind) {
-    // A PNG is painted into an image of 4 bytes a pixel first.
+    const std::string What =
+        "рисунка " + std::to_string(Picture.Width()) + "×" + std::to_string(Picture.Height());
+    // A PNG is painted into an image of 4 bytes a pixel first, then a palette copy of 1.
     if (Kind == TPictureKind::Png)
-        CheckMemoryFits(static_cast<std::uint64_t>(Picture.Width()) *
-                        static_cast<std::uint64_t>(Picture.Height()) * 4);
-    const QByteArray Bytes = MetafileToPictureBytes(Picture, Kind);
-    return {Bytes.begin(), Bytes.end()};
+        CheckMemoryFor(What, static_cast<std::uint64_t>(Picture.Width()) *
+                                 static_cast<std::uint64_t>(Picture.Height()) * 5);
+    return WithMemoryFor(What, [&] {
+        const QByteArray Bytes = MetafileToPictureBytes(Picture, Kind);
+        return std::vector<std::uint8_t>(Bytes.begin(), Bytes.end());
+    });
 }
 
 void ParseSize(const std::string& Text, int& Width, int& Height) {
@@ -74,9 +79,26 @@ struct TOffscreenQt::TImpl {
 TOffscreenQt::TOffscreenQt() {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Outside a desktop session Qt has no runtime folder and warns at every start: a private one
+    // of this run's own, removed at its end, keeps it quiet.
+    if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
+        std::string folder =
+            (std::filesystem::temp_directory_path() / "kestrom-cli-XXXXXX").string();
+        if (::mkdtemp(folder.data()) != nullptr) {
+            FRuntimeFolder = folder;
+            ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        }
+    }
     FImpl = std::make_unique<TImpl>();
 }
 
-TOffscreenQt::~TOffscreenQt() = default;
+TOffscreenQt::~TOffscreenQt() {
+    FImpl.reset();
+    if (!FRuntimeFolder.empty()) {
+        std::error_code error;
+        std::filesystem::remove_all(FRuntimeFolder, error);
+        ::unsetenv("XDG_RUNTIME_DIR");
+    }
+}
 
 } // namespace kestrom::cli

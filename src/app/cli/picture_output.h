@@ -43,6 +43,7 @@ public:
 private:
     struct TImpl;
     std::unique_ptr<TImpl> FImpl;
+    std::string FRuntimeFolder; // made for this run, or empty
 };
 
 } // namespace kestrom::cli

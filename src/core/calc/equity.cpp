@@ -40,15 +40,15 @@ void CheckEquityFits(int N, std::int64_t PointsHeld) {
     CheckChartSeriesFits(static_cast<std::int64_t>(N) + 1, PointsHeld);
 }
 
-double BuildEquity(double W, double L, double p, int N, double F, bool LnMode,
-                   TFuncForGraph& FuncEquity, std::uint64_t Seed, TProgress* Progress) {
-    CheckEquityFits(N);
-    const std::int64_t total = static_cast<std::int64_t>(FuncEquity.Count()) + N + 1;
-    if (N > 0 && total <= MaxSeriesPoints)
-        FuncEquity.Reserve(static_cast<int>(total));
+namespace {
+
+// The simulation; AddPoint(i, y) receives each point as it is made.
+template <class TAddPoint>
+double Simulate(double W, double L, double p, int N, double F, bool LnMode, std::uint64_t Seed,
+                TProgress* Progress, TAddPoint&& AddPoint) {
     std::mt19937_64 Rng(Seed);
     double C = 100.0;
-    FuncEquity.AddPoint(0.0, LnMode ? checked::Ln(C) : C);
+    AddPoint(0.0, LnMode ? checked::Ln(C) : C);
     for (int i = 1; i <= N; ++i) {
         if (Progress && (i & (ProgressCheckInterval - 1)) == 0)
             Progress->Report(i, N);
@@ -57,9 +57,26 @@ double BuildEquity(double W, double L, double p, int N, double F, bool LnMode,
             Bet = 0.0; // a negative capital stakes nothing
         const double r = NextUniform(Rng);
         C = checked::Add(C, checked::Mul(Bet, r >= p ? L : W));
-        FuncEquity.AddPoint(static_cast<double>(i), LnMode ? checked::Ln(C) : C);
+        AddPoint(static_cast<double>(i), LnMode ? checked::Ln(C) : C);
     }
     return C;
+}
+
+} // namespace
+
+double BuildEquity(double W, double L, double p, int N, double F, bool LnMode,
+                   TFuncForGraph& FuncEquity, std::uint64_t Seed, TProgress* Progress) {
+    CheckEquityFits(N);
+    const std::int64_t total = static_cast<std::int64_t>(FuncEquity.Count()) + N + 1;
+    if (N > 0 && total <= MaxSeriesPoints)
+        FuncEquity.Reserve(static_cast<int>(total));
+    return Simulate(W, L, p, N, F, LnMode, Seed, Progress,
+                    [&](double X, double Y) { FuncEquity.AddPoint(X, Y); });
+}
+
+double EquityFinalCapital(double W, double L, double p, int N, double F, bool LnMode,
+                          std::uint64_t Seed) {
+    return Simulate(W, L, p, N, F, LnMode, Seed, nullptr, [](double, double) {});
 }
 
 double BuildEquity(double W, double L, double p, int N, double F, bool LnMode,

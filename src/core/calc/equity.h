@@ -28,6 +28,11 @@ double BuildEquity(double W, double L, double p, int N, double F, bool LnMode,
 double BuildEquity(double W, double L, double p, int N, double F, bool LnMode,
                    TFuncForGraph& FuncEquity);
 
+// The final capital of the same simulation as BuildEquity with the same seed, with the same
+// errors, but without keeping a point: constant memory whatever N.
+double EquityFinalCapital(double W, double L, double p, int N, double F, bool LnMode,
+                          std::uint64_t Seed);
+
 // Converts every Y of FuncEquity to ln y (ToLn) or back to e^y, then invalidates its bounds (also
 // when a logarithm of a capital ≤ 0 stops the conversion part-way with EZeroDivide/EInvalidOp).
 void ConvertEquityLn(TFuncForGraph& FuncEquity, bool ToLn);

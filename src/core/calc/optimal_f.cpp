@@ -14,10 +14,12 @@ namespace {
 // Beyond this the win count, and N minus it, no longer fit the 64-bit counters.
 constexpr double WinCountLimit = 4611686018427387904.0; // 2^62
 
-// One trade: t = C·f, then C = C + t·M, each rounded to a double.
+// One trade: t = C·f, then C = C + t·M, each rounded to a double. A capital that reaches zero or
+// below is ruined and stays at 0: multiplying a debt by the next loss would turn it into a gain.
 double ApplyTrade(double C, double f, double M) {
     const double t = checked::Mul(C, f);
-    return checked::Add(C, checked::Mul(t, M));
+    const double after = checked::Add(C, checked::Mul(t, M));
+    return after <= 0.0 ? 0.0 : after;
 }
 
 } // namespace

@@ -35,7 +35,8 @@ double WinProbability(double P);
 std::int64_t RoundedWinCount(int N, double p);
 
 // Terminal wealth relative of N trades at fraction f: wins and losses alternate, a win first,
-// then the rest of the longer run. Overflow throws EOverflow. With a Progress, a stop asked for
+// then the rest of the longer run. A capital that reaches zero or below is ruined for good: the
+// TWR is 0, as on the risk page. Overflow throws EOverflow. With a Progress, a stop asked for
 // during a long run throws ECancelled.
 double CalcTWR(int N, double f, double W, double L, double p, const TProgress* Progress = nullptr);
 

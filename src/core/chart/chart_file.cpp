@@ -689,8 +689,16 @@ void WriteDataText(const TListFuncs& Funcs, char Separator, TFlush&& Flush) {
         rows = std::max(rows, n);
     }
     std::string header;
-    for (const TColumn& c : columns)
-        header.append(c.Series->Name).append("_X;").append(c.Series->Name).append("_Y;");
+    // A name's separators and line breaks would add columns or lines: they are written as blanks.
+    auto appendName = [&header](const std::string& Name, const char* Suffix) {
+        for (const char c : Name)
+            header.push_back(c == ';' || c == '\r' || c == '\n' ? ' ' : c);
+        header.append(Suffix);
+    };
+    for (const TColumn& c : columns) {
+        appendName(c.Series->Name, "_X;");
+        appendName(c.Series->Name, "_Y;");
+    }
     header.append("\r\n");
     Flush(header.data(), header.size());
 

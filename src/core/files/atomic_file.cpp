@@ -1,9 +1,13 @@
 #include "core/files/atomic_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -43,11 +47,39 @@ std::error_code LastError() {
     throw EInOutError(Message, error);
 }
 
+// Reasons of our own for targets and sources that the system would take but a save must not.
+enum class TFileKindReason {
+    NotRegular = 1,   // a reader of regular files only met something else
+    DanglingLink,     // a link that leads to nothing
+    BlockDevice,      // a disk or partition
+    SystemFolder,     // no file is made in /dev or /proc
+    ClosedDescriptor, // /dev/stdout and the like with the stream closed or read-only
+};
+
 class TFileKindCategory : public std::error_category {
 public:
     const char* name() const noexcept override { return "kestrom.file"; }
-    std::string message(int) const override { return "это устройство или канал, а не файл"; }
+    std::string message(int Code) const override {
+        switch (static_cast<TFileKindReason>(Code)) {
+        case TFileKindReason::DanglingLink:
+            return "ссылка ведёт к несуществующему файлу";
+        case TFileKindReason::BlockDevice:
+            return "это блочное устройство, в него не записывают";
+        case TFileKindReason::SystemFolder:
+            return "в системной папке записывают только в существующее устройство или канал";
+        case TFileKindReason::ClosedDescriptor:
+            return "поток закрыт или не открыт для записи";
+        case TFileKindReason::NotRegular:
+            break;
+        }
+        return "это устройство или канал, а не файл";
+    }
 };
+
+std::error_code FileKindError(TFileKindReason Reason) {
+    static const TFileKindCategory category;
+    return {static_cast<int>(Reason), category};
+}
 
 // Closes the descriptor when it goes out of scope, unless closed by hand first.
 class TFileDescriptor {
@@ -112,24 +144,40 @@ bool OnProcFileSystem(const std::filesystem::path& Folder) {
            fs.f_type == PROC_SUPER_MAGIC;
 }
 
-// Whether Path reaches its file through a link to an open descriptor (/dev/stdout, /dev/fd/N,
-// /proc/self/fd/N): such a target is the descriptor's file and cannot be replaced by name.
-bool IsDescriptorLink(std::filesystem::path Path) {
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        struct stat status {};
-        if (::lstat(Path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
-            return false;
-        if (OnProcFileSystem(Path.parent_path()))
-            return true;
-        std::error_code error;
-        const std::filesystem::path next = std::filesystem::read_symlink(Path, error);
-        if (error)
-            return false;
-        Path = next.is_absolute() ? next : Path.parent_path() / next;
-    }
-    return false;
+// The folder a path names, with every link in it resolved; empty when it cannot be resolved.
+std::filesystem::path RealFolder(const std::filesystem::path& Path) {
+    std::error_code error;
+    std::filesystem::path folder =
+        std::filesystem::canonical(Path.parent_path().empty() ? "." : Path.parent_path(), error);
+    return error ? std::filesystem::path() : folder;
 }
 
+// Whether Folder is, or lies in, the system's device or process folder: no file is created or
+// replaced there, only its devices and channels are written.
+bool IsSystemFolder(const std::filesystem::path& Folder) {
+    for (const char* system : {"/dev", "/proc"}) {
+        const std::string root = system;
+        const std::string folder = Folder.string();
+        if (folder == root || folder.compare(0, root.size() + 1, root + "/") == 0)
+            return true;
+    }
+    return !Folder.empty() && OnProcFileSystem(Folder);
+}
+
+// The number N of a link /proc/<this process>/fd/N, or -1 when Link names no descriptor of this
+// process.
+int OwnDescriptorNumber(const std::filesystem::path& Link) {
+    const std::filesystem::path folder = RealFolder(Link);
+    std::error_code error;
+    const std::filesystem::path own = std::filesystem::canonical("/proc/self/fd", error);
+    if (error || folder != own)
+        return -1;
+    const std::string name = Link.filename().string();
+    if (name.empty() || name.size() > 9 ||
+        name.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    return std::stoi(name);
+}
 // Reads into Block until it is full or the file ends; returns the bytes read, -1 on an error.
 ssize_t ReadSome(int Fd, std::uint8_t* Block, std::size_t Size) {
     std::size_t used = 0;
@@ -147,6 +195,77 @@ ssize_t ReadSome(int Fd, std::uint8_t* Block, std::size_t Size) {
     return static_cast<ssize_t>(used);
 }
 
+// The named temporaries that exist at this moment, so that an exit the process sees (std::exit,
+// a return from main with the save still open elsewhere, SIGINT, SIGTERM, SIGHUP, SIGQUIT) removes
+// them too. A signal handler may read a slot at any time: its name is written before the slot is
+// marked used, and the slot is marked free before the name is touched again.
+struct TTemporarySlot {
+    std::atomic<bool> Claimed{false};
+    std::atomic<bool> Used{false};
+    int Dir = -1;
+    char Name[NAME_MAX + 1] = {};
+};
+constexpr int kTemporarySlots = 64;
+TTemporarySlot TemporarySlots[kTemporarySlots];
+
+class TTemporaryRegistry {
+public:
+    static int Track(int Dir, const std::string& Name) noexcept {
+        InstallOnce();
+        for (int k = 0; k < kSlots; ++k) {
+            bool expected = false;
+            if (!Slots[k].Claimed.compare_exchange_strong(expected, true))
+                continue;
+            const std::size_t n = std::min(Name.size(), std::size_t{NAME_MAX});
+            std::memcpy(Slots[k].Name, Name.data(), n);
+            Slots[k].Name[n] = '\0';
+            Slots[k].Dir = Dir;
+            Slots[k].Used.store(true, std::memory_order_release);
+            return k;
+        }
+        return -1; // more saves at once than slots: this one is cleaned by its owner alone
+    }
+    static void Untrack(int Slot) noexcept {
+        if (Slot < 0)
+            return;
+        Slots[Slot].Used.store(false, std::memory_order_release);
+        Slots[Slot].Claimed.store(false, std::memory_order_release);
+    }
+
+private:
+    static constexpr int kSlots = kTemporarySlots;
+    static inline TTemporarySlot* const Slots = TemporarySlots;
+
+    static void RemoveAll() noexcept {
+        for (int k = 0; k < kSlots; ++k)
+            if (Slots[k].Used.load(std::memory_order_acquire))
+                ::unlinkat(Slots[k].Dir, Slots[k].Name, 0);
+    }
+    static void OnSignal(int Signal) {
+        RemoveAll();
+        ::signal(Signal, SIG_DFL);
+        ::raise(Signal);
+    }
+    // Handlers only where the program has none of its own: the default was to end anyway.
+    static void InstallOnce() noexcept {
+        static const bool installed = [] {
+            std::atexit(RemoveAll);
+            for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+                struct sigaction old {};
+                if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_DFL &&
+                    (old.sa_flags & SA_SIGINFO) == 0) {
+                    struct sigaction handler {};
+                    handler.sa_handler = OnSignal;
+                    sigemptyset(&handler.sa_mask);
+                    ::sigaction(signal, &handler, nullptr);
+                }
+            }
+            return true;
+        }();
+        (void)installed;
+    }
+};
+
 std::string DescriptorPath(int Fd) {
     return "/proc/self/fd/" + std::to_string(Fd);
 }
@@ -154,8 +273,7 @@ std::string DescriptorPath(int Fd) {
 } // namespace
 
 std::error_code NotRegularFileError() {
-    static const TFileKindCategory category;
-    return {1, category};
+    return FileKindError(TFileKindReason::NotRegular);
 }
 
 TFileReplacer::TFileReplacer(std::filesystem::path Path) : FPath(std::move(Path)) {
@@ -168,34 +286,99 @@ TFileReplacer::TFileReplacer(std::filesystem::path Path) : FPath(std::move(Path)
 }
 
 void TFileReplacer::Open() {
+    // The links are followed one by one: the file is saved beside the file they lead to, and
+    // they stay links. A link that leads nowhere is refused rather than replaced by a file.
+    std::filesystem::path current = FPath;
+    for (int hop = 0;; ++hop) {
+        if (hop > kMaxLinkHops)
+            Refuse(std::make_error_code(std::errc::too_many_symbolic_link_levels));
+        struct stat link {};
+        if (::lstat(current.c_str(), &link) != 0) {
+            if (hop > 0 && (errno == ENOENT || errno == ENOTDIR))
+                Refuse(FileKindError(TFileKindReason::DanglingLink));
+            if (errno != ENOENT)
+                Fail(kCannotCreate);
+            break; // a new file
+        }
+        if (!S_ISLNK(link.st_mode))
+            break;
+        if (OnProcFileSystem(current.parent_path()) && RealFolder(current).filename() == "fd") {
+            OpenDescriptorLink(current);
+            return;
+        }
+        std::error_code error;
+        const std::filesystem::path next = std::filesystem::read_symlink(current, error);
+        if (error)
+            Refuse(error);
+        if (next.is_absolute()) {
+            current = next;
+        } else {
+            const std::filesystem::path folder = RealFolder(current);
+            if (folder.empty())
+                Refuse(FileKindError(TFileKindReason::DanglingLink));
+            current = folder / next;
+        }
+    }
+
     struct stat status {};
-    const bool exists = ::stat(FPath.c_str(), &status) == 0;
+    const bool exists = ::stat(current.c_str(), &status) == 0;
     if (exists && S_ISDIR(status.st_mode))
         throw EInOutError(kCannotReplace + Quoted(FPath),
                           std::make_error_code(std::errc::is_a_directory));
+    if (exists && S_ISBLK(status.st_mode))
+        Refuse(FileKindError(TFileKindReason::BlockDevice));
     if (exists && !S_ISREG(status.st_mode)) {
-        OpenInPlace(false);
+        OpenInPlace(current, false);
         return;
     }
-    if (exists && IsDescriptorLink(FPath)) {
-        // The descriptor's file as the shell opened it: "> file" has emptied it already and
-        // ">> file" wants the bytes after what is there.
-        OpenInPlace(true);
-        return;
-    }
-    OpenBeside();
+    if (IsSystemFolder(RealFolder(current)))
+        Refuse(FileKindError(TFileKindReason::SystemFolder));
+    OpenBeside(current);
 }
 
-void TFileReplacer::OpenInPlace(bool Append) {
+void TFileReplacer::OpenDescriptorLink(const std::filesystem::path& Link) {
+    // A closed standard stream, or one open for reading only, takes nothing: writing there
+    // would reach whatever the process opened under its number since.
+    const int own = OwnDescriptorNumber(Link);
+    if (own >= 0) {
+        const int flags = ::fcntl(own, F_GETFL);
+        if (flags < 0 || (flags & O_PATH) != 0 || (flags & O_ACCMODE) == O_RDONLY)
+            Refuse(FileKindError(TFileKindReason::ClosedDescriptor));
+    }
+    struct stat status {};
+    if (::stat(Link.c_str(), &status) != 0) {
+        if (errno == ENOENT)
+            Refuse(FileKindError(TFileKindReason::ClosedDescriptor));
+        Fail(kCannotCreate);
+    }
+    if (S_ISDIR(status.st_mode))
+        throw EInOutError(kCannotReplace + Quoted(FPath),
+                          std::make_error_code(std::errc::is_a_directory));
+    if (S_ISBLK(status.st_mode))
+        Refuse(FileKindError(TFileKindReason::BlockDevice));
+    // The descriptor's file as the shell opened it: "> file" has emptied it already and
+    // ">> file" wants the bytes after what is there.
+    OpenInPlace(Link, S_ISREG(status.st_mode));
+}
+
+void TFileReplacer::Refuse(std::error_code Reason) {
+    throw EInOutError(kCannotCreate + Quoted(FPath), Reason);
+}
+
+void TFileReplacer::OpenInPlace(const std::filesystem::path& Path, bool Append) {
     FInPlace = true;
-    FFd = ::open(FPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (Append ? O_APPEND : 0));
+    FFd = ::open(Path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (Append ? O_APPEND : 0));
     if (FFd < 0)
         Fail(kCannotCreate);
+    // The node may have been swapped between the look and the open: a disk is never written.
+    struct stat status {};
+    if (::fstat(FFd, &status) == 0 && S_ISBLK(status.st_mode))
+        Refuse(FileKindError(TFileKindReason::BlockDevice));
 }
 
-void TFileReplacer::OpenBeside() {
-    FName = FPath.filename().string();
-    std::filesystem::path folder = FPath.parent_path();
+void TFileReplacer::OpenBeside(const std::filesystem::path& Path) {
+    FName = Path.filename().string();
+    std::filesystem::path folder = Path.parent_path();
     if (folder.empty())
         folder = ".";
     if (FName.empty() || FName == "." || FName == "..")
@@ -236,6 +419,7 @@ void TFileReplacer::OpenBeside() {
                 Fail(kCannotCreate);
             }
         }
+        FTempSlot = TTemporaryRegistry::Track(FDir, FTempName);
     }
 
     if (FTargetFound) {
@@ -256,6 +440,8 @@ void TFileReplacer::Release() noexcept {
         ::close(FFd);
     if (!FTempName.empty() && FDir >= 0)
         ::unlinkat(FDir, FTempName.c_str(), 0);
+    TTemporaryRegistry::Untrack(FTempSlot);
+    FTempSlot = -1;
     if (FDir >= 0)
         ::close(FDir);
     FFd = FDir = -1;
@@ -307,6 +493,8 @@ void TFileReplacer::Commit() {
             Fail(kCannotWrite);
         if (::renameat(FDir, FTempName.c_str(), FDir, FName.c_str()) != 0)
             Fail(kCannotReplace);
+        TTemporaryRegistry::Untrack(FTempSlot);
+        FTempSlot = -1;
         FTempName.clear();
     }
     FCommitted = true;
@@ -330,8 +518,10 @@ void TFileReplacer::LinkIntoPlace() {
     const long nameMax = ::fpathconf(FDir, _PC_NAME_MAX);
     for (int attempt = 1;; ++attempt) {
         FTempName = TempNameFor(FName, nameMax > 0 ? nameMax : NAME_MAX);
-        if (::linkat(AT_FDCWD, source.c_str(), FDir, FTempName.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        if (::linkat(AT_FDCWD, source.c_str(), FDir, FTempName.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            FTempSlot = TTemporaryRegistry::Track(FDir, FTempName);
             break;
+        }
         if (errno != EEXIST || attempt == kTempNameAttempts) {
             FTempName.clear();
             Fail(kCannotReplace);
@@ -339,6 +529,8 @@ void TFileReplacer::LinkIntoPlace() {
     }
     if (::renameat(FDir, FTempName.c_str(), FDir, FName.c_str()) != 0)
         Fail(kCannotReplace); // the destructor removes the fresh name
+    TTemporaryRegistry::Untrack(FTempSlot);
+    FTempSlot = -1;
     FTempName.clear();
 }
 

@@ -5,10 +5,15 @@
 // never through a symbolic link - flushed to disk, given the mode (and, where the process may, the
 // owner) of the file it replaces, and only then put in place of the target, and the folder is
 // flushed too. The target is therefore either replaced whole or left byte for byte as it was, and
-// an interrupted save leaves at most a moment's temporary name behind. A target that exists and is
-// not a regular file (a device, a FIFO, a socket, or a link to one, /dev/stdout included) cannot
-// be replaced: it is written in place. These functions move raw bytes only; they know nothing of
-// any file format.
+// an interrupted save leaves at most a moment's temporary name behind (a kill -9 on a system
+// without /proc may leave that temporary, "NAME.~" and 16 hexadecimal digits, beside the target).
+// A target that is a symbolic link is followed: the file it leads to is replaced and the link
+// stays a link. A link that leads nowhere, a disk (block device), and any file in /dev or /proc
+// that is not an existing device or channel are refused, and nothing is created or replaced
+// there. A target that exists and is a character device, a FIFO, a socket or a link to one cannot
+// be replaced: it is written in place, and so is a link to an open descriptor (/dev/stdout),
+// unless that descriptor of this process is closed or open for reading only. These functions
+// move raw bytes only; they know nothing of any file format.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -49,15 +54,18 @@ public:
 
 private:
     [[noreturn]] void Fail(const char* What);
+    [[noreturn]] void Refuse(std::error_code Reason);
     void Open();
     void Release() noexcept;
-    void OpenInPlace(bool Append);
-    void OpenBeside();
+    void OpenDescriptorLink(const std::filesystem::path& Link);
+    void OpenInPlace(const std::filesystem::path& Path, bool Append);
+    void OpenBeside(const std::filesystem::path& Path);
     void LinkIntoPlace();
 
     std::filesystem::path FPath;
     std::string FName;     // the target's name in its folder
     std::string FTempName; // a named temporary in the folder; empty while there is none
+    int FTempSlot = -1;    // its entry among the temporaries removed at exit, or -1
     int FDir = -1;         // the target's folder
     bool FDirSyncable = false;
     int FFd = -1;
@@ -71,9 +79,8 @@ private:
 // Writes Bytes to Path, replacing a file already there. Throws EInOutError: "Не удалось создать
 // файл" when the new file cannot be made (or a device cannot be opened), "Ошибка записи файла"
 // when it cannot be written and flushed, "Не удалось записать файл" when it cannot replace the
-// target (the target is a folder, say). Writing to a path that is a symbolic link to a regular
-// file replaces the link, not the file it points to, so a link planted in a shared folder cannot
-// steer a save onto another file; the new file takes the mode of the file the link pointed to.
+// target (the target is a folder, say). A refused target (see above) gives "Не удалось создать
+// файл" with the reason. Every message names Path as the caller gave it.
 void WriteFileReplacing(const std::filesystem::path& Path, std::span<const std::uint8_t> Bytes);
 void WriteFileReplacing(const std::filesystem::path& Path, std::string_view Text);
 

@@ -1,6 +1,7 @@
 #include "core/files/label_file.h"
 
 #include "core/text/cp1251.h"
+#include "core/text/escape.h"
 #include "core/text/number_text.h"
 
 #include <cmath>
@@ -11,8 +12,9 @@ namespace kestrom {
 
 namespace {
 
+// The text comes from a file: its control characters are shown escaped.
 std::string NotAFloat(const std::string& Text) {
-    return "'" + Text + "' is not a valid floating point value";
+    return "'" + text::EscapeControls(Text) + "' is not a valid floating point value";
 }
 
 } // namespace

@@ -19,13 +19,13 @@ std::uint32_t SumBytes(const std::uint8_t* bytes, std::size_t count) {
     return sum;
 }
 
-// The shared file code's errors, under this unit's own exception; its messages name the file
-// without the system's reason.
+// The shared file code's errors, under this unit's own exception: the file and the system's
+// reason.
 template <typename TAction> auto WithOptionsErrors(TAction Action) {
     try {
         return Action();
     } catch (const EInOutError& e) {
-        throw EOptionsFileIO(e.Text());
+        throw EOptionsFileIO(e.Text(), e.Reason());
     }
 }
 

@@ -25,7 +25,7 @@ public:
 };
 
 // A file that cannot be opened, created, written or renamed into place. The message names the
-// file only, without the system's reason.
+// file and gives the system's reason.
 class EOptionsFileIO : public EInOutError {
 public:
     using EInOutError::EInOutError;

@@ -179,8 +179,10 @@ void TCustomGraph::DrawLegendHorizontal(std::int32_t B) {
         const TFuncForGraph& series = *Funcs->Items(i);
         if (!ListedInLegend(series, env))
             continue;
-        if (d + B / 2 > area.Bottom())
-            break; // the entries that fit, and no part of the next one
+        // The entries that fit, and no part of the next one; an entry below the picture draws no
+        // pixel, and a chart of a million series would spend its time on them.
+        if (d + B / 2 > area.Bottom() || d - B / 2 >= Layout.CanvasHeight)
+            break;
         const TFuncStyle style = env.FuncStyles[series.StyleIndex];
         SetLegendEntryPen(*Canvas, style);
         if (style.PointStyle == pstColumns) {
@@ -207,8 +209,12 @@ void TCustomGraph::DrawLegendTurned(std::int32_t B) {
         const TFuncForGraph& series = *Funcs->Items(i);
         if (!ListedInLegend(series, env))
             continue;
-        if (f - B / 2 < area.Left)
+        if (f - B / 2 < area.Left || f + B / 2 < 0)
             break;
+        if (f - B / 2 >= Layout.CanvasWidth) {
+            f -= B + 1; // right of the picture: no pixel to draw
+            continue;
+        }
         const TFuncStyle style = env.FuncStyles[series.StyleIndex];
         SetLegendEntryPen(*Canvas, style);
         if (style.PointStyle == pstColumns) {

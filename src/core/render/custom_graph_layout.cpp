@@ -6,7 +6,10 @@
 #include "core/series/list_funcs.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 namespace kestrom {
 
@@ -134,12 +137,18 @@ void TCustomGraph::MeasureLegend(std::int32_t& EntryWidth, std::int32_t& StackHe
     const std::int32_t h0 = Canvas->PlainTextHeight("0");
     EntryWidth = 0;
     StackHeight = 2;
+    // Names repeat (the series of one file are often all alike): each is measured once.
+    std::unordered_map<std::string, std::pair<std::int32_t, std::int32_t>> measured;
     for (int i = 1; i <= Funcs->Count(); ++i) {
         const TFuncForGraph& series = *Funcs->Items(i);
         if (!ListedInLegend(series, env))
             continue;
-        EntryWidth = std::max(EntryWidth, 2 * h0 + Canvas->PlainTextWidth(series.Name + " "));
-        StackHeight += Canvas->PlainTextHeight(series.Name) + 1;
+        auto [at, added] = measured.try_emplace(series.Name);
+        if (added)
+            at->second = {Canvas->PlainTextWidth(series.Name + " "),
+                          Canvas->PlainTextHeight(series.Name)};
+        EntryWidth = std::max(EntryWidth, 2 * h0 + at->second.first);
+        StackHeight += at->second.second + 1;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "gui/app/application.h"
 
 #include "gui/app/error_display.h"
+#include "gui/app/own_translations.h"
 
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -15,6 +16,8 @@ QTranslator* InstallQtRussianTranslations(QCoreApplication& App) {
         delete translator;
         return nullptr;
     }
+    // Asked before Qt's for the few texts it lacks; goes with it when it is removed.
+    QCoreApplication::installTranslator(new TOwnTranslations(translator));
     return translator;
 }
 

@@ -13,7 +13,8 @@ class QTranslator;
 namespace kestrom {
 
 // Installs Qt's Russian translations of its own texts (qtbase_ru from Qt's translations folder)
-// into App and returns the translator, owned by App; null when the file is not there, and the
+// into App, and after it the program's own few texts that Qt's file lacks, and returns Qt's
+// translator, owned by App (deleting it removes both); null when the file is not there, and the
 // standard texts then stay as Qt has them.
 QTranslator* InstallQtRussianTranslations(QCoreApplication& App);
 

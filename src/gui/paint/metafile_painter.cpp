@@ -1,5 +1,7 @@
 #include "gui/paint/metafile_painter.h"
 
+#include "core/memory_guard.h"
+
 #include "gui/paint/line_raster.h"
 #include "gui/paint/qt_colors.h"
 #include "gui/paint/qt_fonts.h"
@@ -667,6 +669,10 @@ void PaintMetafileOnImage(const TMetafile& metafile, QImage& image) {
 QImage MetafileToImage(const TMetafile& metafile, const QColor& background) {
     QImage image(std::max(metafile.Width(), 1), std::max(metafile.Height(), 1),
                  QImage::Format_RGB32);
+    // Qt gives a null image when the pixels cannot be had.
+    if (image.isNull())
+        ThrowOutOfMemoryFor("рисунка " + std::to_string(image.width()) + "×" +
+                            std::to_string(image.height()));
     image.fill(background);
     PaintMetafileOnImage(metafile, image);
     return image;
@@ -683,6 +689,8 @@ QImage PaletteImage(const QImage& image) {
                            ? image
                            : image.convertToFormat(QImage::Format_RGB32);
     QImage indexed(rgb.size(), QImage::Format_Indexed8);
+    if (rgb.isNull() || indexed.isNull())
+        return {}; // no room for the palette copy: the full-colour file needs none
     QList<QRgb> colors;
     // Colour -> index, open addressing; 0 marks a free slot, so colours are stored with the
     // (unused) alpha byte set.

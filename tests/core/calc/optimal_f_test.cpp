@@ -137,6 +137,48 @@ TEST_F(SweepTest, ReferenceCalculation) {
     EXPECT_EQ(Expect.GetPoint(1).X, 0.5);
 }
 
+// Losses beyond the stake (L < -1) ruin the capital for large f: from there the TWR is 0, as on
+// the risk page, and never a debt multiplied back into a gain. Checked against the closed form
+// (1 + fW)^wins (1 + fL)^losses, 0 once 1 + fL <= 0.
+TEST_F(SweepTest, RuinedCapitalStaysAtZeroAndTheOptimumLiesBeforeRuin) {
+    struct TCase {
+        double L;
+        int N;
+        const char* BestFText;
+    };
+    for (const TCase& c :
+         {TCase{-1.5, 40, "0.08"}, TCase{-1.5, 41, "0.07"}, TCase{-2, 40, "0.00"}}) {
+        SCOPED_TRACE(testing::Message() << "L " << c.L << " N " << c.N);
+        const TCalcOutcome O = Run(2, c.L, 50, c.N);
+        const int wins = 20, losses = c.N - wins;
+        long double best = 0;
+        double bestF = 0, lossF = 1;
+        ASSERT_EQ(Twr.Count(), SweepPasses);
+        for (int k = 0; k < SweepPasses; ++k) {
+            const long double f = FractionGrid()[k];
+            const long double keep = 1 + f * c.L;
+            const long double twr =
+                keep <= 0 ? 0 : std::pow(1 + 2 * f, wins) * std::pow(keep, losses);
+            if (twr > best * (1 + 1e-12L)) {
+                best = twr;
+                bestF = FractionGrid()[k];
+            }
+            if (twr < 1 && lossF == 1)
+                lossF = FractionGrid()[k];
+            if (keep <= 0)
+                EXPECT_EQ(Twr.GetY(k + 1), 0.0) << "f " << FractionGrid()[k];
+            else
+                // Near ruin 1 + fL is tiny and the rounding of each step weighs: an absolute bound.
+                EXPECT_NEAR(Twr.GetY(k + 1), static_cast<double>(twr),
+                            1e-12 * static_cast<double>(twr) + 1e-12);
+        }
+        EXPECT_EQ(O.Results.BestF, bestF);
+        EXPECT_NEAR(O.Results.MaxTWR, static_cast<double>(best), 1e-12);
+        EXPECT_EQ(O.Results.LossF, lossF);
+        EXPECT_EQ(O.BestFText, c.BestFText);
+    }
+}
+
 TEST_F(SweepTest, TextsUseTheGivenSeparator) {
     const TCalcOutcome O = Run(2, -1, 30, 40, ',');
     EXPECT_EQ(O.ExpectationText, "-0,10");

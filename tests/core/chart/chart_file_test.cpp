@@ -692,6 +692,22 @@ TEST(ChartDataText, WritesRemappedYHiddenSeriesAndCp1251Names) {
               Cp("Рост_X;Рост_Y;h_X;h_Y;") + "\r\n0,25;5;2;3;\r\n");
 }
 
+// Separators and line breaks in a name become blanks in the export's header only: one line per
+// point, one column per value. The chart file keeps the name as it is.
+TEST(ChartDataText, SeparatorsAndLineBreaksInNamesAreBlanksInTheHeader) {
+    TChartParts chart;
+    chart.AddSeries("a;b", 1, {{1, 2}});
+    chart.AddSeries("c\r\nd\n", 1, {{3, 4}});
+    EXPECT_EQ(ChartDataText(chart.Funcs, '.'), "a b_X;a b_Y;c  d _X;c  d _Y;\r\n1;2;3;4;\r\n");
+
+    const std::vector<std::uint8_t> saved = ChartToBytes(chart.Params());
+    TChartParts loaded;
+    ReadChartBuffer(saved.data(), saved.size(), loaded.Params());
+    ASSERT_EQ(loaded.Funcs.Count(), 2);
+    EXPECT_EQ(loaded.Funcs.Items(1)->Name, "a;b");
+    EXPECT_EQ(loaded.Funcs.Items(2)->Name, "c\r\nd\n");
+}
+
 TEST(ChartDataText, NumbersUseTheGeneralTextWithTheSeparator) {
     struct Case {
         double X;

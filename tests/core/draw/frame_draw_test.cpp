@@ -284,6 +284,25 @@ TEST(DrawLegend, EntriesStopAtTheFirstThatDoesNotFit) {
     }
 }
 
+// A legend larger than the picture (thousands of series): the entries inside the picture are
+// drawn as before, and none beyond it is recorded.
+TEST(DrawLegend, EntriesBeyondThePictureAreNotDrawn) {
+    for (const bool horizontal : {true, false}) {
+        TChart chart;
+        chart.Env.ShowLegends = 1;
+        chart.Env.LegendsHorizontal = horizontal;
+        for (int i = 0; i < 3000; ++i)
+            chart.AddSeries(1, {}, i == 0 ? "first" : i == 2999 ? "last" : "s");
+        chart.Draw();
+        // Rows run down from the top, so the first is seen; columns run leftwards from a right
+        // edge far beyond the picture, so only the last ones reach it.
+        EXPECT_EQ(FindText(chart.Records(), "first") != nullptr, horizontal);
+        EXPECT_EQ(FindText(chart.Records(), "last") != nullptr, !horizontal);
+        // Rows of 16 pixels (columns of 17) in a picture of 400 x 300.
+        EXPECT_LE(OfKind<TMfText>(Operations(chart.Records())).size(), 30u) << horizontal;
+    }
+}
+
 // A chart with marks and grids on both axes and one series across the window.
 class GridDrawTest : public ::testing::Test {
 protected:

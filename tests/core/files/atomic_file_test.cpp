@@ -208,6 +208,56 @@ std::vector<TTargetCase> TargetCases() {
                                     ? ""
                                     : "the link was replaced";
                      }});
+    cases.push_back({"link to a file: the file is replaced, the link stays",
+                     [](const fs::path& Dir, std::string&) {
+                         fs::create_directories(Dir / "real");
+                         WriteAll(Dir / "real" / "chart.ctg", kOldBytes);
+                         ::chmod((Dir / "real" / "chart.ctg").c_str(), 0640);
+                         fs::create_symlink("real/chart.ctg", Dir / "hop.ctg");
+                         fs::create_symlink("hop.ctg", Dir / "link.ctg");
+                         return Dir / "link.ctg";
+                     },
+                     nullptr,
+                     [](const fs::path& Target) -> std::string {
+                         const fs::path real = Target.parent_path() / "real";
+                         if (!fs::is_symlink(Target) ||
+                             !fs::is_symlink(real.parent_path() / "hop.ctg"))
+                             return "a link was replaced";
+                         if (NamesIn(real) != std::vector<std::string>{"chart.ctg"})
+                             return "leftovers beside the link's file";
+                         return Mode(real / "chart.ctg").rfind("640 ", 0) == 0
+                                    ? ""
+                                    : "mode " + Mode(real / "chart.ctg");
+                     }});
+    // Links that lead nowhere: a missing file, a closed descriptor (as /dev/stdout is with the
+    // stream closed), a loop. Nothing is created in their place or where they point.
+    for (const char* points : {"missing/none.png", "/proc/self/fd/987654", "loop.png"})
+        cases.push_back({"dangling link is refused",
+                         [points](const fs::path& Dir, std::string&) {
+                             fs::create_symlink(points, Dir / "loop.png");
+                             return Dir / "loop.png";
+                         },
+                         "Не удалось создать файл ",
+                         [](const fs::path& Target) {
+                             std::error_code ec;
+                             return fs::is_symlink(Target) && !fs::exists(Target, ec)
+                                        ? ""
+                                        : "the dangling link was replaced";
+                         }});
+    for (const char* name : {"disk", "disk-link.pdf"})
+        cases.push_back(
+            {"block device, named or linked, is refused",
+             [name](const fs::path& Dir, std::string& Skip) {
+                 // A loop device number of the test's own, never a system disk.
+                 if (::mknod((Dir / "disk").c_str(), S_IFBLK | 0600, ::makedev(7, 250)) != 0)
+                     Skip = "only a privileged process may make device nodes";
+                 fs::create_symlink("disk", Dir / "disk-link.pdf");
+                 return Dir / name;
+             },
+             "Не удалось создать файл ",
+             [](const fs::path& Target) {
+                 return fs::is_block_file(Target) ? "" : "the device was replaced";
+             }});
     cases.push_back({"read-only folder",
                      [](const fs::path& Dir, std::string& Skip) {
                          WriteAll(Dir / "locked.ctg", kOldBytes);
@@ -238,8 +288,10 @@ std::string RunTargetTable(const fs::path& Root) {
         const fs::path target = c.Setup(dir, skip);
         if (!skip.empty())
             continue;
-        const bool existed = fs::exists(target);
-        const TBytes before = existed && fs::is_regular_file(target) ? ReadAll(target) : TBytes();
+        std::error_code ec; // a link loop has no status
+        const bool existed = fs::exists(target, ec);
+        const TBytes before =
+            existed && fs::is_regular_file(target, ec) ? ReadAll(target) : TBytes();
         const std::vector<std::string> namesBefore = NamesIn(dir);
         auto fail = [&](const std::string& what) {
             failures += std::string(c.Name) + ": " + what + "\n";
@@ -249,7 +301,7 @@ std::string RunTargetTable(const fs::path& Root) {
         TBytes piped;
         std::thread reader;
         int heldWriter = -1;
-        if (fs::is_fifo(target)) {
+        if (fs::is_fifo(target, ec)) {
             const int readEnd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK);
             heldWriter = ::open(target.c_str(), O_WRONLY);
             ::fcntl(readEnd, F_SETFL, 0);
@@ -276,11 +328,11 @@ std::string RunTargetTable(const fs::path& Root) {
         if (c.Error) {
             if (error != c.Error + Quoted(target))
                 fail("error '" + error + "'");
-            if (fs::is_regular_file(target) && ReadAll(target) != before)
+            if (fs::is_regular_file(target, ec) && ReadAll(target) != before)
                 fail("old bytes lost");
         } else if (!error.empty()) {
             fail("error '" + error + "'");
-        } else if (fs::is_fifo(target) ? piped != kNewBytes : ReadAll(target) != kNewBytes) {
+        } else if (fs::is_fifo(target, ec) ? piped != kNewBytes : ReadAll(target) != kNewBytes) {
             fail("new bytes not there");
         }
         std::vector<std::string> namesAfter = NamesIn(dir);
@@ -477,6 +529,44 @@ TEST_F(AtomicFileTest, WithoutProcTheNamedTemporaryKeepsTheSameRules) {
     EXPECT_EQ(code, 0);
 }
 
+// Without /proc the temporary has a name; a save ended by SIGTERM, SIGINT or std::exit while its
+// file is open still removes it. (A kill -9 cannot be seen: it may leave "NAME.~hex".)
+TEST_F(AtomicFileTest, WithoutProcEndsTheProcessSeesRemoveTheTemporary) {
+    if (!CanUseMountNamespaces())
+        GTEST_SKIP() << "needs root and mount namespaces";
+    const int code = RunInMountNamespace([this] {
+        if (::mount("none", "/proc", "tmpfs", 0, "size=16k") != 0)
+            return 2;
+        const fs::path target = dir_ / "big.ctg";
+        WriteAll(target, kOldBytes);
+        int failures = 0;
+        for (const int end : {SIGTERM, SIGINT, 0}) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                TFileReplacer file(target);
+                file.Write(Pattern(1 << 16, 1));
+                if (NamesIn(dir_).size() != 2)
+                    std::_Exit(3); // no named temporary: nothing tested
+                if (end == 0)
+                    std::exit(0);
+                std::raise(end);
+                std::_Exit(4);
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            const bool ended = end == 0 ? WIFEXITED(status) && WEXITSTATUS(status) == 0
+                                        : WIFSIGNALED(status) && WTERMSIG(status) == end;
+            if (!ended || NamesIn(dir_) != std::vector<std::string>{"big.ctg"} ||
+                ReadAll(target) != kOldBytes) {
+                std::fprintf(stderr, "end %d: status %d\n", end, status);
+                ++failures;
+            }
+        }
+        return failures;
+    });
+    EXPECT_EQ(code, 0);
+}
+
 // A small file system that fills up during the save, and one already full: the old file stays
 // byte for byte, the error names the target, and nothing is left beside it.
 TEST_F(AtomicFileTest, FullDiskKeepsTheOldFile) {
@@ -558,6 +648,73 @@ TEST_F(AtomicFileTest, KilledSaveLeavesNothingBehind) {
     EXPECT_EQ(Names(), std::vector<std::string>{"big.ctg"});
 }
 
+// A link to a descriptor of this process is written in place while the descriptor is open for
+// writing; closed or open for reading only, it is refused, so the bytes never reach a file the
+// process opened later under the same number.
+TEST_F(AtomicFileTest, DescriptorLinksNeedADescriptorOpenForWriting) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const fs::path readLink = dir_ / "read-end", writeLink = dir_ / "write-end";
+    fs::create_symlink("/proc/self/fd/" + std::to_string(ends[0]), readLink);
+    fs::create_symlink("/proc/self/fd/" + std::to_string(ends[1]), writeLink);
+    WriteFileReplacing(writeLink, std::string_view("abc"));
+    char got[4] = {};
+    EXPECT_EQ(::read(ends[0], got, 3), 3);
+    EXPECT_STREQ(got, "abc");
+    for (const int closeFirst : {-1, ends[1]}) {
+        if (closeFirst >= 0)
+            ::close(closeFirst);
+        for (const fs::path& link : {readLink, writeLink}) {
+            if (closeFirst < 0 && link == writeLink)
+                continue;
+            SCOPED_TRACE(link);
+            try {
+                WriteFileReplacing(link, std::string_view("x"));
+                ADD_FAILURE() << "no error";
+            } catch (const EInOutError& e) {
+                EXPECT_EQ(e.Text(), "Не удалось создать файл " + Quoted(link));
+                EXPECT_NE(std::string(e.what()).find(": "), std::string::npos);
+            }
+            EXPECT_TRUE(fs::is_symlink(link));
+        }
+    }
+    ::close(ends[0]);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"read-end", "write-end"}));
+}
+
+// The system's device folder as a closed standard output finds it: a tmpfs over /dev in a mount
+// namespace of the test's own, never the real /dev. /dev/stdout stays a link, no file is made
+// there, and only an existing device is written.
+TEST_F(AtomicFileTest, SystemFoldersTakeNoFiles) {
+    if (!CanUseMountNamespaces())
+        GTEST_SKIP() << "needs root and mount namespaces";
+    const int code = RunInMountNamespace([] {
+        if (::mount("none", "/dev", "tmpfs", 0, "size=64k") != 0)
+            return 2;
+        ::symlink("/proc/self/fd/1", "/dev/stdout");
+        WriteAll("/dev/shm-file", kOldBytes);
+        ::mknod("/dev/null", S_IFCHR | 0666, ::makedev(1, 3));
+        ::close(1);
+        int failures = 0;
+        for (const char* path : {"/dev/stdout", "/dev/new.png", "/dev/shm-file", "/proc/new.png"}) {
+            try {
+                WriteFileReplacing(path, kNewBytes);
+                ++failures;
+            } catch (const EInOutError& e) {
+                if (e.Text() != "Не удалось создать файл " + Quoted(path))
+                    ++failures;
+            }
+        }
+        WriteFileReplacing("/dev/null", kNewBytes);
+        if (!fs::is_symlink("/dev/stdout") || fs::exists("/dev/new.png") ||
+            fs::exists("/proc/new.png") || ReadAll("/dev/shm-file") != kOldBytes ||
+            !fs::is_character_file("/dev/null") || NamesIn("/dev").size() != 3)
+            ++failures;
+        return failures;
+    });
+    EXPECT_EQ(code, 0);
+}
+
 // The window reads regular files only: a FIFO without a writer and a device are refused at once
 // instead of blocking or never ending; the headless program reads a FIFO as cat does.
 TEST_F(AtomicFileTest, ReadersOfRegularFilesOnlyRefuseFifosAndDevices) {
@@ -589,8 +746,8 @@ TEST_F(AtomicFileTest, ReadersOfRegularFilesOnlyRefuseFifosAndDevices) {
     EXPECT_EQ(env.ShowLegends, 0);
 }
 
-// The chart and options files report the shared code's failures under their own exceptions:
-// the chart's messages carry the system's reason, the options file's name the file alone.
+// The chart and options files report the shared code's failures under their own exceptions,
+// naming the file and giving the system's reason.
 TEST_F(AtomicFileTest, ChartAndOptionsFilesKeepTheirOwnErrors) {
     const fs::path missing = dir_ / "none" / "f";
     try {
@@ -604,14 +761,16 @@ TEST_F(AtomicFileTest, ChartAndOptionsFilesKeepTheirOwnErrors) {
         SaveOptionsFile(missing, DefaultEnvironment());
         FAIL() << "no error";
     } catch (const EOptionsFileIO& e) {
-        EXPECT_EQ(std::string(e.what()), "Не удалось создать файл " + Quoted(missing));
+        EXPECT_EQ(std::string(e.what()),
+                  "Не удалось создать файл " + Quoted(missing) + ": No such file or directory");
     }
     TGraphEnvironment env = DefaultEnvironment();
     try {
         LoadOptionsFile(dir_, env);
         FAIL() << "no error";
     } catch (const EOptionsFileIO& e) {
-        EXPECT_EQ(std::string(e.what()), "Не удалось открыть файл " + Quoted(dir_));
+        EXPECT_EQ(std::string(e.what()),
+                  "Не удалось открыть файл " + Quoted(dir_) + ": Is a directory");
     }
     EXPECT_THROW(SaveOptionsFile(missing, env), EInOutError);
     EXPECT_THROW(SaveDataToText(TListFuncs(), missing, '.'), EInOutError);

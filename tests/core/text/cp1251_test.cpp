@@ -79,3 +79,19 @@ TEST(Cp1251, UnmappableAndInvalidBecomeQuestionMarks) {
 
 } // namespace
 } // namespace kestrom::text
+
+#include "core/text/escape.h"
+
+namespace kestrom::text {
+namespace {
+
+TEST(EscapeControlsTest, ControlBytesAndBackslashAreEscapedTheRestKept) {
+    EXPECT_EQ(EscapeControls("ab"), "ab");
+    EXPECT_EQ(EscapeControls("\x1b[31m"), "\\x1b[31m");
+    EXPECT_EQ(EscapeControls(std::string("a\0\r\n\x7f", 5)), "a\\x00\\x0d\\x0a\\x7f");
+    EXPECT_EQ(EscapeControls(EscapeControls("\x1b")), "\\x1b");
+    EXPECT_EQ(EscapeControls("Ошибка"), "Ошибка");
+}
+
+} // namespace
+} // namespace kestrom::text

@@ -9,11 +9,14 @@
 #include "gui/chart/graph_simple.h"
 #include "window_test_support.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -543,9 +546,17 @@ TEST(QtTranslations, StandardButtonsSpeakRussianOnceLoaded) {
     QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
     EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8("Отмена"));
     EXPECT_EQ(box.button(QDialogButtonBox::Save)->text(), QString::fromUtf8("Сохранить"));
+    // The texts Qt's file lacks come from the program's own, the others still from Qt's.
+    EXPECT_EQ(QAbstractFileIconProvider().type(QFileInfo(QDir::tempPath())),
+              QString::fromUtf8("Папка"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Computer"),
+              QString::fromUtf8("Компьютер"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "New Folder"),
+              QString::fromUtf8("Новая папка"));
     // The other tests go on with Qt's own texts.
     QCoreApplication::removeTranslator(translator);
     delete translator;
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Computer"), QString("Computer"));
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -141,8 +143,7 @@ TEST_F(CliTest, CommandLineRules) {
 
 // Work sized by the command line is refused before it is allocated: at once, with exit code 1.
 TEST_F(CliTest, AbsurdTradeCountsAreRefusedBeforeAnythingIsAllocated) {
-    for (const std::string& Args : {std::string("equity --trades 2000000000"),
-                                    std::string("equity --trades 2000000000 --json"),
+    for (const std::string& Args : {std::string("equity --trades 2000000000 --json"),
                                     "plot --tab equity --trades 2000000000 --out " + In("e.png")}) {
         const TRun R = RunCli(Args);
         EXPECT_EQ(R.Code, 1) << Args;
@@ -150,6 +151,22 @@ TEST_F(CliTest, AbsurdTradeCountsAreRefusedBeforeAnythingIsAllocated) {
     }
     EXPECT_TRUE(fs::is_empty(Dir));
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The one line of equity keeps no points: a run far beyond what 300 MB could hold as a curve
+// still prints it, and the same final capital as the curve's last point.
+TEST_F(CliTest, EquityLineNeedsNoMemoryForItsPoints) {
+    const TRun Line = RunCli("--help >/dev/null; ulimit -v 300000; " + std::string(KESTROM_CLI) +
+                             " equity --trades 30000000 --seed 5 --fraction 0.01 --prob 30");
+    EXPECT_EQ(Line.Code, 0) << Line.Out;
+    EXPECT_EQ(Line.Out.rfind("Старт: 100.00, Финал: ", 0), 0u) << Line.Out;
+    const TRun Short = RunCli("equity --trades 1000 --seed 5 --fraction 0.3");
+    const TRun Json = RunCli("equity --trades 1000 --seed 5 --fraction 0.3 --json");
+    EXPECT_NE(Json.Out.find("\"text\":\"" + Short.Out.substr(0, Short.Out.size() - 1) + "\""),
+              std::string::npos)
+        << Short.Out << Json.Out;
+}
+#endif
 
 TEST_F(CliTest, EquityWithASeedIsRepeatable) {
     const TRun A = RunCli("equity --seed 42 --json");
@@ -243,6 +260,82 @@ TEST_F(CliTest, OutputsGoToStandardOutputDevicesAndFifos) {
     EXPECT_NE(R.Out.find("Ошибка записи файла \"" + In("full.pdf") + "\""), std::string::npos)
         << R.Out;
     EXPECT_TRUE(fs::is_symlink(In("full.pdf")));
+}
+
+// Outputs the safe save must not write: a closed standard output (through "-" and /dev/stdout)
+// is an error, never a success; a link leading nowhere and a disk (a loop device node of the
+// test's own, reached through a link) are refused, and the links stay links. A link to a file
+// gets the file replaced beside it.
+TEST_F(CliTest, ClosedStandardOutputAndUnwritableTargetsAreErrors) {
+    // Standard output closed, the messages still collected.
+    const char* const kClosedStdout = " 3>&1 >&- 2>&3 3>&-; exit $?";
+    const std::string Chart = In("c.ctg");
+    ASSERT_EQ(RunCli("plot --tab distr --save-chart " + Chart + " --out " + In("c.png")).Code, 0);
+    for (const char* Out : {"-", "/dev/stdout"}) {
+        const TRun R = RunCli("export " + Chart + " --out " + Out + kClosedStdout);
+        EXPECT_EQ(R.Code, 1) << Out;
+        EXPECT_NE(R.Out.find(std::string(Out) == "-" ? "cannot write the output"
+                                                     : "Не удалось создать файл \"/dev/stdout\""),
+                  std::string::npos)
+            << R.Out;
+    }
+    EXPECT_EQ(RunCli(std::string("calc") + kClosedStdout).Code, 1);
+    EXPECT_TRUE(fs::is_symlink("/dev/stdout"));
+
+    fs::create_symlink("missing/p.svg", In("dangling.svg"));
+    std::vector<std::string> Refused{In("dangling.svg")};
+    if (::mknod(In("loop").c_str(), S_IFBLK | 0600, ::makedev(7, 250)) == 0) {
+        fs::create_symlink(In("loop"), In("disk.png"));
+        Refused.push_back(In("disk.png"));
+    }
+    for (const std::string& Target : Refused) {
+        const TRun R = RunCli("plot --out " + Target);
+        EXPECT_EQ(R.Code, 1) << Target;
+        EXPECT_NE(R.Out.find("Не удалось создать файл \"" + Target + "\": "), std::string::npos)
+            << R.Out;
+        EXPECT_TRUE(fs::is_symlink(Target));
+    }
+    EXPECT_FALSE(fs::exists(In("missing")));
+
+    fs::create_symlink("c.png", In("link.png"));
+    ASSERT_EQ(RunCli("plot --tab twr --out " + In("link.png")).Code, 0);
+    EXPECT_TRUE(fs::is_symlink(In("link.png")));
+    EXPECT_EQ(ReadAll(In("c.png")), ReadAll(In("link.png")));
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Under "ulimit -v" a picture too big for the room left is refused with a message naming it: no
+// crash, no bare "std::bad_alloc", no file. (The sanitizers reserve address space beyond any
+// limit.)
+TEST_F(CliTest, PicturesBeyondTheAddressSpaceLimitAreRefused) {
+    const TRun R = RunCli("--help >/dev/null; ulimit -v 1800000; " + std::string(KESTROM_CLI) +
+                          " plot --size 20000x20000 --out " + In("big.png"));
+    EXPECT_EQ(R.Code, 1) << R.Out;
+    EXPECT_NE(R.Out.find("Недостаточно памяти для рисунка 20000×20000"), std::string::npos)
+        << R.Out;
+    EXPECT_FALSE(fs::exists(In("big.png")));
+}
+#endif
+
+// Two outputs of one command that reach one file are a bad command line: nothing is written.
+TEST_F(CliTest, TwoOutputsToOneFileAreRefused) {
+    const std::string Chart = In("c.ctg");
+    ASSERT_EQ(RunCli("plot --tab distr --save-chart " + Chart + " --out " + In("c.png")).Code, 0);
+    const std::vector<char> Before = ReadAll(Chart);
+    fs::create_symlink("c.ctg", In("link.ctg"));
+    const std::string Cases[] = {
+        "plot --format png --out " + In("new.ctg") + " --save-chart " + In("new.ctg"),
+        "plot --format png --out " + In("link.ctg") + " --save-chart " + Chart,
+        "render " + Chart + " --format png --out " + Chart + " --save-chart " + In("link.ctg"),
+        "plot --format png --out - --save-chart -",
+    };
+    for (const std::string& Args : Cases) {
+        const TRun R = RunCli(Args);
+        EXPECT_EQ(R.Code, 2) << Args;
+        EXPECT_NE(R.Out.find("two outputs name the same file"), std::string::npos) << R.Out;
+    }
+    EXPECT_EQ(ReadAll(Chart), Before);
+    EXPECT_FALSE(fs::exists(In("new.ctg")));
 }
 
 // Pictures on a full disk (a small file system of a private mount namespace, so root only): the
@@ -375,6 +468,7 @@ TEST_F(CliTest, UnusableLabelAndCaptionsFilesFailBeforeWriting) {
     std::ofstream(In("bad.leg"), std::ios::binary) << "Value Text\r\n1 one\r\nzz two\r\n";
     std::ofstream(In("long.leg"), std::ios::binary) << std::string(65501, ' ');
     std::ofstream(In("limit.leg"), std::ios::binary) << std::string(65500, ' ');
+    std::ofstream(In("esc.leg"), std::ios::binary) << "Value Text\r\n\x1b[2J\x07 one\r\n";
     struct TCase {
         std::string Args;
         int Code;
@@ -386,6 +480,9 @@ TEST_F(CliTest, UnusableLabelAndCaptionsFilesFailBeforeWriting) {
         {"--captions " + In("none.txt"), 1, In("none.txt")},
         {"--labels-x ''", 2, "--labels-x"},
         {"--labels-x " + In("limit.leg"), 0, ""},
+        // Control characters from the file are shown escaped, never sent to the terminal.
+        {"--labels-x " + In("esc.leg"), 1, In("esc.leg") + ": '\\x1b[2J\\x07' is not a valid"},
+        {"--options " + In("esc.leg"), 1, In("esc.leg") + ": Ошибка в файле опций"},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Args);
@@ -395,16 +492,27 @@ TEST_F(CliTest, UnusableLabelAndCaptionsFilesFailBeforeWriting) {
                               " --out " + In("o.png"));
         EXPECT_EQ(R.Code, C.Code) << R.Out;
         EXPECT_NE(R.Out.find(C.Message), std::string::npos) << R.Out;
+        EXPECT_EQ(R.Out.find('\x1b'), std::string::npos);
         EXPECT_EQ(fs::exists(In("o.png")), C.Code == 0);
         EXPECT_EQ(fs::exists(In("o.ctg")), C.Code == 0);
     }
+}
+
+// Outside a desktop session (no XDG_RUNTIME_DIR) a run says nothing of Qt's runtime folder and
+// leaves no folder of its own behind.
+TEST_F(CliTest, NoRuntimeFolderWarningOutsideADesktopSession) {
+    const TRun R = RunCli("--help >/dev/null; TMPDIR=" + Dir.string() + " env -u XDG_RUNTIME_DIR " +
+                          KESTROM_CLI + " plot --tab distr --out " + In("d.svg"));
+    EXPECT_EQ(R.Code, 0);
+    EXPECT_EQ(R.Out.find("QStandardPaths"), std::string::npos) << R.Out;
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
 }
 
 TEST_F(CliTest, DamagedChartFilesAreRejected) {
     const std::string Bad = std::string(KESTROM_FIXTURES) + "/chart/bad_sum.ctg";
     const TRun R = RunCli("render " + Bad + " --out " + In("x.png"));
     EXPECT_EQ(R.Code, 1);
-    EXPECT_NE(R.Out.find("Ошибка в файле с графиком."), std::string::npos) << R.Out;
+    EXPECT_NE(R.Out.find(Bad + ": Ошибка в файле с графиком."), std::string::npos) << R.Out;
     EXPECT_FALSE(fs::exists(In("x.png")));
     EXPECT_EQ(RunCli("export " + In("missing.ctg") + " --out " + In("x.txt")).Code, 1);
     EXPECT_EQ(RunCli("render --out " + In("x.png")).Code, 2);
