@@ -5,6 +5,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kestrom)
 set(CPACK_PACKAGE_VENDOR "Kestrom")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_CONTACT "Kestrom maintainers <maintainers@users.noreply.c-seed-66ff0036.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "money-management calculator with its own chart library")
 set(CPACK_PACKAGE_DESCRIPTION
