@@ -30,8 +30,9 @@ int RunOptions(const TParsedOptions& Options, std::ostream& Out) {
     } catch (const EInOutError& E) {
         throw EOptionsFileIO(E.Text());
     }
-    // A file on standard output has it to itself.
-    if (Path != StandardOutputName)
+    // Silence is success; the record's sum is for those who ask. A file on standard output has it
+    // to itself.
+    if (Options.Flag("verbose") && Path != StandardOutputName)
         Out << OptionsSavedMessage(OptionsSum(Env)) << '\n';
     return ExitOk;
 }
@@ -44,8 +45,8 @@ TCommand OptionsCommand() {
     C.Summary = "write a chart options file (.ogr) with the default settings";
     C.Options = {
         {"defaults", "", "write the settings every new chart starts with"},
-        {"out", "FILE",
-         "the options file to create or overwrite, - for standard output (required)"},
+        {"out", "FILE", "the options file to create or overwrite, - for standard output", true},
+        {"verbose", "", "print the settings record's size and check sum when the file is written"},
     };
     C.Run = RunOptions;
     return C;

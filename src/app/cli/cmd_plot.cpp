@@ -33,7 +33,7 @@ int RunPlot(const TParsedOptions& Options, std::ostream& Out) {
         ParseSize(Options.Text("size", ""), Width, Height);
     const TRiskInputs RiskIn = ReadRiskOptions(Options);
     const TCalcInputs& In = RiskIn.Trade;
-    const double F = Options.Float("fraction", 0.5);
+    const double F = ReadFraction(Options, In);
     const bool LnMode = Options.Flag("ln");
     const std::uint64_t Seed = Options.UInt64("seed", 0);
     const std::string OptionsFile = Options.Text("options", "");
