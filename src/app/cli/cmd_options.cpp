@@ -44,7 +44,7 @@ TCommand OptionsCommand() {
     C.Name = "options";
     C.Summary = "write a chart options file (.ogr) with the default settings";
     C.Options = {
-        {"defaults", "", "write the settings every new chart starts with"},
+        {"defaults", "", "write the default settings of every new chart"},
         {"out", "FILE", "the options file to create or overwrite, - for standard output", true},
         {"verbose", "", "print the settings record's size and check sum when the file is written"},
     };
