@@ -53,6 +53,7 @@ set(KESTROM_PUBLIC_HEADERS
     gui/chart/graph_image.h
     gui/chart/graph_menu.h
     gui/chart/graph_simple.h
+    gui/chart/kestrom_chart.h
     gui/paint/metafile_painter.h
     gui/paint/picture_file.h
     gui/paint/qt_text_metrics.h)
