@@ -59,7 +59,7 @@ set(KESTROM_PUBLIC_HEADERS
     gui/paint/qt_text_metrics.h)
 foreach(header IN LISTS KESTROM_PUBLIC_HEADERS)
     cmake_path(GET header PARENT_PATH folder)
-    install(FILES src/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kestrom/${folder}
+    install(FILES src/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kestromcharts/${folder}
             COMPONENT dev)
 endforeach()
 

@@ -4,12 +4,20 @@
 # which the tests link, so nothing is compiled twice. Both carry the SONAME major version 1.
 set(KESTROM_SOVERSION 1)
 
+# Programs include the headers as <kestromcharts/gui/chart/graph_simple.h>, from an install and
+# from this build tree alike, where include/kestromcharts leads to src/. The library's own
+# headers include each other as "core/..." and "gui/...", so that form works too.
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/include)
+file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_BINARY_DIR}/include/kestromcharts
+     SYMBOLIC)
+
 add_library(kestromcharts SHARED $<TARGET_OBJECTS:kestrom_core>)
 add_library(kestromcharts-gui SHARED $<TARGET_OBJECTS:kestrom_gui>)
 foreach(lib kestromcharts kestromcharts-gui)
     target_include_directories(${lib} PUBLIC
         $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/src>
-        $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/kestrom>
+        $<BUILD_INTERFACE:${CMAKE_CURRENT_BINARY_DIR}/include>
+        $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/kestromcharts>
         $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
     target_compile_features(${lib} PUBLIC cxx_std_20)
     # The objects are moc'ed where they are compiled, in the static libraries.

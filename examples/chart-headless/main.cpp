@@ -3,9 +3,9 @@
 // TGraphState is the chart without a window: it holds the series, the settings, the axis labels
 // and the captions, lays them out at a given size and records the picture, which the gui library
 // writes to a file. Qt only measures and draws the texts, on its offscreen platform.
-#include "core/chart/graph_state.h"
-#include "gui/paint/picture_file.h"
-#include "gui/paint/qt_text_metrics.h"
+#include <kestromcharts/core/chart/graph_state.h>
+#include <kestromcharts/gui/paint/picture_file.h>
+#include <kestromcharts/gui/paint/qt_text_metrics.h>
 
 #include <QGuiApplication>
 

@@ -1,8 +1,8 @@
 // chart-live: a random walk that grows by a step ten times a second in Kestrom's chart widget.
 //   chart-live                     a window; the chart follows the walk, zoom and pan as usual
 //   chart-live --steps N --png F   N steps without a window, then the chart as a PNG picture
-#include "gui/chart/graph_simple.h"
-#include "gui/paint/picture_file.h"
+#include <kestromcharts/gui/chart/graph_simple.h>
+#include <kestromcharts/gui/paint/picture_file.h>
 
 #include <QApplication>
 #include <QTimer>

@@ -116,11 +116,11 @@ done
 for f in KestromChartsConfig KestromChartsConfigVersion KestromChartsTargets; do
     expect "$dev" "$lib/cmake/KestromCharts/$f\.cmake"
 done
-expect "$dev" /usr/include/kestrom/core/chart/graph_state.h
-expect "$dev" /usr/include/kestrom/gui/chart/graph_simple.h
+expect "$dev" /usr/include/kestromcharts/core/chart/graph_state.h
+expect "$dev" /usr/include/kestromcharts/gui/chart/graph_simple.h
 # The calculator, the dialogs, the controls and the drawing internals are not the library's face.
-refuse "$dev" '^/usr/include/kestrom/(core/calc|gui/dialogs|gui/controls|gui/app/main_form)'
-refuse "$dev" '^/usr/include/kestrom/(core/render/canvas_wmf|gui/paint/line_raster)'
+refuse "$dev" '^/usr/include/kestromcharts/(core/calc|gui/dialogs|gui/controls|gui/app/main_form)'
+refuse "$dev" '^/usr/include/kestromcharts/(core/render/canvas_wmf|gui/paint/line_raster)'
 refuse "$dev" '\.so\.[0-9]|\.a$|^/usr/bin/'
 for package in qt6-base-dev qt6-svg-dev; do
     depends_on "$dev" "$package"
