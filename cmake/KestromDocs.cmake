@@ -9,6 +9,9 @@ if(DOXYGEN_FOUND)
     set(DOXYGEN_STRIP_FROM_PATH ${CMAKE_CURRENT_SOURCE_DIR}/src)
     set(DOXYGEN_STRIP_FROM_INC_PATH ${CMAKE_CURRENT_SOURCE_DIR}/src)
     set(DOXYGEN_EXTRACT_ALL YES)
+    # The headers explain their classes and functions in plain // comments just above them; the
+    # reference reads those as documentation.
+    set(DOXYGEN_INPUT_FILTER ${CMAKE_CURRENT_SOURCE_DIR}/doc/comment-filter)
     set(DOXYGEN_JAVADOC_AUTOBRIEF YES)
     set(DOXYGEN_GENERATE_LATEX NO)
     set(DOXYGEN_SEARCHENGINE NO)
