@@ -62,6 +62,28 @@ void Chart::SetAxisTitles(const QString& X, const QString& Y) {
                   std::string_view(YUtf8.constData(), YUtf8.size()));
 }
 
+void Chart::AddLabelX(double Value, std::string_view Utf8) {
+    FState->LegendsX.Add(kestrom::text::Utf8ToCp1251(Utf8), Value);
+    FState->Environment.ShowMarksX = 1;
+    FState->Environment.LabelMarksX = 1;
+}
+
+void Chart::AddLabelX(double Value, const QString& Text) {
+    const QByteArray Utf8 = Text.toUtf8();
+    AddLabelX(Value, std::string_view(Utf8.constData(), Utf8.size()));
+}
+
+void Chart::AddLabelY(double Value, std::string_view Utf8) {
+    FState->LegendsY.Add(kestrom::text::Utf8ToCp1251(Utf8), Value);
+    FState->Environment.ShowMarksY = 1;
+    FState->Environment.LabelMarksY = 1;
+}
+
+void Chart::AddLabelY(double Value, const QString& Text) {
+    const QByteArray Utf8 = Text.toUtf8();
+    AddLabelY(Value, std::string_view(Utf8.constData(), Utf8.size()));
+}
+
 void Chart::SetRangeX(double Min, double Max) {
     FState->Environment.AutoScaleX = 0;
     FState->Environment.RangeMinX.Set(Min);

@@ -57,6 +57,15 @@ public:
         SetAxisTitles(std::string_view(XUtf8), std::string_view(YUtf8));
     }
 
+    /// A text (UTF-8 or QString) at a value of the X or the Y axis; an axis with labels shows
+    /// them in place of its numbers.
+    void AddLabelX(double Value, std::string_view Utf8);
+    void AddLabelX(double Value, const QString& Text);
+    void AddLabelX(double Value, const char* Utf8) { AddLabelX(Value, std::string_view(Utf8)); }
+    void AddLabelY(double Value, std::string_view Utf8);
+    void AddLabelY(double Value, const QString& Text);
+    void AddLabelY(double Value, const char* Utf8) { AddLabelY(Value, std::string_view(Utf8)); }
+
     /// Fixed axis ranges instead of ranges from the data.
     void SetRangeX(double Min, double Max);
     void SetRangeY(double Min, double Max);

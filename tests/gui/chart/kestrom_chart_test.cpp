@@ -31,6 +31,8 @@ TEST(KestromChartTest, HeadlessPictureEqualsTheWidgetsPictureOfTheSameChart) {
     Facade.SetSeriesWidth("Цена", 2);
     Facade.SetSeriesKind("Volume", KestromCharts::SeriesKind::Columns);
     Facade.SetSeriesColor("Volume", Qt::green);
+    Facade.AddLabelX(1, "янв");
+    Facade.AddLabelX(6, QString::fromUtf8("июнь"));
     const QByteArray FacadePng =
         MetafileToPictureBytes(Facade.Picture(640, 400), TPictureKind::Png);
 
@@ -51,6 +53,9 @@ TEST(KestromChartTest, HeadlessPictureEqualsTheWidgetsPictureOfTheSameChart) {
     Env.FuncStyles[1].LineWidth = 2;
     Env.FuncStyles[2].PointStyle = pstColumns;
     Env.FuncStyles[2].LineColor = Env.FuncStyles[2].PointColor = 0x00FF00;
+    Widget.LegendsX().Add(text::Utf8ToCp1251("янв"), 1);
+    Widget.LegendsX().Add(text::Utf8ToCp1251("июнь"), 6);
+    Env.ShowMarksX = Env.LabelMarksX = 1;
     Env.AutoScaleY = 0;
     Env.RangeMinY.Set(0);
     Env.RangeMaxY.Set(100);
