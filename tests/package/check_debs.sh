@@ -118,6 +118,7 @@ for f in KestromChartsConfig KestromChartsConfigVersion KestromChartsTargets; do
 done
 expect "$dev" /usr/include/kestromcharts/core/chart/graph_state.h
 expect "$dev" /usr/include/kestromcharts/gui/chart/graph_simple.h
+expect "$dev" /usr/include/kestromcharts/gui/chart/kestrom_chart.h
 # The calculator, the dialogs, the controls and the drawing internals are not the library's face.
 refuse "$dev" '^/usr/include/kestromcharts/(core/calc|gui/dialogs|gui/controls|gui/app/main_form)'
 refuse "$dev" '^/usr/include/kestromcharts/(core/render/canvas_wmf|gui/paint/line_raster)'
