@@ -1,23 +1,30 @@
-# Install rules: the two programs, the chart library (kestrom_core, kestrom_gui and the headers a
-# program needs to fill series and show or export a chart) and the CMake package KestromCharts,
-# so that another program can say find_package(KestromCharts) and link KestromCharts::gui.
-# The desktop files (entry, icons, file types, manual pages) are installed here too.
+# Install rules in four components, one a Debian package:
+#   app      the two programs, desktop entry, icons, file types, AppStream metainfo, manual pages
+#   runtime  the chart library's shared libraries (libkestromcharts, libkestromcharts-gui)
+#   dev      the headers a program needs to fill series and show or export a chart, the unversioned
+#            library links and the CMake package KestromCharts, so that another program can say
+#            find_package(KestromCharts) and link KestromCharts::gui
+#   doc      the API reference (when doxygen is there) and the example programs
+# The static libraries kestrom_core and kestrom_gui are built for the tests and for whoever wants
+# to link them from a build tree; they are not installed.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 # The chart library under the names the package gives it, for builds inside this tree as well.
-set_target_properties(kestrom_core PROPERTIES EXPORT_NAME core POSITION_INDEPENDENT_CODE ON)
-set_target_properties(kestrom_gui PROPERTIES EXPORT_NAME gui)
-add_library(KestromCharts::core ALIAS kestrom_core)
+# The shared libraries are made of the static libraries' objects, so those are position independent.
+set_target_properties(kestrom_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
+set_target_properties(kestrom_gui PROPERTIES POSITION_INDEPENDENT_CODE ON)
+add_library(KestromCharts::core ALIAS kestromcharts)
 # The headers are C++20; a program that includes them compiles as C++20 at least.
 target_compile_features(kestrom_core PUBLIC cxx_std_20)
-add_library(KestromCharts::gui ALIAS kestrom_gui)
+add_library(KestromCharts::gui ALIAS kestromcharts-gui)
 
 # The public headers, chosen one by one: series, series list and axis labels, the settings record
 # and fonts, the renderer and its picture, the chart state with its files, and the chart widget
 # with the functions that paint and export its picture. The calculator, the dialogs, the custom
-# controls, the gesture machinery and the file helpers stay private. Every header here includes
-# only headers of this list (scripts/test compiles each one on its own against an install).
+# controls, the gesture machinery and the file helpers stay private; the chart widget's image area
+# and pop-up menu are public, as its accessors return them. Every header here includes only
+# headers of this list (scripts/test compiles each one on its own against an install).
 set(KESTROM_PUBLIC_HEADERS
     core/errors.h
     core/series/func_for_graph.h
@@ -43,31 +50,26 @@ set(KESTROM_PUBLIC_HEADERS
     core/text/cp1251.h
     gui/app/error_display.h
     gui/chart/file_dialogs.h
+    gui/chart/graph_image.h
+    gui/chart/graph_menu.h
     gui/chart/graph_simple.h
+    gui/chart/kestrom_chart.h
     gui/paint/metafile_painter.h
     gui/paint/picture_file.h
     gui/paint/qt_text_metrics.h)
 foreach(header IN LISTS KESTROM_PUBLIC_HEADERS)
     cmake_path(GET header PARENT_PATH folder)
-    install(FILES src/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kestrom/${folder})
+    install(FILES src/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kestromcharts/${folder}
+            COMPONENT dev)
 endforeach()
 
-install(TARGETS kestrom kestrom-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS kestrom_core kestrom_gui EXPORT KestromChartsTargets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-# A stripped install (the Debian package) ships the static libraries without debug sections.
-install(CODE "
-    if(CMAKE_INSTALL_DO_STRIP)
-        foreach(lib kestrom_core kestrom_gui)
-            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug --remove-section=.comment
-                    --remove-section=.note
-                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/lib\${lib}.a\"
-                COMMAND_ERROR_IS_FATAL ANY)
-        endforeach()
-    endif()")
+install(TARGETS kestrom kestrom-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT app)
+install(TARGETS kestromcharts kestromcharts-gui EXPORT KestromChartsTargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev)
 
 set(KESTROM_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/KestromCharts)
-install(EXPORT KestromChartsTargets NAMESPACE KestromCharts:: DESTINATION ${KESTROM_CMAKE_DIR})
+install(EXPORT KestromChartsTargets NAMESPACE KestromCharts:: DESTINATION ${KESTROM_CMAKE_DIR}
+        COMPONENT dev)
 configure_package_config_file(cmake/KestromChartsConfig.cmake.in
     ${CMAKE_CURRENT_BINARY_DIR}/KestromChartsConfig.cmake
     INSTALL_DESTINATION ${KESTROM_CMAKE_DIR})
@@ -76,19 +78,29 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/KestromChartsConfig
     VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/KestromChartsConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/KestromChartsConfigVersion.cmake
-        DESTINATION ${KESTROM_CMAKE_DIR})
+        DESTINATION ${KESTROM_CMAKE_DIR} COMPONENT dev)
 
 # ---- the desktop: menu entry, icons, file types, manual pages ----
 set(KESTROM_DESKTOP_DIR ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
 install(FILES ${KESTROM_DESKTOP_DIR}/kestrom.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT app)
+install(FILES ${KESTROM_DESKTOP_DIR}/kestrom.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT app)
 install(FILES ${KESTROM_DESKTOP_DIR}/kestrom-mime.xml
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME kestrom.xml)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME kestrom.xml COMPONENT app)
 install(FILES ${KESTROM_DESKTOP_DIR}/icons/kestrom.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT app)
+# Bitmaps for menus and stores that do not draw SVG, rendered from kestrom.svg.
+foreach(size 48x48 256x256)
+    install(FILES ${KESTROM_DESKTOP_DIR}/icons/${size}/kestrom.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}/apps COMPONENT app)
+endforeach()
 install(FILES ${KESTROM_DESKTOP_DIR}/icons/application-x-kestrom-chart.svg
               ${KESTROM_DESKTOP_DIR}/icons/application-x-kestrom-options.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes COMPONENT app)
+# Small label and captions files for kestrom-cli render and plot.
+install(FILES examples/files/x.leg examples/files/y.leg examples/files/caps.txt
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kestrom/examples COMPONENT app)
 # Manual pages are shipped compressed, reproducibly (no name or time stamp in the gzip header).
 find_program(KESTROM_GZIP gzip REQUIRED)
 foreach(page kestrom.1 kestrom-cli.1)
@@ -102,4 +114,9 @@ foreach(page kestrom.1 kestrom-cli.1)
     list(APPEND KESTROM_MAN_PAGES ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz)
 endforeach()
 add_custom_target(kestrom_man ALL DEPENDS ${KESTROM_MAN_PAGES})
-install(FILES ${KESTROM_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${KESTROM_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT app)
+
+# ---- the library's documentation: the example programs and the API reference ----
+install(DIRECTORY examples/chart-demo
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/libkestromcharts-doc/examples COMPONENT doc)
+include(cmake/KestromDocs.cmake)

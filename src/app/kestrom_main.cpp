@@ -39,7 +39,7 @@ int main(int argc, char* argv[]) {
     // Qt has taken its own options out of argv by now.
     const kestrom::TStartArguments start = kestrom::ParseStartArguments(ArgumentsOf(argc, argv));
     if (start.Kind == TKind::Error) {
-        std::cerr << "kestrom: " << start.Error << "\n\n" << kestrom::StartUsage();
+        std::cerr << "kestrom: " << start.Error << "\nRun 'kestrom --help' for more.\n";
         return 2;
     }
     if (start.Kind == TKind::Charts) {

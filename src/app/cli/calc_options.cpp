@@ -1,5 +1,9 @@
 #include "app/cli/calc_options.h"
 
+#include "core/text/number_text.h"
+
+#include <cmath>
+
 namespace kestrom::cli {
 
 std::vector<TOptionSpec> TradeOptionSpecs() {
@@ -18,7 +22,21 @@ TCalcInputs ReadTradeOptions(const TParsedOptions& Options) {
     In.L = Options.Float("loss", Defaults.L);
     In.P = Options.Float("prob", Defaults.P);
     In.N = Options.Int("trades", Defaults.N);
+    // The window takes what it is given; a command line that asks for nonsense is told so.
+    Options.Require("win", std::isfinite(In.W) && In.W > 0.0, "a number above 0");
+    Options.Require("loss", std::isfinite(In.L) && In.L < 0.0, "a number below 0");
+    Options.Require("prob", In.P >= 0.0 && In.P <= 100.0, "from 0 to 100");
+    Options.Require("trades", In.N >= 0, "0 or more");
     return In;
+}
+
+double ReadFraction(const TParsedOptions& Options, const TCalcInputs& Trade) {
+    const double F = Options.Float("fraction", 0.5);
+    // Beyond 1 / |loss| a single loss leaves a negative capital.
+    const double Most = 1.0 / -Trade.L;
+    Options.Require("fraction", F >= 0.0 && F <= Most,
+                    "from 0 to 1/|loss| = " + text::FormatGeneral(Most, '.'));
+    return F;
 }
 
 std::vector<TOptionSpec> RiskOptionSpecs() {
@@ -39,7 +57,12 @@ TRiskInputs ReadRiskOptions(const TParsedOptions& Options) {
     try {
         CheckRiskInputs(In);
     } catch (const ERiskInput& E) {
-        throw EUsage(E.what());
+        // The window's message, with the option it is about.
+        const char* Name = E.Field() == TRiskField::Drawdown    ? "--drawdown"
+                           : E.Field() == TRiskField::Risk      ? "--alpha"
+                           : E.Field() == TRiskField::Threshold ? "--threshold"
+                                                                : "--prob";
+        throw EUsage(std::string("option '") + Name + "': " + E.what());
     }
     return In;
 }

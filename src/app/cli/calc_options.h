@@ -12,6 +12,8 @@ namespace kestrom::cli {
 
 std::vector<TOptionSpec> TradeOptionSpecs();
 TCalcInputs ReadTradeOptions(const TParsedOptions& Options);
+// --fraction (default 0.5), from 0 up to where one loss takes the whole capital (1 / |loss|).
+double ReadFraction(const TParsedOptions& Options, const TCalcInputs& Trade);
 
 // --drawdown and --alpha.
 std::vector<TOptionSpec> RiskOptionSpecs();

@@ -17,7 +17,7 @@ constexpr std::uint64_t kJsonBytesPerPoint = 176;
 
 int RunEquity(const TParsedOptions& Options, std::ostream& Out) {
     const TCalcInputs In = ReadTradeOptions(Options);
-    const double F = Options.Float("fraction", 0.5);
+    const double F = ReadFraction(Options, In);
     const bool LnMode = Options.Flag("ln");
     const std::uint64_t Seed = Options.UInt64("seed", 0);
     const bool Json = Options.Flag("json");

@@ -29,8 +29,9 @@ int RunOptions(const TParsedOptions& Options, std::ostream& Out) {
     } catch (const EInOutError& E) {
         throw EOptionsFileIO(E.Text(), E.Reason());
     }
-    // A file on standard output has it to itself.
-    if (Path != StandardOutputName)
+    // Silence is success; the record's sum is for those who ask. A file on standard output has it
+    // to itself.
+    if (Options.Flag("verbose") && Path != StandardOutputName)
         Out << OptionsSavedMessage(OptionsSum(Env)) << '\n';
     return ExitOk;
 }
@@ -42,9 +43,9 @@ TCommand OptionsCommand() {
     C.Name = "options";
     C.Summary = "write a chart options file (.ogr) with the default settings";
     C.Options = {
-        {"defaults", "", "write the settings every new chart starts with"},
-        {"out", "FILE",
-         "the options file to create or overwrite, - for standard output (required)"},
+        {"defaults", "", "write the default settings of every new chart"},
+        {"out", "FILE", "the options file to create or overwrite, - for standard output", true},
+        {"verbose", "", "print the settings record's size and check sum when the file is written"},
     };
     C.Run = RunOptions;
     return C;

@@ -44,7 +44,7 @@ int RunPlot(const TParsedOptions& Options, std::ostream& Out) {
         throw EUsage("--tab " + Tab + " needs --trades FILE");
     const TTradesInputs TradesIn = Trades ? ReadTradesInputs(Options) : TTradesInputs();
     const TCalcInputs& In = RiskIn.Trade;
-    const double F = Options.Float("fraction", 0.5);
+    const double F = ReadFraction(Options, In);
     const bool LnMode = Options.Flag("ln");
     const std::uint64_t Seed = Options.UInt64("seed", 0);
     const std::string OptionsFile = Options.Text("options", "");

@@ -72,7 +72,8 @@ int RunExport(const TParsedOptions& Options, std::ostream& Out) {
         throw EUsage("option '--out' needs a file name");
     const std::string Sep = Options.Text("separator", ".");
     if (Sep.size() != 1 || !IsDecimalSeparator(Sep[0]))
-        throw EUsage("the decimal separator must be one character such as '.' or ','");
+        throw EUsage(
+            "option '--separator': the decimal separator must be one character such as '.' or ','");
 
     // Reading a chart file needs no fonts; the state only measures when it draws.
     TQtTextMetrics Metrics;
@@ -115,8 +116,7 @@ TCommand ExportCommand() {
     C.Summary = "write the points of a chart file as semicolon-separated text";
     C.Argument = "CHART.ctg";
     C.Options = {
-        {"out", "FILE.txt",
-         "the text file to create or overwrite, - for standard output (required)"},
+        {"out", "FILE.txt", "the text file to create or overwrite, - for standard output", true},
         {"separator", "C", "decimal separator of the numbers (default '.')"},
     };
     C.Run = RunExport;

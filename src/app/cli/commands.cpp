@@ -37,13 +37,67 @@ namespace {
 constexpr const char* kProgram = "kestrom-cli";
 constexpr const char* kHelpFlag = "-h,--help";
 constexpr const char* kHelpText = "show this help and exit";
+constexpr const char* kVersionFlag = "--version";
 constexpr const char* kDescription =
-    "Runs the optimal-f calculation and draws its charts without a window. Numbers are\n"
-    "written and read with '.' as the decimal point. Exit codes: 0 success, 1 a failed\n"
+    "Runs the optimal-f calculation and draws its charts without a window. Numbers are "
+    "written and read with '.' as the decimal point. Exit codes: 0 success, 1 a failed "
     "calculation or a file that cannot be read or written, 2 a bad command line.";
+// Help lines fit a terminal of the classic width.
+constexpr std::size_t kHelpWidth = 80;
+// Option descriptions start in this column unless every option's name is shorter.
+constexpr std::size_t kMaxHeadWidth = 24;
 
 std::string OptionName(const TOptionSpec& Spec) {
     return "--" + Spec.Name;
+}
+
+// Columns a text takes on a terminal: its UTF-8 characters.
+std::size_t Columns(std::string_view Text) {
+    return static_cast<std::size_t>(std::count_if(Text.begin(), Text.end(), [](char C) {
+        return (static_cast<unsigned char>(C) & 0xC0) != 0x80;
+    }));
+}
+
+// Words laid out in lines of at most kHelpWidth columns; the first line goes on from column
+// Start, the others begin with Indent spaces. A word longer than a line stays whole.
+std::string Wrap(const std::vector<std::string>& Words, std::size_t Start, std::size_t Indent) {
+    std::string s;
+    std::size_t column = Start;
+    bool lineEmpty = true;
+    for (const std::string& Word : Words) {
+        const std::size_t width = Columns(Word);
+        if (!lineEmpty && column + 1 + width > kHelpWidth) {
+            s += "\n" + std::string(Indent, ' ');
+            column = Indent;
+            lineEmpty = true;
+        }
+        if (!lineEmpty) {
+            s += ' ';
+            ++column;
+        }
+        s += Word;
+        column += width;
+        lineEmpty = false;
+    }
+    return s;
+}
+
+std::vector<std::string> WordsOf(std::string_view Text) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < Text.size()) {
+        const std::size_t start = Text.find_first_not_of(' ', i);
+        if (start == std::string_view::npos)
+            break;
+        const std::size_t end = std::min(Text.find(' ', start), Text.size());
+        words.emplace_back(Text.substr(start, end - start));
+        i = end;
+    }
+    return words;
+}
+
+std::string WrapText(std::string_view Text, std::size_t Start, std::size_t Indent) {
+    return Wrap(WordsOf(Text), Start, Indent);
 }
 
 // The program's own help layout, drawn from what the parser knows of each command: its name,
@@ -70,42 +124,51 @@ private:
         return head;
     }
 
-    static std::string Synopsis(const CLI::App& Command) {
-        std::string s = std::string(kProgram) + " " + Command.get_name();
+    // The synopsis from column Start on; a required option is shown without brackets.
+    static std::string Synopsis(const CLI::App& Command, std::size_t Start) {
+        const std::string lead = std::string(kProgram) + " " + Command.get_name();
+        std::vector<std::string> words;
         for (const CLI::Option* O : Command.get_options())
             if (O->get_positional())
-                s += " " + O->get_name();
+                words.push_back(O->get_name());
         for (const CLI::Option* O : NamedOptions(Command))
-            s += " [" + Head(*O) + "]";
-        return s;
+            words.push_back(O->get_required() ? Head(*O) : "[" + Head(*O) + "]");
+        return lead + " " + Wrap(words, Start + lead.size() + 1, Start + lead.size() + 1);
+    }
+
+    static std::string OptionLine(const std::string& Head, const std::string& Description,
+                                  std::size_t Width) {
+        const std::size_t column = 2 + Width + 2;
+        std::string s = "  " + Head;
+        if (Head.size() <= Width)
+            s += std::string(column - 2 - Head.size(), ' ');
+        else
+            s += "\n" + std::string(column, ' ');
+        return s + WrapText(Description, column, column) + "\n";
     }
 
     static std::string OptionLines(const CLI::App& Command) {
         const std::vector<const CLI::Option*> options = NamedOptions(Command);
-        std::size_t width = 0;
+        std::size_t width = std::string_view("--help").size();
         for (const CLI::Option* O : options)
             width = std::max(width, Head(*O).size());
+        width = std::min(width, kMaxHeadWidth);
         std::string s;
-        for (const CLI::Option* O : options) {
-            const std::string head = Head(*O);
-            s += "  " + head + std::string(width - head.size() + 2, ' ') + O->get_description() +
-                 "\n";
-        }
-        const std::string help = "--help";
-        s += "  " + help + std::string(std::max(width, help.size()) - help.size() + 2, ' ') +
-             kHelpText + "\n";
-        return s;
+        for (const CLI::Option* O : options)
+            s += OptionLine(Head(*O),
+                            O->get_description() + (O->get_required() ? " (required)" : ""), width);
+        return s + OptionLine("--help", kHelpText, width);
     }
 
     static std::string CommandHelp(const CLI::App& Command) {
-        return "Usage: " + Synopsis(Command) + "\n\n" + Command.get_description() +
-               "\n\nOptions:\n" + OptionLines(Command);
+        return "Usage: " + Synopsis(Command, 7) + "\n\n" +
+               WrapText(Command.get_description(), 0, 0) + "\n\nOptions:\n" + OptionLines(Command);
     }
 
     static std::string ProgramUsage(const CLI::App& Program) {
         std::string s = std::string("Usage: ") + kProgram + " <command> [options]\n       " +
-                        kProgram + " <command> --help\n\n" + Program.get_description() +
-                        "\n\nCommands:\n";
+                        kProgram + " <command> --help\n       " + kProgram + " " + kVersionFlag +
+                        "\n\n" + WrapText(Program.get_description(), 0, 0) + "\n\nCommands:\n";
         const std::vector<const CLI::App*> commands =
             Program.get_subcommands([](const CLI::App*) { return true; });
         std::size_t width = 0;
@@ -113,9 +176,9 @@ private:
             width = std::max(width, C->get_name().size());
         for (const CLI::App* C : commands)
             s += "  " + C->get_name() + std::string(width - C->get_name().size() + 2, ' ') +
-                 C->get_description() + "\n";
+                 WrapText(C->get_description(), width + 4, width + 4) + "\n";
         for (const CLI::App* C : commands)
-            s += "\n" + Synopsis(*C) + "\n" + OptionLines(*C);
+            s += "\n" + Synopsis(*C, 0) + "\n" + OptionLines(*C);
         return s;
     }
 };
@@ -146,9 +209,13 @@ struct TCommandLine {
                 if (O.ValueName.empty()) {
                     sub->add_flag(OptionName(O), O.Help)->disable_flag_override();
                 } else {
-                    sub->add_option(OptionName(O), O.Help)
-                        ->type_name(O.ValueName)
-                        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+                    CLI::Option* option =
+                        sub->add_option(OptionName(O), O.Help)
+                            ->type_name(O.ValueName)
+                            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+                    // Shown as required in the help; the check itself is CollectOptions', in the
+                    // program's own words.
+                    option->required(O.Required);
                 }
             }
             Subcommands.push_back(sub);
@@ -172,6 +239,8 @@ std::string UsageMessage(const std::string& What, const TCommand& Command) {
             return "option '" + name + "' needs a value";
         if (What.rfind(O.Name + " was given a disallowed flag override", 0) == 0)
             return "option '" + name + "' takes no value";
+        if (What.rfind(name + " is required", 0) == 0)
+            return "option '" + name + "' is required";
     }
     return What;
 }
@@ -202,8 +271,11 @@ TParsedOptions CollectOptions(const TCommandLine& Line, std::size_t Index) {
     }
     for (const TOptionSpec& O : Command.Options) {
         const CLI::Option* option = Sub.get_option(OptionName(O));
-        if (option->count() == 0)
+        if (option->count() == 0) {
+            if (O.Required)
+                throw EUsage("option '" + OptionName(O) + "' is required");
             continue;
+        }
         std::string value;
         if (!O.ValueName.empty()) {
             value = option->as<std::string>();
@@ -232,14 +304,37 @@ std::string TParsedOptions::Text(std::string_view Name, std::string_view Default
     return It == FValues.end() ? std::string(Default) : It->second;
 }
 
+namespace {
+
+// A conversion failure of an option's value, told with the option's name.
+template <class TConvert> auto ConvertOption(std::string_view Name, TConvert Convert) {
+    try {
+        return Convert();
+    } catch (const EConvertError& E) {
+        throw EUsage("option '--" + std::string(Name) + "': " + E.what());
+    }
+}
+
+} // namespace
+
 double TParsedOptions::Float(std::string_view Name, double Default) const {
     auto It = FValues.find(Name);
-    return It == FValues.end() ? Default : text::ParseFloat(It->second, '.');
+    if (It == FValues.end())
+        return Default;
+    return ConvertOption(Name, [&] { return text::ParseFloat(It->second, '.'); });
 }
 
 int TParsedOptions::Int(std::string_view Name, int Default) const {
     auto It = FValues.find(Name);
-    return It == FValues.end() ? Default : text::ParseInt(It->second);
+    if (It == FValues.end())
+        return Default;
+    return ConvertOption(Name, [&] { return text::ParseInt(It->second); });
+}
+
+void TParsedOptions::Require(std::string_view Name, bool Ok, std::string_view Rule) const {
+    if (!Ok)
+        throw EUsage("option '--" + std::string(Name) + "' must be " + std::string(Rule) +
+                     ", not '" + Text(Name, "") + "'");
 }
 
 std::uint64_t TParsedOptions::UInt64(std::string_view Name, std::uint64_t Default) const {
@@ -250,7 +345,8 @@ std::uint64_t TParsedOptions::UInt64(std::string_view Name, std::uint64_t Defaul
     std::uint64_t V = 0;
     const auto [End, Ec] = std::from_chars(S.data(), S.data() + S.size(), V);
     if (S.empty() || Ec != std::errc() || End != S.data() + S.size())
-        throw EConvertError("'" + S + "' is not a valid integer value");
+        throw EUsage("option '--" + std::string(Name) + "': '" + S +
+                     "' is not a valid integer value");
     return V;
 }
 
@@ -282,10 +378,23 @@ void PrintCommandHelp(const TCommand& Command, std::ostream& Out) {
             Out << Sub->help();
 }
 
+namespace {
+
+// A usage error: one line naming the command, then where its help is.
+int ReportUsage(std::ostream& Err, const std::string& Command, const std::string& Message) {
+    const std::string Named = Command.empty() ? std::string(kProgram) : kProgram + (" " + Command);
+    Err << Named << ": " << Message << "\nRun '" << Named << " --help' for more.\n";
+    return ExitUsage;
+}
+
+} // namespace
+
 int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err) {
-    if (Args.empty()) {
-        PrintUsage(Err);
-        return ExitUsage;
+    if (Args.empty())
+        return ReportUsage(Err, "", "name a command");
+    if (Args.size() == 1 && Args[0] == kVersionFlag) {
+        Out << kProgram << " " << KESTROM_VERSION << '\n';
+        return ExitOk;
     }
     TCommandLine Line;
     bool Help = false;
@@ -306,8 +415,7 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
             Out << Line.Program.help();
             return ExitOk;
         }
-        Err << kProgram << ": unknown command '" << Args[0] << "'\n\n" << Line.Program.help();
-        return ExitUsage;
+        return ReportUsage(Err, "", "unknown command '" + Args[0] + "'");
     }
     const TCommand& Command = Commands()[Index];
     const CLI::App& Sub = *Line.Subcommands[Index];
@@ -329,15 +437,13 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
         Err << kProgram << " " << Command.Name << ": " << E.what() << '\n';
         return ExitFailure;
     } catch (const EUsage& E) {
-        Err << kProgram << " " << Command.Name << ": " << text::EscapeControls(E.what()) << "\n\n"
-            << Sub.help();
-        return ExitUsage;
+        return ReportUsage(Err, Command.Name, text::EscapeControls(E.what()));
     } catch (const EConvertError& E) {
-        Err << text::EscapeControls(E.what()) << '\n';
-        return ExitUsage;
+        return ReportUsage(Err, Command.Name, text::EscapeControls(E.what()));
     } catch (const std::bad_alloc&) {
         // What the memory guard could not foresee still gets a message, never a bare one.
-        Err << "Недостаточно памяти для команды " << Command.Name << ".\n";
+        Err << "Недостаточно памяти для команды " << Command.Name << ".
+";
         return ExitFailure;
     } catch (const std::exception& E) {
         // The calculation's own messages ("Floating point overflow", ...), files that cannot be

@@ -22,7 +22,8 @@ inline constexpr int ExitOk = 0;
 inline constexpr int ExitFailure = 1;
 inline constexpr int ExitUsage = 2;
 
-// A command line that cannot be understood; the usage of the command follows the message.
+// A command line that cannot be understood: one line naming the command and the option, then a
+// pointer to the command's help.
 class EUsage : public Exception {
 public:
     using Exception::Exception;
@@ -38,12 +39,13 @@ public:
 struct TOptionSpec {
     std::string Name;      // without the leading "--"
     std::string ValueName; // empty for a flag
-    std::string Help;      // one line; say the default here
+    std::string Help;      // one sentence; say the default here
+    bool Required = false; // a value option the command cannot run without
 };
 
 // The options one command line gave, checked against the command's specs. A value option given
 // more than once keeps its last value. Numbers are read with '.' as the decimal point whatever the
-// locale; a bad number throws EConvertError.
+// locale; a bad number throws EUsage naming the option, with the conversion's message.
 class TParsedOptions {
 public:
     bool Has(std::string_view Name) const;
@@ -53,6 +55,10 @@ public:
     int Int(std::string_view Name, int Default) const;
     // A 64-bit unsigned number (seeds); the integer conversion message on failure.
     std::uint64_t UInt64(std::string_view Name, std::uint64_t Default) const;
+
+    // A range check of a number option: when Ok is false, throws EUsage saying that the option
+    // "must be <Rule>" and what was given.
+    void Require(std::string_view Name, bool Ok, std::string_view Rule) const;
 
     void Set(std::string Name, std::string Value) { FValues[std::move(Name)] = std::move(Value); }
 
@@ -72,7 +78,7 @@ struct TCommand {
     std::vector<TOptionSpec> Options;
     // The name of the one plain argument the command takes ("CHART.ctg"); empty for none.
     std::string Argument;
-    // Writes its results to Out; throws EConvertError/EUsage for bad input, kestrom::Exception
+    // Writes its results to Out; throws EUsage for bad input, kestrom::Exception
     // for a failed calculation.
     int (*Run)(const TParsedOptions& Options, std::ostream& Out);
 };
@@ -90,6 +96,7 @@ void PrintUsage(std::ostream& Out);
 void PrintCommandHelp(const TCommand& Command, std::ostream& Out);
 
 // The whole program: picks the command, parses, runs, reports errors. Returns the exit code.
+// "--version" prints the program's name and version.
 int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err);
 
 // JSON results keep their keys in the order they are written.

@@ -37,7 +37,7 @@ TPictureTarget PictureTargetOf(const TParsedOptions& Options) {
 
 TOptionSpec PictureOutSpec() {
     return {"out", "FILE",
-            "the picture: .png, .svg or .pdf by its extension, - for standard output (required)"};
+            "the picture: .png, .svg or .pdf by its extension, - for standard output", true};
 }
 
 TOptionSpec PictureFormatSpec() {
@@ -66,7 +66,9 @@ void ParseSize(const std::string& Text, int& Width, int& Height) {
     };
     if (X == std::string::npos || !ReadPart(std::string_view(Text).substr(0, X), Width) ||
         !ReadPart(std::string_view(Text).substr(X + 1), Height))
-        throw EUsage("the size must be WIDTHxHEIGHT in pixels, 1 to 20000 each: '" + Text + "'");
+        throw EUsage(
+            "option '--size': the size must be WIDTHxHEIGHT in pixels, 1 to 20000 each: '" + Text +
+            "'");
 }
 
 struct TOffscreenQt::TImpl {

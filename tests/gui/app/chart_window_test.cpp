@@ -201,7 +201,10 @@ TEST(KestromProgram, AnswersHelpAndVersionAndRefusesUnknownOptions) {
 
     const TRun bogus = RunKestrom("-platform offscreen --bogus a.ctg");
     EXPECT_EQ(bogus.Code, 2);
-    EXPECT_NE(bogus.Out.find("unknown option '--bogus'"), std::string::npos);
+    EXPECT_NE(bogus.Out.find("kestrom: unknown option '--bogus'\nRun 'kestrom --help' for more.\n"),
+              std::string::npos)
+        << bogus.Out;
+    EXPECT_EQ(bogus.Out.find("Usage:"), std::string::npos) << bogus.Out; // not the whole help
 }
 
 } // namespace

@@ -88,6 +88,115 @@ TEST_F(CliTest, BadInputIsReportedWithTheWindowsMessages) {
     }
 }
 
+TEST_F(CliTest, VersionOfBothPrograms) {
+    const TRun Cli = RunCli("--version");
+    EXPECT_EQ(Cli.Code, 0);
+    EXPECT_EQ(Cli.Out, "kestrom-cli " KESTROM_VERSION "\n");
+    const TRun App = RunCli("--version; " KESTROM_APP " --version");
+    EXPECT_EQ(App.Out, "kestrom-cli " KESTROM_VERSION "\nkestrom " KESTROM_VERSION "\n");
+}
+
+// A usage error is one line naming the command and the option, then where the help is; never the
+// whole help.
+TEST_F(CliTest, UsageErrorsAreOneLineAndAPointerToTheHelp) {
+    struct TCase {
+        std::string Args;
+        std::string Line;
+    };
+    const TCase Cases[] = {
+        {"", "kestrom-cli: name a command"},
+        {"nosuch --win 2", "kestrom-cli: unknown command 'nosuch'"},
+        {"calc --win abc",
+         "kestrom-cli calc: option '--win': 'abc' is not a valid floating point value"},
+        {"calc --trades 1.5",
+         "kestrom-cli calc: option '--trades': '1.5' is not a valid integer value"},
+        {"equity --seed -1",
+         "kestrom-cli equity: option '--seed': '-1' is not a valid integer value"},
+        {"calc --bogus 1", "kestrom-cli calc: unknown option '--bogus'"},
+        {"plot --tab twr", "kestrom-cli plot: option '--out' is required"},
+        {"export " + In("c.ctg"), "kestrom-cli export: option '--out' is required"},
+        {"plot --size 0x5 --out " + In("p.png"),
+         "kestrom-cli plot: option '--size': the size must be WIDTHxHEIGHT in pixels, 1 to 20000 "
+         "each: '0x5'"},
+    };
+    for (const TCase& C : Cases) {
+        const TRun R = RunCli(C.Args);
+        EXPECT_EQ(R.Code, 2) << C.Args;
+        const std::string Command = C.Line.substr(0, C.Line.find(':'));
+        EXPECT_EQ(R.Out, C.Line + "\nRun '" + Command + " --help' for more.\n") << C.Args;
+    }
+    EXPECT_TRUE(fs::is_empty(Dir));
+}
+
+// Numbers out of their range are a bad command line (exit 2) that names the option and the range;
+// the range's own ends are accepted.
+TEST_F(CliTest, NumbersOutOfRangeAreRefused) {
+    struct TCase {
+        const char* Args;
+        const char* Message; // nullptr: accepted
+    };
+    const TCase Cases[] = {
+        {"calc --prob 150", "calc: option '--prob' must be from 0 to 100, not '150'"},
+        {"calc --prob -0.5", "calc: option '--prob' must be from 0 to 100, not '-0.5'"},
+        {"calc --prob 0", nullptr},
+        {"calc --prob 100", nullptr},
+        {"calc --trades -3", "calc: option '--trades' must be 0 or more, not '-3'"},
+        {"calc --trades 0", nullptr},
+        {"calc --loss 1", "calc: option '--loss' must be a number below 0, not '1'"},
+        {"calc --loss 0", "calc: option '--loss' must be a number below 0, not '0'"},
+        {"calc --loss -0.5", nullptr},
+        {"calc --win 0", "calc: option '--win' must be a number above 0, not '0'"},
+        {"calc --win -2", "calc: option '--win' must be a number above 0, not '-2'"},
+        {"equity --fraction 2",
+         "equity: option '--fraction' must be from 0 to 1/|loss| = 1, not '2'"},
+        {"equity --fraction -0.1", "equity: option '--fraction' must be from 0 to 1/|loss| = 1"},
+        {"equity --fraction 0.6 --loss -2", "option '--fraction' must be from 0 to 1/|loss| = 0.5"},
+        {"equity --fraction 0.5 --loss -2 --seed 1", nullptr},
+        {"equity --fraction 1 --seed 1", nullptr},
+        {"equity --trades -1", "equity: option '--trades' must be 0 or more"},
+        {"risk --drawdown 101", "risk: option '--drawdown': Просадка должна быть"},
+        {"risk --alpha -1", "risk: option '--alpha': Риск должен быть от 0 до 100 %"},
+        {"risk --drawdown 100 --alpha 0", nullptr},
+        {"plot --tab equity --fraction 3 --out p.png", "plot: option '--fraction' must be"},
+        {"plot --tab risk-dd --alpha 101 --out p.png", "plot: option '--alpha'"},
+    };
+    for (const TCase& C : Cases) {
+        const TRun R = RunCli(std::string("--help >/dev/null; cd ") + Dir.string() + " && " +
+                              KESTROM_CLI + " " + C.Args);
+        if (C.Message == nullptr) {
+            EXPECT_EQ(R.Code, 0) << C.Args << ": " << R.Out;
+            continue;
+        }
+        EXPECT_EQ(R.Code, 2) << C.Args;
+        EXPECT_NE(R.Out.find(C.Message), std::string::npos) << C.Args << ": " << R.Out;
+        EXPECT_EQ(std::count(R.Out.begin(), R.Out.end(), '\n'), 2) << R.Out;
+    }
+    EXPECT_TRUE(fs::is_empty(Dir));
+}
+
+// Every help line fits 80 columns; a required option is shown as one.
+TEST_F(CliTest, HelpFitsEightyColumnsAndShowsWhatIsRequired) {
+    for (const char* Args : {"--help", "calc --help", "risk --help", "equity --help", "plot --help",
+                             "render --help", "export --help", "options --help"}) {
+        const TRun R = RunCli(Args);
+        ASSERT_EQ(R.Code, 0) << Args;
+        std::size_t Start = 0;
+        while (Start < R.Out.size()) {
+            const std::size_t End = std::min(R.Out.find('\n', Start), R.Out.size());
+            const std::string Line = R.Out.substr(Start, End - Start);
+            const auto Columns = std::count_if(Line.begin(), Line.end(), [](char C) {
+                return (static_cast<unsigned char>(C) & 0xC0) != 0x80;
+            });
+            EXPECT_LE(Columns, 80) << Args << ": " << Line;
+            Start = End + 1;
+        }
+    }
+    const std::string Plot = RunCli("plot --help").Out;
+    EXPECT_NE(Plot.find(" --out FILE\n"), std::string::npos) << Plot;
+    EXPECT_EQ(Plot.find("[--out FILE]"), std::string::npos) << Plot;
+    EXPECT_NE(Plot.find("(required)"), std::string::npos) << Plot;
+}
+
 TEST_F(CliTest, CommandLineRules) {
     // "--name=value" is the same as "--name value"; a value option given twice keeps the last.
     const TRun Spaced = RunCli("calc --win 3 --prob 45 --json");
@@ -522,7 +631,11 @@ TEST_F(CliTest, OptionsDefaultsAndApplyingThem) {
     const std::string Ogr = In("d.ogr");
     const TRun R = RunCli("options --defaults --out " + Ogr);
     ASSERT_EQ(R.Code, 0) << R.Out;
+    EXPECT_EQ(R.Out, ""); // success is silent
     EXPECT_EQ(fs::file_size(Ogr), 2252u);
+    const TRun Verbose = RunCli("options --defaults --verbose --out " + In("v.ogr"));
+    EXPECT_EQ(Verbose.Out, "SizeOf(Rec) = 2252, Rec.Sum = 55963\n");
+    EXPECT_EQ(ReadAll(In("v.ogr")), ReadAll(Ogr));
     EXPECT_EQ(RunCli("plot --options " + Ogr + " --out " + In("o.png")).Code, 0);
     const std::string Bad = std::string(KESTROM_FIXTURES) + "/options/bad_checksum.ogr";
     const TRun B = RunCli("plot --options " + Bad + " --out " + In("b.png"));

@@ -168,9 +168,10 @@ TEST(RiskCliTest, OnlyOnePartGivesThatPartsFiguresAsTheWholeDoes) {
 
 TEST(RiskCliTest, InputsOutOfRangeAreABadCommandLine) {
     for (const auto& [Args, Message] : std::vector<std::pair<std::string, std::string>>{
-             {"--drawdown 0", "Просадка должна быть больше 0 и не больше 100 %"},
+             {"--drawdown 0",
+              "option '--drawdown': Просадка должна быть больше 0 и не больше 100 %"},
              {"--alpha 120", "Риск должен быть от 0 до 100 %"},
-             {"--prob -5", "Вероятность выигрыша должна быть от 0 до 100 %"},
+             {"--prob -5", "option '--prob' must be from 0 to 100, not '-5'"},
              {"--drawdown 5x", "'5x' is not a valid floating point value"},
          }) {
         const TRun R = RunCli("risk " + Args);
