@@ -442,8 +442,7 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
         return ReportUsage(Err, Command.Name, text::EscapeControls(E.what()));
     } catch (const std::bad_alloc&) {
         // What the memory guard could not foresee still gets a message, never a bare one.
-        Err << "Недостаточно памяти для команды " << Command.Name << ".
-";
+        Err << "Недостаточно памяти для команды " << Command.Name << ".\n";
         return ExitFailure;
     } catch (const std::exception& E) {
         // The calculation's own messages ("Floating point overflow", ...), files that cannot be
