@@ -282,7 +282,7 @@ TEST_F(MainFormTest, AChartFileLoadedIntoAChartDoesNotLeaveTheWindowWithFreedSer
 
 // A chart file loaded into a chart is the user's until the button that fills that very chart is
 // pressed again and succeeds: the other buttons, the Ln box and a stopped calculation keep it.
-TEST_F(MainFormTest, AChartFileLoadedIntoAChartStaysUntilThatChartIsFilledAgain) {
+TEST_F(MainFormTest, AChartFileLoadedIntoAChartIsTheUsersEditAndItsSeriesAreRefilled) {
     Form.bGraph->click();
     Form.bUpdateEq->click();
     QTemporaryDir dir;
@@ -297,11 +297,13 @@ TEST_F(MainFormTest, AChartFileLoadedIntoAChartStaysUntilThatChartIsFilledAgain)
     const TFuncForGraph* equity = load(Form.GraphEquity, "equity.ctg");
     const std::vector<double> curve = YValues(*equity);
     Form.bGraph->click();
-    Form.cbEquity_LN->click();
-    Form.cbEquity_LN->click();
     ASSERT_EQ(Form.GraphEquity->Funcs().Count(), 1);
     ASSERT_EQ(Form.GraphEquity->Funcs().Items(1), equity);
     EXPECT_EQ(YValues(*equity), curve);
+    // The loaded series is the equity series now: the Ln box converts it.
+    Form.cbEquity_LN->click();
+    EXPECT_DOUBLE_EQ(YValues(*equity).back(), std::log(curve.back()));
+    Form.cbEquity_LN->click();
 
     const TFuncForGraph* twr = load(Form.GraphTWR, "twr.ctg");
     const std::vector<double> twrCurve = YValues(*twr);
@@ -317,8 +319,12 @@ TEST_F(MainFormTest, AChartFileLoadedIntoAChartStaysUntilThatChartIsFilledAgain)
     Type(Form.edMulProfit, "2");
     Type(Form.edN, "40");
     Form.bUpdateEq->click();
+    Form.bGraph->click();
     ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    ASSERT_EQ(Form.GraphTWR->Funcs().Count(), 2);
     EXPECT_EQ(Form.GraphTWR->Funcs().Items(1), twr);
+    EXPECT_EQ(&Form.Charts().FuncTWR(), twr);
+    EXPECT_EQ(twr->Count(), 1000);
     ASSERT_EQ(Form.GraphEquity->Funcs().Count(), 1);
     EXPECT_EQ(Form.GraphEquity->Funcs().Items(1), &Form.Charts().FuncEquity());
     EXPECT_EQ(Form.Charts().FuncEquity().Count(), 41);
