@@ -114,7 +114,7 @@ void TPointTable::SetCellText(int Row, int Col, std::string_view Text) {
     double value = 0.0;
     if (!HasVisibleByte(Text)) {
         row.States[col] = TCellState::Empty;
-    } else if (text::TryParseFloat(Text, FSeparator, value)) {
+    } else if (text::TryParseFieldFloat(Text, FSeparator, value)) {
         row.States[col] = TCellState::Number;
         row.Values[col] = value;
     } else {
@@ -216,7 +216,7 @@ std::string TPointTable::FaultMessage(int Row, int Col) const {
     std::string reason;
     try {
         // Messages are UTF-8; the cells hold Windows-1251.
-        text::ParseFloat(text::Cp1251ToUtf8(CellText(Row, Col)), FSeparator);
+        text::ParseFieldFloat(text::Cp1251ToUtf8(CellText(Row, Col)), FSeparator);
     } catch (const EConvertError& e) {
         reason = e.what();
     }

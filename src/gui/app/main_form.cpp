@@ -102,6 +102,9 @@ int ContentWidth(const QWidget* Panel) {
     return right + 8;
 }
 
+// The fraction the equity page starts with.
+constexpr double DefaultFraction = 0.5;
+
 // Lowest a chart may become and still show its curves between the captions and the axis texts.
 constexpr int kMinChartHeight = 200;
 
@@ -126,6 +129,12 @@ TForm1::TForm1(QWidget* Parent)
 
 TForm1::~TForm1() {
     FormDestroy();
+}
+
+void TForm1::SetDecimalSeparator(char Separator) {
+    if (TextOf(edF) == text::FormatGeneral(DefaultFraction, FSeparator))
+        edF->setText(QString::fromStdString(text::FormatGeneral(DefaultFraction, Separator)));
+    FSeparator = Separator;
 }
 
 void TForm1::Guarded(void (TForm1::*Handler)()) {
@@ -174,7 +183,7 @@ void TForm1::closeEvent(QCloseEvent* Event) {
 
 double TForm1::ReadFloat(QLineEdit* Edit) {
     FErrorField = Edit;
-    const double value = text::ParseFloat(TextOf(Edit), FSeparator);
+    const double value = text::ParseFieldFloat(TextOf(Edit), FSeparator);
     FErrorField = nullptr;
     return value;
 }
@@ -270,7 +279,9 @@ void TForm1::CreateControls() {
     PageControl1->addTab(tsEquity, QString::fromUtf8("Эквити"));
 
     Label10 = NewLabel(pEqSettings, "Используемое F: ", 8, 8);
-    edF = NewEdit(pEqSettings, "0.5", 136, 8, 73, 24);
+    // The default is written as every number the window writes: with the locale's separator.
+    edF = NewEdit(pEqSettings, "", 136, 8, 73, 24);
+    edF->setText(QString::fromStdString(text::FormatGeneral(DefaultFraction, FSeparator)));
     bUpdateEq = new QPushButton(QString::fromUtf8("Построить"), pEqSettings);
     bUpdateEq->setGeometry(232, 4, 97, 33);
     cbEquity_LN = new QCheckBox(QString::fromUtf8("Ln "), pEqSettings);
@@ -459,7 +470,7 @@ void TForm1::FormDestroy() {
 
 void TForm1::edPbProfitChange() {
     double value = 0.0;
-    if (!text::TryParseFloat(TextOf(edPbProfit), FSeparator, value))
+    if (!text::TryParseFieldFloat(TextOf(edPbProfit), FSeparator, value))
         return;
     edPbLoss->setText(QString::fromStdString(text::FormatGeneral(100.0 - value, FSeparator)));
 }

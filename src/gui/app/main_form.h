@@ -64,8 +64,9 @@ public:
     void SetErrorDisplay(TErrorDisplay Display) { FErrorDisplay = std::move(Display); }
     // Opens a web address; QDesktopServices by default. Only http and https reach it.
     void SetUrlOpener(std::function<bool(const QUrl&)> Opener) { FUrlOpener = std::move(Opener); }
-    // Decimal separator of the numbers typed and shown; the system locale's by default.
-    void SetDecimalSeparator(char Separator) { FSeparator = Separator; }
+    // Decimal separator of the numbers shown, the system locale's by default; fields take both
+    // "." and ",". A default the user has not changed is written anew with it.
+    void SetDecimalSeparator(char Separator);
     char DecimalSeparator() const { return FSeparator; }
     // When the busy cursor and the progress dialog of long work show.
     void SetLongWorkOptions(const TLongWorkOptions& Options) { FLongWorkOptions = Options; }

@@ -66,8 +66,11 @@ TEST(PointTableTest, TypedTextsBecomeNumbersEmptyCellsOrBadCells) {
     expectFault(0, 1, "Точка 1, Y: 'abc' is not a valid floating point value");
     table.SetCellText(0, 1, "\xE0\xE1"); // Windows-1251 cells, UTF-8 messages
     expectFault(0, 1, "Точка 1, Y: 'аб' is not a valid floating point value");
-    table.SetCellText(0, 1, "1,5"); // another separator than the table's
-    expectFault(0, 1, "Точка 1, Y: '1,5' is not a valid floating point value");
+    table.SetCellText(0, 1, "1,5,"); // either separator is taken, but once
+    expectFault(0, 1, "Точка 1, Y: '1,5,' is not a valid floating point value");
+    table.SetCellText(0, 1, "1,5");
+    EXPECT_EQ(table.State(0, 1), TCellState::Number);
+    EXPECT_EQ(table.Value(0, 1), 1.5);
     table.SetCellText(0, 1, "1e999");
     EXPECT_EQ(table.State(0, 1), TCellState::Bad);
     table.SetCellText(0, 1, "-4");

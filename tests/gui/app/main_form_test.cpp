@@ -133,13 +133,12 @@ TEST_F(MainFormTest, NumbersUseTheLocalesSeparator) {
     EXPECT_TRUE(Errors.isEmpty());
     EXPECT_EQ(Form.edMO->text(), "0,75");
 
-    // The default "0.5" of the equity strip is refused until typed with a comma.
+    // The window's own default follows the separator; a point is taken as well as a comma.
+    EXPECT_EQ(Form.edF->text(), "0,5");
     Form.bUpdateEq->click();
-    ASSERT_EQ(Errors.size(), 1);
-    EXPECT_EQ(Errors[0], "'0.5' is not a valid floating point value");
-    Type(Form.edF, "0,5");
+    Type(Form.edF, "0.5");
     Form.bUpdateEq->click();
-    EXPECT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
     EXPECT_TRUE(Form.lFinalPnL->text().startsWith(QString::fromUtf8("Старт: 100,00, Финал: ")));
 }
 
