@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,6 +103,43 @@ int ContentWidth(const QWidget* Panel) {
     return right + 8;
 }
 
+// The note beside results that no longer match the inputs shown.
+constexpr const char* StaleNote = "Результаты для прежних значений";
+
+// The second line of an overflow in the window: what it means and where large N can go.
+constexpr const char* OverflowHintTWR =
+    "TWR при этом N выходит за пределы чисел; страница \"Риск\" считает и большие N.";
+constexpr const char* OverflowHintEquity =
+    "Капитал при этом N выходит за пределы чисел; страница \"Риск\" считает и большие N.";
+
+// What the user typed, read without a message; nullopt when a text is no number.
+std::optional<double> FieldFloat(const QLineEdit* Edit, char Separator) {
+    double value = 0.0;
+    if (!text::TryParseFieldFloat(TextOf(Edit), Separator, value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> FieldInt(const QLineEdit* Edit) {
+    int value = 0;
+    if (!text::TryParseInt(TextOf(Edit), value))
+        return std::nullopt;
+    return value;
+}
+
+bool SameTrade(const TCalcInputs& A, const TCalcInputs& B) {
+    return A.W == B.W && A.L == B.L && A.P == B.P && A.N == B.N;
+}
+
+// Runs Handler; a floating-point overflow comes back with Hint as its second line.
+template <class THandler> void WithOverflowHint(const char* Hint, THandler&& Handler) {
+    try {
+        Handler();
+    } catch (const EOverflow& e) {
+        throw Exception(std::string(e.what()) + "\n" + Hint);
+    }
+}
+
 // The fraction the equity page starts with.
 constexpr double DefaultFraction = 0.5;
 
@@ -125,6 +163,68 @@ TForm1::TForm1(QWidget* Parent)
     connect(lWWW, &TLinkLabel::clicked, this, [this] { Guarded(&TForm1::lWWWClick); });
     connect(bRisk, &QPushButton::clicked, this, [this] { Guarded(&TForm1::bRiskClick); });
     ConnectKeys();
+    for (QLineEdit* edit : {edMulProfit, edMulLoss, edPbProfit, edN, edF, edDrawdown, edRisk})
+        connect(edit, &QLineEdit::textChanged, this, [this] { UpdateStale(); });
+    UpdateStale();
+}
+
+void TForm1::MarkStale(const std::vector<QWidget*>& Shown, QLabel* Note, bool Stale) {
+    for (QWidget* widget : Shown) {
+        if (Stale) {
+            if (!widget->graphicsEffect()) {
+                auto* grey = new QGraphicsOpacityEffect(widget);
+                grey->setOpacity(0.45);
+                widget->setGraphicsEffect(grey);
+            }
+        } else if (widget->graphicsEffect()) {
+            widget->setGraphicsEffect(nullptr);
+        }
+    }
+    Note->setVisible(Stale);
+}
+
+void TForm1::UpdateStale() {
+    const std::optional<double> w = FieldFloat(edMulProfit, FSeparator);
+    const std::optional<double> l = FieldFloat(edMulLoss, FSeparator);
+    const std::optional<double> p = FieldFloat(edPbProfit, FSeparator);
+    const std::optional<int> n = FieldInt(edN);
+    std::optional<TCalcInputs> trade;
+    if (w && l && p && n)
+        trade = TCalcInputs{*w, *l, *p, *n};
+    const auto tradeDiffers = [&](const TCalcInputs& For) {
+        return !trade || !SameTrade(*trade, For);
+    };
+
+    FCalcStale = FCalcFor && tradeDiffers(*FCalcFor);
+    MarkStale({edMO, edOptF, edMaxF, GraphTWR, GraphDistr}, lStaleCalc, FCalcStale);
+
+    const std::optional<double> f = FieldFloat(edF, FSeparator);
+    FEquityStale = FEquityFor && (tradeDiffers(FEquityFor->Trade) || !f || *f != FEquityFor->F);
+    MarkStale({lFinalPnL, GraphEquity}, lStaleEquity, FEquityStale);
+
+    const std::optional<double> drawdown = FieldFloat(edDrawdown, FSeparator);
+    const std::optional<double> risk = FieldFloat(edRisk, FSeparator);
+    FRiskStale =
+        FRiskFor && (tradeDiffers(FRiskFor->Trade) || !drawdown || !risk ||
+                     *drawdown != FRiskFor->DrawdownPercent || *risk != FRiskFor->RiskPercent);
+    // The risk page names the trade of its results when the upper strip's results are for
+    // another one.
+    QStringList note;
+    if (FRiskStale)
+        note << QString::fromUtf8(StaleNote);
+    if (FRiskFor && (!FCalcFor || !SameTrade(FRiskFor->Trade, *FCalcFor))) {
+        const TCalcInputs& t = FRiskFor->Trade;
+        note << QString::fromUtf8("для W = %1, L = %2, P = %3, N = %4")
+                    .arg(QString::fromStdString(text::FormatGeneral(t.W, FSeparator)),
+                         QString::fromStdString(text::FormatGeneral(t.L, FSeparator)),
+                         QString::fromStdString(text::FormatGeneral(t.P, FSeparator)))
+                    .arg(t.N);
+    }
+    MarkStale({edLimitF, edMedianTWR, edDrawdownOptF, edLossOptF, GraphRiskTWR, GraphRiskDD},
+              lStaleRisk, FRiskStale);
+    lStaleRisk->setText(note.join(QStringLiteral("; ")));
+    lStaleRisk->adjustSize();
+    lStaleRisk->setVisible(!note.isEmpty());
 }
 
 TForm1::~TForm1() {
@@ -288,6 +388,8 @@ void TForm1::CreateControls() {
     cbEquity_LN->setGeometry(344, 8, 57, 17);
     cbEquity_LN->setToolTip(QString::fromUtf8("Показывать эквити в логарифмической шкале"));
     lFinalPnL = NewLabel(pEqSettings, "      ", 424, 8);
+    lStaleCalc = NewLabel(pCtrl, StaleNote, 296, 86);
+    lStaleEquity = NewLabel(pEqSettings, StaleNote, 424, 24);
 
     CreateRiskPage();
 
@@ -371,7 +473,10 @@ void TForm1::CreateControls() {
                                                                  {Label16, "Label16"},
                                                                  {edLossOptF, "edLossOptF"},
                                                                  {pGraph4, "pGraph4"},
-                                                                 {pGraph5, "pGraph5"}})
+                                                                 {pGraph5, "pGraph5"},
+                                                                 {lStaleCalc, "lStaleCalc"},
+                                                                 {lStaleEquity, "lStaleEquity"},
+                                                                 {lStaleRisk, "lStaleRisk"}})
         widget->setObjectName(QString::fromLatin1(name));
 }
 
@@ -379,7 +484,7 @@ void TForm1::CreateRiskPage() {
     tsRisk = new QWidget();
     QVBoxLayout* riskLayout = FillLayout(tsRisk);
     pRiskSettings = NewPanel(tsRisk);
-    pRiskSettings->setFixedHeight(73);
+    pRiskSettings->setFixedHeight(89);
     riskLayout->addWidget(pRiskSettings);
     // The two charts side by side; the user may give either more room.
     auto* charts = new QSplitter(Qt::Horizontal, tsRisk);
@@ -431,6 +536,7 @@ void TForm1::CreateRiskPage() {
     edDrawdownOptF->setToolTip(
         QString::fromUtf8("Вероятность просадки не меньше заданной при оптимальном F, %"));
     edLossOptF->setToolTip(QString::fromUtf8("Вероятность убытка при оптимальном F, %"));
+    lStaleRisk = NewLabel(pRiskSettings, StaleNote, 8, 70);
     Label13->setToolTip(edLimitF->toolTip());
     Label14->setToolTip(edMedianTWR->toolTip());
     Label15->setToolTip(edDrawdownOptF->toolTip());
@@ -488,28 +594,23 @@ void TForm1::bGraphClick() {
     if (IsCancelled(error))
         return;
     const TWaitCursor wait;
-    const TCalcOutcome outcome = FCharts->FinishCalculation(*job, error);
+    TCalcOutcome outcome;
+    WithOverflowHint(OverflowHintTWR, [&] { outcome = FCharts->FinishCalculation(*job, error); });
     GraphTWR->Redraw();
     GraphDistr->Redraw();
     edMO->setText(QString::fromStdString(outcome.ExpectationText));
     edOptF->setText(QString::fromStdString(outcome.BestFText));
     edMaxF->setText(QString::fromStdString(outcome.LossFText));
+    FCalcFor = inputs;
+    UpdateStale();
 }
 
 void TForm1::bUpdateEqClick() {
     if (FWork)
         return;
-    TCalcInputs inputs;
-    double f = 0.0;
-    try {
-        inputs = ReadInputs();
-        f = ReadFloat(edF);
-    } catch (const Exception&) {
-        // A wrong number leaves the curve cleared and the picture as it was until the next
-        // redraw, as it always has.
-        FCharts->ClearEquity();
-        throw;
-    }
+    // A wrong number loses nothing: the curve shown stays, also at the next redraw.
+    const TCalcInputs inputs = ReadInputs();
+    const double f = ReadFloat(edF);
     // A curve that cannot be held is refused before anything is allocated; N is what is wrong.
     FErrorField = edN;
     FCharts->CheckEquity(inputs);
@@ -521,10 +622,13 @@ void TForm1::bUpdateEqClick() {
     if (IsCancelled(error))
         return;
     const TWaitCursor wait;
-    const double finalCapital = FCharts->FinishEquity(job, error);
+    double finalCapital = 0.0;
+    WithOverflowHint(OverflowHintEquity, [&] { finalCapital = FCharts->FinishEquity(job, error); });
     lFinalPnL->setText(QString::fromStdString(EquityResultText(finalCapital, FSeparator)));
     lFinalPnL->adjustSize();
     GraphEquity->Redraw();
+    FEquityFor = TEquityFor{inputs, f};
+    UpdateStale();
 }
 
 void TForm1::cbEquity_LNClick() {
@@ -584,6 +688,8 @@ void TForm1::bRiskClick() {
     edMedianTWR->setText(QString::fromStdString(texts.MedianTWR));
     edDrawdownOptF->setText(QString::fromStdString(texts.DrawdownAtOptimal));
     edLossOptF->setText(QString::fromStdString(texts.LossAtOptimal));
+    FRiskFor = inputs;
+    UpdateStale();
 }
 
 } // namespace kestrom

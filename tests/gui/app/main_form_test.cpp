@@ -193,7 +193,7 @@ TEST_F(MainFormTest, AnOverflowIsShownAfterTheCursorWasRestored) {
     Type(Form.edMulProfit, "1e300");
     Form.bGraph->click();
     ASSERT_EQ(Errors.size(), 1);
-    EXPECT_EQ(Errors[0], "Floating point overflow");
+    EXPECT_TRUE(Errors[0].startsWith("Floating point overflow\n")) << Errors[0].toStdString();
     EXPECT_FALSE(CursorWhileShown);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // No texts and no redraw.
@@ -225,7 +225,7 @@ TEST_F(MainFormTest, LnTwiceReturnsTheSimulatedEquity) {
     EXPECT_TRUE(Errors.isEmpty());
 }
 
-TEST_F(MainFormTest, ABadEquityInputLeavesTheEquitySeriesClearedAndTheResultText) {
+TEST_F(MainFormTest, ABadEquityInputLeavesTheCurveAndTheResultText) {
     Form.bUpdateEq->click();
     const QString result = Form.lFinalPnL->text();
     const QImage picture = Form.GraphEquity->Picture();
@@ -233,7 +233,8 @@ TEST_F(MainFormTest, ABadEquityInputLeavesTheEquitySeriesClearedAndTheResultText
     Form.bUpdateEq->click();
     ASSERT_EQ(Errors.size(), 1);
     EXPECT_EQ(Errors[0], "'half' is not a valid floating point value");
-    EXPECT_EQ(Form.Charts().FuncEquity().Count(), 0);
+    EXPECT_EQ(Form.Charts().FuncEquity().Count(), 41);
+    Form.GraphEquity->Redraw();
     EXPECT_EQ(Form.lFinalPnL->text(), result);
     EXPECT_EQ(Form.GraphEquity->Picture(), picture);
 }

@@ -10,6 +10,8 @@
 #include "window_test_support.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -98,6 +100,110 @@ TEST_F(WindowEditsTest, ASeriesDeletedOnTheDialogComesBackWithItsStartUpLook) {
     EXPECT_EQ(twr.Name, "TWR");
     EXPECT_EQ(twr.Count(), 1000);
     EXPECT_EQ(Form.GraphTWR->Environment().FuncStyles[twr.StyleIndex].LineWidth, 3);
+}
+
+// Results remember the inputs they were computed from; the window's own separator (a Russian
+// locale's comma too) is in use, and fields take a point.
+class WindowResultsTest : public ::testing::Test {
+protected:
+    WindowResultsTest() {
+        Form.SetErrorDisplay([this](const QString& Message) { Errors << Message; });
+        Form.show();
+        Form.bGraph->click();
+        Form.bUpdateEq->click();
+        Form.bRisk->click();
+    }
+    // Whether each page shows its results as stale, with its note and greyed.
+    void ExpectStale(bool Calc, bool Equity, bool Risk) const {
+        EXPECT_EQ(Form.CalcStale(), Calc);
+        EXPECT_EQ(Form.EquityStale(), Equity);
+        EXPECT_EQ(Form.RiskStale(), Risk);
+        EXPECT_EQ(!Form.lStaleCalc->isHidden(), Calc);
+        EXPECT_EQ(!Form.lStaleEquity->isHidden(), Equity);
+        EXPECT_EQ(Form.lStaleRisk->text().contains(QString::fromUtf8("прежних")), Risk);
+        EXPECT_EQ(Form.edOptF->graphicsEffect() != nullptr, Calc);
+        EXPECT_EQ(Form.GraphTWR->graphicsEffect() != nullptr, Calc);
+        EXPECT_EQ(Form.GraphEquity->graphicsEffect() != nullptr, Equity);
+        EXPECT_EQ(Form.edLimitF->graphicsEffect() != nullptr, Risk);
+    }
+    QString Sep() const { return QString(QChar(Form.DecimalSeparator())); }
+
+    TForm1 Form;
+    QStringList Errors;
+};
+
+TEST_F(WindowResultsTest, ChangedInputsMarkTheResultsTheyNoLongerMatch) {
+    ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    ExpectStale(false, false, false);
+    struct TCase {
+        QLineEdit* Field;
+        const char* Text;
+        bool Calc, Equity, Risk;
+    };
+    for (const TCase& c :
+         {TCase{Form.edPbProfit, "60", true, true, true},
+          TCase{Form.edN, "20000", true, true, true},
+          TCase{Form.edMulProfit, "two", true, true, true},
+          TCase{Form.edF, "0.3", false, true, false}, TCase{Form.edRisk, "10", false, false, true},
+          TCase{Form.edDrawdown, "30", false, false, true},
+          TCase{Form.edPbProfit, "50.0", false, false, false}}) {
+        SCOPED_TRACE(c.Field->objectName().toStdString() + " " + c.Text);
+        const QString before = c.Field->text();
+        Type(c.Field, c.Text);
+        ExpectStale(c.Calc, c.Equity, c.Risk);
+        Type(c.Field, before);
+        ExpectStale(false, false, false);
+    }
+}
+
+// An overflow keeps the earlier results, marked stale, and says what it means; neither a redraw
+// nor the Ln box shows the failed run's points.
+TEST_F(WindowResultsTest, AnOverflowKeepsTheEarlierResultsMarkedStale) {
+    const std::vector<double> twr = YValues(Form.Charts().FuncTWR());
+    const std::vector<double> equity = YValues(Form.Charts().FuncEquity());
+    Type(Form.edN, "11970");
+    Form.bGraph->click();
+    ASSERT_EQ(Errors.size(), 1);
+    const QStringList lines = Errors[0].split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], "Floating point overflow");
+    EXPECT_TRUE(lines[1].contains("TWR") && lines[1].contains(QString::fromUtf8("Риск")));
+    EXPECT_EQ(Form.edOptF->text(), "0" + Sep() + "25");
+    ExpectStale(true, true, true);
+    Form.GraphTWR->Redraw();
+    EXPECT_EQ(YValues(Form.Charts().FuncTWR()), twr);
+
+    Type(Form.edN, "100000");
+    Type(Form.edPbProfit, "90");
+    Form.bUpdateEq->click();
+    ASSERT_EQ(Errors.size(), 2);
+    EXPECT_TRUE(Errors[1].startsWith("Floating point overflow\n"));
+    Form.cbEquity_LN->click();
+    Form.cbEquity_LN->click();
+    ASSERT_EQ(Form.Charts().FuncEquity().Count(), 41);
+    EXPECT_TRUE(Form.lFinalPnL->text().contains(QString::fromUtf8("Финал")));
+    ExpectStale(true, true, true);
+}
+
+// The risk page computed for inputs the upper strip's results are not for says which they are;
+// a cancelled estimate leaves the earlier results, marked stale.
+TEST_F(WindowResultsTest, TheRiskPageNamesItsTradeAndACancelLeavesItsResultsStale) {
+    Type(Form.edPbProfit, "60");
+    Form.bRisk->click();
+    ExpectStale(true, true, false);
+    EXPECT_TRUE(Form.lStaleRisk->text().contains("P = 60"))
+        << Form.lStaleRisk->text().toStdString();
+    Form.bGraph->click();
+    EXPECT_TRUE(Form.lStaleRisk->isHidden());
+
+    const QString limit = Form.edLimitF->text();
+    Form.SetLongWorkOptions({0, 0, true});
+    Type(Form.edN, "100000");
+    const TProgressCanceller stopper(Form);
+    Form.bRisk->click();
+    EXPECT_EQ(Form.edLimitF->text(), limit);
+    ExpectStale(true, true, true);
+    ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
 }
 
 } // namespace
