@@ -318,8 +318,12 @@ std::exception_ptr TForm1::RunWork(const QString& Label,
 }
 
 void TForm1::ShowCursorReadout(TGraphSimple& Sender, const TCursorReadout& Readout) {
-    lCursor->setText(Sender.CursorReadoutText(Readout));
-    lCursor->adjustSize();
+    // The readout never leaves the strip: cut short with "…", whole in the tooltip.
+    const QString text = Sender.CursorReadoutText(Readout);
+    const int room = std::max(0, pBottom->width() - lCursor->x() - 8);
+    lCursor->setText(lCursor->fontMetrics().elidedText(text, Qt::ElideRight, room));
+    lCursor->setToolTip(text);
+    lCursor->resize(room, lCursor->sizeHint().height());
 }
 
 void TForm1::CreateControls() {

@@ -2,9 +2,12 @@
 // the results never contradict their inputs.
 #include "../dialogs/modal_driver.h"
 #include "core/calc/calculator_charts.h"
+#include "core/chart/cursor_values.h"
 #include "core/series/func_for_graph.h"
 #include "core/text/cp1251.h"
+#include "core/text/number_text.h"
 #include "gui/app/main_form.h"
+#include "gui/chart/graph_image.h"
 #include "gui/chart/graph_simple.h"
 #include "gui/dialogs/form_env_grph.h"
 #include "window_test_support.h"
@@ -204,6 +207,36 @@ TEST_F(WindowResultsTest, TheRiskPageNamesItsTradeAndACancelLeavesItsResultsStal
     EXPECT_EQ(Form.edLimitF->text(), limit);
     ExpectStale(true, true, true);
     ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+}
+
+// The readout in the bottom strip: the growth series' own value (not its place on the TWR axis),
+// no marker lines of the risk charts, and never past the strip.
+TEST_F(WindowResultsTest, TheReadoutShowsOwnValuesNoMarkersAndStaysInTheStrip) {
+    const auto readoutAt = [](TGraphSimple* Chart, double X) {
+        TNearestPoints nearest;
+        TCursorReadout readout;
+        readout.Active = true;
+        readout.Pointer = {X, 0.0};
+        readout.Values = nearest.ValuesAt(Chart->Funcs(), X);
+        Chart->OnCursorReadout(*Chart, readout);
+    };
+    Form.resize(Form.minimumSizeHint());
+    readoutAt(Form.GraphTWR, 0.145);
+    const TFuncForGraph& growth = Form.Charts().FuncGrowth();
+    const int point = NearestPointIndex(growth, 0.145, true);
+    const QString own = QString::fromStdString(
+        text::FormatGeneralSignificant(growth.YValues()[point - 1], 6, Form.DecimalSeparator()));
+    EXPECT_TRUE(Form.lCursor->toolTip().contains(QString::fromUtf8("МОП: ") + own))
+        << Form.lCursor->toolTip().toStdString();
+    EXPECT_LE(Form.lCursor->geometry().right(), Form.pBottom->width());
+    EXPECT_LE(Form.lCursor->fontMetrics().horizontalAdvance(Form.lCursor->text()),
+              Form.lCursor->width());
+
+    readoutAt(Form.GraphRiskDD, Form.Charts().FuncTWR().GetX(250));
+    const QString risk = Form.lCursor->toolTip();
+    EXPECT_TRUE(risk.contains(QString::fromUtf8("Просадка: "))) << risk.toStdString();
+    for (const char* marker : {"Оптимальное F", "F/2", "F/4", "Предельное F"})
+        EXPECT_FALSE(risk.contains(QString::fromUtf8(marker))) << marker;
 }
 
 } // namespace
