@@ -81,7 +81,17 @@ bool TCalculatorCharts::SeriesInPlace() const {
     return FTWRSeries.AllInPlace() && FDistrSeries.AllInPlace() && FEquitySeries.AllInPlace();
 }
 
+void TCalculatorCharts::TakeUserDistributionRange() {
+    const TGraphEnvironment& env = FGraphDistr->Environment;
+    FUserRangeTaken = true;
+    FUserAutoScaleX = env.AutoScaleX != 0;
+    FUserRangeMinX = env.RangeMinX.Get();
+    FUserRangeMaxX = env.RangeMaxX.Get();
+}
+
 double TCalculatorCharts::DistributionStepFor(double W, double L) const {
+    if (FUserRangeTaken)
+        return DistributionStep(W, L, FUserAutoScaleX, FUserRangeMinX, FUserRangeMaxX);
     const TGraphEnvironment& env = FGraphDistr->Environment;
     return DistributionStep(W, L, env.AutoScaleX != 0, env.RangeMinX.Get(), env.RangeMaxX.Get());
 }

@@ -117,8 +117,13 @@ public:
     // user deleted is added again with its start-up look when its button next fills it.
     bool SeriesInPlace() const;
 
-    // The distribution step for W and L from the distribution chart's current X settings.
+    // The distribution step for W and L from the distribution chart's current X settings, or,
+    // once TakeUserDistributionRange was called, from the X range the user last set.
     double DistributionStepFor(double W, double L) const;
+    // The distribution chart's X settings as they stand now are the user's (the settings dialog
+    // closed with OK, or the window started): the column width follows them from now on, never a
+    // wheel or frame zoom, which fixes the chart's range too.
+    void TakeUserDistributionRange();
 
     // The calculate button after its inputs were read: clears and refills the TWR, growth,
     // distribution and expectation series, sets the growth remap, and gives the TWR chart the Y
@@ -164,6 +169,10 @@ private:
     mutable TOwnedSeries FTWRSeries;
     mutable TOwnedSeries FDistrSeries;
     mutable TOwnedSeries FEquitySeries;
+    bool FUserRangeTaken = false;
+    bool FUserAutoScaleX = true;
+    double FUserRangeMinX = 0.0;
+    double FUserRangeMaxX = 0.0;
 };
 
 } // namespace kestrom

@@ -567,6 +567,12 @@ void TForm1::FormCreate() {
     FCharts = std::make_unique<TCalculatorCharts>(GraphTWR->State(), GraphDistr->State(),
                                                   GraphEquity->State());
     FRiskCharts = std::make_unique<TRiskCharts>(GraphRiskTWR->State(), GraphRiskDD->State());
+    // The columns' width follows the range the user set, never a zoom.
+    FCharts->TakeUserDistributionRange();
+    GraphDistr->OnEnvironmentChange = [this](TGraphSimple&) {
+        if (FCharts)
+            FCharts->TakeUserDistributionRange();
+    };
     PageControl1->setCurrentWidget(tsTWR);
 }
 

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,18 +28,18 @@ namespace {
 
 using testing_support::WhenModal;
 
+// The settings dialog of Chart, run from its menu, with Action while it is up.
+void Settings(TGraphSimple* Chart, std::function<void(TFormEnvGrph&)> Action) {
+    WhenModal([Action](QDialog& Dialog) { Action(static_cast<TFormEnvGrph&>(Dialog)); });
+    Chart->ShowSettingsDialog();
+}
+
 class WindowEditsTest : public ::testing::Test {
 protected:
     WindowEditsTest() {
         Form.SetDecimalSeparator('.');
         Form.SetErrorDisplay([this](const QString& Message) { Errors << Message; });
         Form.show();
-    }
-
-    // The settings dialog of Chart, run from its menu, with Action while it is up.
-    static void Settings(TGraphSimple* Chart, std::function<void(TFormEnvGrph&)> Action) {
-        WhenModal([Action](QDialog& Dialog) { Action(static_cast<TFormEnvGrph&>(Dialog)); });
-        Chart->ShowSettingsDialog();
     }
 
     TForm1 Form;
@@ -237,6 +239,34 @@ TEST_F(WindowResultsTest, TheReadoutShowsOwnValuesNoMarkersAndStaysInTheStrip) {
     EXPECT_TRUE(risk.contains(QString::fromUtf8("Просадка: "))) << risk.toStdString();
     for (const char* marker : {"Оптимальное F", "F/2", "F/4", "Предельное F"})
         EXPECT_FALSE(risk.contains(QString::fromUtf8(marker))) << marker;
+}
+
+// The distribution's columns take their width from the data, or from the range set on the
+// settings dialog, never from a wheel zoom.
+TEST_F(WindowResultsTest, TheDistributionColumnsKeepTheirWidthAfterAWheelZoom) {
+    const auto step = [this] {
+        const TFuncForGraph& distr = Form.Charts().FuncDistr();
+        return distr.GetX(3) - distr.GetX(2);
+    };
+    EXPECT_NEAR(step(), 0.03, 1e-12);
+    Form.PageControl1->setCurrentWidget(Form.tsDistr);
+    QWidget* image = Form.GraphDistr->Image();
+    const QPointF at(image->width() / 2, image->height() / 2);
+    QWheelEvent wheel(at, image->mapToGlobal(at), QPoint(), QPoint(0, 360), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(image, &wheel);
+    ASSERT_FALSE(Form.GraphDistr->Environment().AutoScaleX);
+    Form.bGraph->click();
+    EXPECT_NEAR(step(), 0.03, 1e-12);
+
+    Settings(Form.GraphDistr, [](TFormEnvGrph& Dialog) {
+        Dialog.Environment.AutoScaleX = 0;
+        Dialog.Environment.RangeMinX.Set(-2.0);
+        Dialog.Environment.RangeMaxX.Set(4.0);
+        Dialog.Ok->click();
+    });
+    Form.bGraph->click();
+    EXPECT_NEAR(step(), 0.06, 1e-12);
 }
 
 } // namespace
