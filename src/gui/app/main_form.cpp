@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -103,6 +104,32 @@ int ContentWidth(const QWidget* Panel) {
     return right + 8;
 }
 
+// A pale veil over a chart whose picture no longer matches the inputs shown; it lets the mouse
+// through, so the chart stays usable, and follows the chart's size.
+class TStaleVeil : public QWidget {
+public:
+    explicit TStaleVeil(QWidget* Chart) : QWidget(Chart) {
+        setObjectName(QStringLiteral("staleVeil"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        Chart->installEventFilter(this);
+        setGeometry(Chart->rect());
+        raise();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(255, 255, 255, 150));
+    }
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Watched == parent() && Event->type() == QEvent::Resize) {
+            setGeometry(parentWidget()->rect());
+            raise();
+        }
+        return false;
+    }
+};
+
 // The note beside results that no longer match the inputs shown.
 constexpr const char* StaleNote = "Результаты для прежних значений";
 
@@ -170,6 +197,16 @@ TForm1::TForm1(QWidget* Parent)
 
 void TForm1::MarkStale(const std::vector<QWidget*>& Shown, QLabel* Note, bool Stale) {
     for (QWidget* widget : Shown) {
+        if (qobject_cast<TGraphSimple*>(widget)) {
+            auto* veil = widget->findChild<QWidget*>(QStringLiteral("staleVeil"),
+                                                     Qt::FindDirectChildrenOnly);
+            if (!veil)
+                veil = new TStaleVeil(widget);
+            veil->setVisible(Stale);
+            if (Stale)
+                veil->raise();
+            continue;
+        }
         if (Stale) {
             if (!widget->graphicsEffect()) {
                 auto* grey = new QGraphicsOpacityEffect(widget);

@@ -127,9 +127,14 @@ protected:
         EXPECT_EQ(!Form.lStaleEquity->isHidden(), Equity);
         EXPECT_EQ(Form.lStaleRisk->text().contains(QString::fromUtf8("прежних")), Risk);
         EXPECT_EQ(Form.edOptF->graphicsEffect() != nullptr, Calc);
-        EXPECT_EQ(Form.GraphTWR->graphicsEffect() != nullptr, Calc);
-        EXPECT_EQ(Form.GraphEquity->graphicsEffect() != nullptr, Equity);
+        EXPECT_EQ(Veiled(Form.GraphTWR), Calc);
+        EXPECT_EQ(Veiled(Form.GraphEquity), Equity);
+        EXPECT_EQ(Veiled(Form.GraphRiskDD), Risk);
         EXPECT_EQ(Form.edLimitF->graphicsEffect() != nullptr, Risk);
+    }
+    static bool Veiled(const QWidget* Chart) {
+        const QWidget* veil = Chart->findChild<QWidget*>("staleVeil", Qt::FindDirectChildrenOnly);
+        return veil && !veil->isHidden() && veil->geometry() == Chart->rect();
     }
     QString Sep() const { return QString(QChar(Form.DecimalSeparator())); }
 
