@@ -200,6 +200,17 @@ std::string TPointTable::CopyText(const TArea& Area) const {
     return out;
 }
 
+bool TPointTable::Faulty(int Row, int Col) const {
+    if (!Inside(Row, Col, RowCount()))
+        return false;
+    const TRow& row = FRows[static_cast<std::size_t>(Row)];
+    const TCellState state = row.States[static_cast<std::size_t>(Col)];
+    if (state == TCellState::Bad)
+        return true;
+    const TCellState other = row.States[static_cast<std::size_t>(1 - Col)];
+    return state == TCellState::Empty && other != TCellState::Empty;
+}
+
 std::optional<TPointTable::TCellRef> TPointTable::FirstFault() const {
     for (int r = 0; r < RowCount(); ++r) {
         const TRow& row = FRows[static_cast<std::size_t>(r)];

@@ -39,6 +39,23 @@ TEST(PointTableTest, NumbersShowWithTheSeparatorAndKeepTheirValueWhenRetyped) {
     EXPECT_TRUE(SamePoints(table.Points(), Pts({{1.5, 0.3}, {-2e-7, 1e20}})));
 }
 
+// The cells OK would refuse are known as they are made: bad texts, and holes in a filled row.
+TEST(PointTableTest, FaultyCellsAreThoseOkRefuses) {
+    TPointTable table('.');
+    table.InsertRows(0, 2);
+    EXPECT_FALSE(table.Faulty(0, 0)); // a wholly empty row is no point
+    table.SetCellText(0, 0, "1");
+    EXPECT_FALSE(table.Faulty(0, 0));
+    EXPECT_TRUE(table.Faulty(0, 1));
+    table.SetCellText(0, 1, "x");
+    EXPECT_TRUE(table.Faulty(0, 1));
+    table.SetCellText(0, 1, "2,5");
+    EXPECT_FALSE(table.Faulty(0, 1));
+    table.SetCellText(0, 0, "");
+    EXPECT_TRUE(table.Faulty(0, 0));
+    EXPECT_EQ(table.FirstFault(), (TPointTable::TCellRef{0, 0}));
+}
+
 TEST(PointTableTest, TypedTextsBecomeNumbersEmptyCellsOrBadCells) {
     TPointTable table('.');
     table.InsertRows(0, 3);
