@@ -30,16 +30,6 @@ void TakePoints(TFuncForGraph& Target, TFuncForGraph& Source, bool Remap) {
         Target.SetYRemap(dstLo, dstHi, srcLo, srcHi);
 }
 
-bool IsMathError(const std::exception_ptr& Error) {
-    try {
-        std::rethrow_exception(Error);
-    } catch (const EMathError&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 } // namespace
 
 TCalculationJob::TCalculationJob(const TCalcInputs& Inputs, double DistrStep, char Separator)
@@ -70,81 +60,38 @@ void TEquityJob::Run(TProgress* Progress) {
 
 TCalculatorCharts::TCalculatorCharts(TGraphState& GraphTWR, TGraphState& GraphDistr,
                                      TGraphState& GraphEquity)
-    : FGraphTWR(&GraphTWR), FGraphDistr(&GraphDistr), FGraphEquity(&GraphEquity) {
-    SetUpTWR();
-    SetUpDistr();
-    SetUpEquity();
-}
+    : FGraphTWR(&GraphTWR), FGraphDistr(&GraphDistr), FGraphEquity(&GraphEquity),
+      FTWRSeries(GraphTWR), FDistrSeries(GraphDistr), FEquitySeries(GraphEquity) {
+    GraphTWR.Environment.ShowLegends = true;
+    FTWRSeries.Add(SeriesNameTWR, {ColorBlack, ColorBlack, -1, pstNone, 3, -1});
+    FTWRSeries.Add(SeriesNameGrowth, {ColorRed, ColorRed, -1, pstNone, 3, -1});
 
-void TCalculatorCharts::SetUpTWR() {
-    TGraphState& chart = *FGraphTWR;
-    chart.Environment.ShowLegends = true;
-    FFuncTWR = AddStyledSeries(chart, SeriesNameTWR, {ColorBlack, ColorBlack, -1, pstNone, 3, -1});
-    FFuncGrowth =
-        AddStyledSeries(chart, SeriesNameGrowth, {ColorRed, ColorRed, -1, pstNone, 3, -1});
-    FSerials[0] = FFuncTWR->Serial();
-    FSerials[1] = FFuncGrowth->Serial();
-}
-
-void TCalculatorCharts::SetUpDistr() {
-    TGraphState& chart = *FGraphDistr;
-    chart.Environment.ShowLegends = true;
-    FFuncDistr =
-        AddStyledSeries(chart, SeriesNameDistr, {ColorBlack, ColorRed, -1, pstColumns, 2, -1});
+    GraphDistr.Environment.ShowLegends = true;
+    FDistrSeries.Add(SeriesNameDistr, {ColorBlack, ColorRed, -1, pstColumns, 2, -1});
     // A single large triangle without a connecting line.
-    FFuncExpect = AddStyledSeries(chart, SeriesNameExpect,
-                                  {ColorBlack, ColorBlack, pseClear, pstTriangleUp, 3, 10});
-    FSerials[2] = FFuncDistr->Serial();
-    FSerials[3] = FFuncExpect->Serial();
-}
+    FDistrSeries.Add(SeriesNameExpect, {ColorBlack, ColorBlack, pseClear, pstTriangleUp, 3, 10});
 
-void TCalculatorCharts::SetUpEquity() {
-    TGraphState& chart = *FGraphEquity;
-    chart.Environment.ShowLegends = true;
+    GraphEquity.Environment.ShowLegends = true;
     // X values are trade numbers.
-    chart.Environment.IntegerTicksX = true;
-    FFuncEquity =
-        AddStyledSeries(chart, SeriesNameEquity, {ColorBlack, ColorRed, -1, pstNone, 4, -1});
-    FSerials[4] = FFuncEquity->Serial();
-}
-
-bool TCalculatorCharts::TWRInPlace() const {
-    return ChartHoldsSeries(*FGraphTWR, FFuncTWR, FSerials[0]) &&
-           ChartHoldsSeries(*FGraphTWR, FFuncGrowth, FSerials[1]);
-}
-
-bool TCalculatorCharts::DistrInPlace() const {
-    return ChartHoldsSeries(*FGraphDistr, FFuncDistr, FSerials[2]) &&
-           ChartHoldsSeries(*FGraphDistr, FFuncExpect, FSerials[3]);
-}
-
-bool TCalculatorCharts::EquityInPlace() const {
-    return ChartHoldsSeries(*FGraphEquity, FFuncEquity, FSerials[4]);
+    GraphEquity.Environment.IntegerTicksX = true;
+    FEquitySeries.Add(SeriesNameEquity, {ColorBlack, ColorRed, -1, pstNone, 4, -1});
 }
 
 bool TCalculatorCharts::SeriesInPlace() const {
-    return TWRInPlace() && DistrInPlace() && EquityInPlace();
+    return FTWRSeries.AllInPlace() && FDistrSeries.AllInPlace() && FEquitySeries.AllInPlace();
 }
 
-void TCalculatorCharts::RestoreCalculationCharts() {
-    if (!TWRInPlace()) {
-        FGraphTWR->Funcs.Clear();
-        SetUpTWR();
-    }
-    if (!DistrInPlace()) {
-        FGraphDistr->Funcs.Clear();
-        SetUpDistr();
-    }
-}
-
-void TCalculatorCharts::RestoreEquityChart() {
-    if (!EquityInPlace()) {
-        FGraphEquity->Funcs.Clear();
-        SetUpEquity();
-    }
+void TCalculatorCharts::TakeUserDistributionRange() {
+    const TGraphEnvironment& env = FGraphDistr->Environment;
+    FUserRangeTaken = true;
+    FUserAutoScaleX = env.AutoScaleX != 0;
+    FUserRangeMinX = env.RangeMinX.Get();
+    FUserRangeMaxX = env.RangeMaxX.Get();
 }
 
 double TCalculatorCharts::DistributionStepFor(double W, double L) const {
+    if (FUserRangeTaken)
+        return DistributionStep(W, L, FUserAutoScaleX, FUserRangeMinX, FUserRangeMaxX);
     const TGraphEnvironment& env = FGraphDistr->Environment;
     return DistributionStep(W, L, env.AutoScaleX != 0, env.RangeMinX.Get(), env.RangeMaxX.Get());
 }
@@ -167,16 +114,15 @@ std::unique_ptr<TCalculationJob> TCalculatorCharts::NewCalculation(const TCalcIn
 }
 
 TCalcOutcome TCalculatorCharts::FinishCalculation(TCalculationJob& Job, std::exception_ptr Error) {
-    if (Error && !IsMathError(Error))
-        std::rethrow_exception(Error);
-    RestoreCalculationCharts();
-    const bool completed = !Error && Job.FCompleted;
-    TakePoints(*FFuncTWR, *Job.FTWR, completed);
-    TakePoints(*FFuncGrowth, *Job.FGrowth, completed);
-    TakePoints(*FFuncDistr, *Job.FDistr, completed);
-    TakePoints(*FFuncExpect, *Job.FExpect, completed);
+    // The points of a run that did not succeed never reach a chart.
     if (Error)
         std::rethrow_exception(Error);
+    if (!Job.FCompleted)
+        throw Exception("Расчет не выполнен");
+    TakePoints(FuncTWR(), *Job.FTWR, true);
+    TakePoints(FuncGrowth(), *Job.FGrowth, true);
+    TakePoints(FuncDistr(), *Job.FDistr, true);
+    TakePoints(FuncExpect(), *Job.FExpect, true);
     // The Y axis runs symmetrically about 0 up to the highest TWR; X stays automatic.
     const TCalcOutcome& outcome = Job.FOutcome;
     TGraphEnvironment& env = FGraphTWR->Environment;
@@ -190,35 +136,35 @@ double TCalculatorCharts::SimulateEquity(const TCalcInputs& Inputs, double F, bo
                                          std::uint64_t Seed) {
     // In place: whoever holds the series keeps it.
     CheckEquity(Inputs);
-    RestoreEquityChart();
-    FFuncEquity->Clear();
-    return BuildEquity(Inputs.W, Inputs.L, WinProbability(Inputs.P), Inputs.N, F, LnMode,
-                       *FFuncEquity, Seed);
+    TFuncForGraph& equity = FuncEquity();
+    equity.Clear();
+    return BuildEquity(Inputs.W, Inputs.L, WinProbability(Inputs.P), Inputs.N, F, LnMode, equity,
+                       Seed);
 }
 
 void TCalculatorCharts::CheckEquity(const TCalcInputs& Inputs) const {
-    // A chart set up anew lets go of every series it holds.
+    // The new curve takes the place of the equity series; every other series stays.
     std::int64_t held = 0;
-    if (EquityInPlace())
-        held = FFuncEquity->Count();
-    else
-        for (int i = 1; i <= FGraphEquity->Funcs.Count(); ++i)
+    const TFuncForGraph* equity = FEquitySeries.Find(0);
+    for (int i = 1; i <= FGraphEquity->Funcs.Count(); ++i)
+        if (FGraphEquity->Funcs.Items(i) != equity)
             held += FGraphEquity->Funcs.Items(i)->Count();
     CheckEquityFits(Inputs.N, held);
 }
 
 double TCalculatorCharts::FinishEquity(TEquityJob& Job, std::exception_ptr Error) {
-    if (Error && !IsMathError(Error))
+    // The points of a run that did not succeed never reach the chart.
+    if (Error)
         std::rethrow_exception(Error);
-    RestoreEquityChart();
     // The job's series takes the place of the chart's, with its look; no point is copied.
-    TFuncForGraph& old = *FFuncEquity;
+    TFuncForGraph& old = FuncEquity();
     std::unique_ptr<TFuncForGraph> fresh = std::move(Job.FEquity);
     Job.FEquity = std::make_unique<TFuncForGraph>(Job.FHolder);
     fresh->Name = old.Name;
     fresh->StyleIndex = old.StyleIndex;
     fresh->SetVisible(old.Visible());
     fresh->OnPointColor = old.OnPointColor;
+    fresh->TakeLineage(old);
     if (old.HasYRemap())
         fresh->SetYRemap(old.DstLo(), old.DstHi(), old.SrcLo(), old.SrcHi());
     TListFuncs& funcs = FGraphEquity->Funcs;
@@ -226,15 +172,9 @@ double TCalculatorCharts::FinishEquity(TEquityJob& Job, std::exception_ptr Error
     for (int i = 1; i <= funcs.Count(); ++i)
         if (funcs.Items(i) == &old)
             index = i;
-    TFuncForGraph* added = funcs.Add(std::move(fresh));
-    if (index > 0) {
-        funcs.Exchange(index, funcs.Count());
-        funcs.Delete(funcs.Count());
-    }
-    FFuncEquity = added;
-    FSerials[4] = added->Serial();
-    if (Error)
-        std::rethrow_exception(Error);
+    funcs.Add(std::move(fresh));
+    funcs.Exchange(index, funcs.Count());
+    funcs.Delete(funcs.Count());
     return Job.FFinalCapital;
 }
 
@@ -243,13 +183,13 @@ double TCalculatorCharts::SimulateEquity(const TCalcInputs& Inputs, double F, bo
 }
 
 void TCalculatorCharts::ConvertEquity(bool ToLn) {
-    if (EquityInPlace())
-        ConvertEquityLn(*FFuncEquity, ToLn);
+    if (TFuncForGraph* equity = FEquitySeries.Find(0))
+        ConvertEquityLn(*equity, ToLn);
 }
 
 void TCalculatorCharts::ClearEquity() {
-    if (EquityInPlace())
-        FFuncEquity->Clear();
+    if (TFuncForGraph* equity = FEquitySeries.Find(0))
+        equity->Clear();
 }
 
 } // namespace kestrom

@@ -13,6 +13,7 @@
 // stay shown; the charts take the job's series only when it is over (FinishCalculation,
 // FinishEquity). A cancelled or refused job thus leaves the charts exactly as they were.
 #include "core/calc/calculation.h"
+#include "core/calc/chart_series.h"
 #include "core/calc/optimal_f.h"
 #include "core/series/list_funcs.h"
 
@@ -101,34 +102,39 @@ public:
     TGraphState& GraphDistr() const { return *FGraphDistr; }
     TGraphState& GraphEquity() const { return *FGraphEquity; }
 
-    TFuncForGraph& FuncTWR() const { return *FFuncTWR; }
-    TFuncForGraph& FuncGrowth() const { return *FFuncGrowth; }
-    TFuncForGraph& FuncDistr() const { return *FFuncDistr; }
-    TFuncForGraph& FuncExpect() const { return *FFuncExpect; }
-    TFuncForGraph& FuncEquity() const { return *FFuncEquity; }
+    // The five series as their charts hold them now. One the user deleted is added again with its
+    // start-up look (TOwnedSeries), so these may change a chart; a reference holds until the
+    // chart's series are next replaced (a chart file, the settings dialog).
+    TFuncForGraph& FuncTWR() const { return FTWRSeries.Ensure(0); }
+    TFuncForGraph& FuncGrowth() const { return FTWRSeries.Ensure(1); }
+    TFuncForGraph& FuncDistr() const { return FDistrSeries.Ensure(0); }
+    TFuncForGraph& FuncExpect() const { return FDistrSeries.Ensure(1); }
+    TFuncForGraph& FuncEquity() const { return FEquitySeries.Ensure(0); }
 
-    // Whether the five series above are still in their charts. A chart file loaded into a chart,
-    // or series copied back from its settings dialog, replace the chart's series and free these;
-    // the references above must then not be used. Tells a new series from a freed one even when
-    // it reuses its address. What fills a chart below first sets up anew a chart that no longer
-    // holds its series (the chart's series cleared, the window's added again with their look, as
-    // the constructor does); a chart that still holds them, and every chart it does not fill,
-    // keeps all it has.
+    // Whether the five series are all in their charts. The buttons refill the points of their own
+    // series and leave everything else as the user made it: names, styles and visibility set on
+    // the settings dialog or read from a chart file, and series the user added. A series the
+    // user deleted is added again with its start-up look when its button next fills it.
     bool SeriesInPlace() const;
 
-    // The distribution step for W and L from the distribution chart's current X settings.
+    // The distribution step for W and L from the distribution chart's current X settings, or,
+    // once TakeUserDistributionRange was called, from the X range the user last set.
     double DistributionStepFor(double W, double L) const;
+    // The distribution chart's X settings as they stand now are the user's (the settings dialog
+    // closed with OK, or the window started): the column width follows them from now on, never a
+    // wheel or frame zoom, which fixes the chart's range too.
+    void TakeUserDistributionRange();
 
     // The calculate button after its inputs were read: clears and refills the TWR, growth,
     // distribution and expectation series, sets the growth remap, and gives the TWR chart the Y
     // range -|max TWR| .. +|max TWR| with automatic Y scaling off. Texts use Separator. An error
-    // (EOverflow from a large N) leaves the points appended so far and the TWR chart's settings
-    // unchanged. Redraw the TWR and the distribution chart afterwards.
+    // (EOverflow from a large N) changes no chart. Redraw the TWR and the distribution chart
+    // afterwards.
     TCalcOutcome Calculate(const TCalcInputs& Inputs, char Separator);
 
     // The simulate button after its inputs were read: replaces the equity series by a simulation
     // of N trades at fraction F (natural logarithms in ln mode) and returns the final capital. A
-    // floating-point error leaves the points simulated so far; a curve that cannot fit is refused
+    // floating-point error changes no chart; a curve that cannot fit is refused
     // with EMemoryGuard before anything changes. Redraw the equity chart afterwards.
     double SimulateEquity(const TCalcInputs& Inputs, double F, bool LnMode, std::uint64_t Seed);
     double SimulateEquity(const TCalcInputs& Inputs, double F, bool LnMode);
@@ -141,43 +147,32 @@ public:
     // next to what the equity chart shows (EMemoryGuard). Nothing changes.
     void CheckEquity(const TCalcInputs& Inputs) const;
     // After Run: Error is what Run threw, or null. A completed job's series take the place of
-    // the charts' as Calculate leaves them; a job stopped by a floating-point error leaves the
-    // points it appended so far, as Calculate does, and its error is rethrown. Any other error
-    // (ECancelled, EMemoryGuard, ...) changes nothing and is rethrown.
+    // the charts' as Calculate leaves them. A job that failed (a floating-point error, ECancelled,
+    // EMemoryGuard, ...) changes nothing, now or at a later redraw, and its error is rethrown.
     TCalcOutcome FinishCalculation(TCalculationJob& Job, std::exception_ptr Error);
     // The same for a simulation; returns the final capital. The chart's equity series is replaced
-    // by the job's own (FuncEquity() then refers to it), keeping its name, style and visibility.
+    // by the job's own (FuncEquity() then refers to it), keeping its name, style, visibility and
+    // place in the list.
     double FinishEquity(TEquityJob& Job, std::exception_ptr Error);
 
     // The Ln box was toggled: converts the equity points to logarithms (ToLn) or back. Redraw the
-    // equity chart afterwards. A chart that no longer holds the equity series is left alone.
+    // equity chart afterwards. A chart whose equity series was deleted is left alone.
     void ConvertEquity(bool ToLn);
-    // Clears the equity series (the simulate button after a wrong number); a chart that no longer
-    // holds it is left alone.
+    // Clears the equity series (the simulate button after a wrong number); a chart whose equity
+    // series was deleted is left alone.
     void ClearEquity();
 
 private:
-    // Each chart's part of the constructor: its series added with their look, its settings.
-    void SetUpTWR();
-    void SetUpDistr();
-    void SetUpEquity();
-    bool TWRInPlace() const;
-    bool DistrInPlace() const;
-    bool EquityInPlace() const;
-    // Sets up anew those of the charts that no longer hold their series.
-    void RestoreCalculationCharts();
-    void RestoreEquityChart();
-
     TGraphState* FGraphTWR;
     TGraphState* FGraphDistr;
     TGraphState* FGraphEquity;
-    TFuncForGraph* FFuncTWR = nullptr;
-    TFuncForGraph* FFuncGrowth = nullptr;
-    TFuncForGraph* FFuncDistr = nullptr;
-    TFuncForGraph* FFuncExpect = nullptr;
-    TFuncForGraph* FFuncEquity = nullptr;
-    // Serial numbers of the five series when they were put in place, in the order above.
-    std::array<std::uint64_t, 5> FSerials{};
+    mutable TOwnedSeries FTWRSeries;
+    mutable TOwnedSeries FDistrSeries;
+    mutable TOwnedSeries FEquitySeries;
+    bool FUserRangeTaken = false;
+    bool FUserAutoScaleX = true;
+    double FUserRangeMinX = 0.0;
+    double FUserRangeMaxX = 0.0;
 };
 
 } // namespace kestrom

@@ -3,6 +3,8 @@
 // named, with the style entry after those of the series already there, and the look the window
 // gives it written into that entry. Internal to the set-ups.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace kestrom {
 
@@ -27,8 +29,40 @@ inline constexpr std::uint32_t ColorRed = 0x0000FF;
 // series uses entry 1 and its second entry 2, whatever the entries hold. Name is UTF-8.
 TFuncForGraph* AddStyledSeries(TGraphState& Chart, const char* Name, const TSeriesLook& Look);
 
-// Whether Series, with the serial number it had when put in place, is still one of Chart's.
-// Only series found in the list are read: Series may be dangling.
-bool ChartHoldsSeries(const TGraphState& Chart, const TFuncForGraph* Series, std::uint64_t Serial);
+// The series a set-up fills in one chart. The buttons refill their points and leave the rest to
+// the user: a series keeps the name, style and visibility the user gave it, series the user added
+// stay, and one the user deleted comes back with its start-up look when it is next filled.
+//
+// A series is found again through its lineage, which the settings dialog's copies keep; a series
+// from a chart file (no lineage of ours) is taken for ours when it bears our start-up name. Only
+// series found in the chart's list are read, so a freed series is never touched.
+class TOwnedSeries {
+public:
+    explicit TOwnedSeries(TGraphState& Chart) : FChart(&Chart) {}
+
+    // Adds a series with its start-up look (AddStyledSeries); returns its number here, from 0.
+    int Add(const char* Name, const TSeriesLook& Look);
+    int Count() const { return static_cast<int>(FItems.size()); }
+
+    // Series Index as the chart holds it now, or null when the user deleted it.
+    TFuncForGraph* Find(int Index) const;
+    // The same, but a deleted series is added again with its start-up look (its start-up style
+    // entry, or the first entry no series of the chart uses when that one is taken).
+    TFuncForGraph& Ensure(int Index);
+    // Whether every series is in the chart.
+    bool AllInPlace() const;
+
+private:
+    struct TItem {
+        std::string Name; // Windows-1251
+        TSeriesLook Look;
+        std::uint8_t StyleIndex;
+        std::uint64_t Lineage;
+    };
+    bool Claimed(std::uint64_t Lineage, int Except) const;
+
+    TGraphState* FChart;
+    mutable std::vector<TItem> FItems; // a series adopted by name passes its lineage on
+};
 
 } // namespace kestrom

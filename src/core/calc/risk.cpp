@@ -206,7 +206,10 @@ std::string TWRText(double LnTWR, char Separator) {
 
 TRiskTexts RiskTexts(const TRiskResult& Result, char Separator) {
     TRiskTexts t;
-    t.LimitF = ResultText(Result.DrawdownLimit.F, Separator);
+    // A limit is never shown above itself: rounded down to the hundredth (the tiny allowance
+    // keeps 0.29, which is 28.999... hundredths as a double, at 0.29).
+    const double limit = Result.DrawdownLimit.F;
+    t.LimitF = ResultText(std::floor(limit * 100.0 + 1e-9) / 100.0, Separator);
     t.DrawdownAtOptimal = ResultText(100.0 * Result.AtOptimal.Drawdown.Value, Separator);
     t.LossAtOptimal = ResultText(100.0 * Result.AtOptimal.Terminal.LossProbability, Separator);
     t.MedianTWR = TWRText(Result.AtOptimal.Terminal.LnQuantiles[MedianQuantile], Separator);

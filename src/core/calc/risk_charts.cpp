@@ -68,7 +68,8 @@ void TRiskJob::Run(TProgress* Progress) {
 }
 
 TRiskCharts::TRiskCharts(TGraphState& GraphRiskTWR, TGraphState& GraphRiskDD)
-    : FGraphTWR(&GraphRiskTWR), FGraphDD(&GraphRiskDD) {
+    : FGraphTWR(&GraphRiskTWR), FGraphDD(&GraphRiskDD), FTWRSeries(GraphRiskTWR),
+      FDDSeries(GraphRiskDD) {
     SetUpTWR();
     SetUpDD();
 }
@@ -82,14 +83,10 @@ void TRiskCharts::SetUpTWR() {
         {kInnerBand, kInnerBand, pseSolid, pstNone, 2, -1},
         {kOuterBand, kOuterBand, pseSolid, pstNone, 1, -1},
     }};
-    for (std::size_t i = 0; i < bands.size(); ++i) {
-        FQuantiles[i] = AddStyledSeries(chart, SeriesNamesQuantiles[i], bands[i]);
-        FSerials[i] = FQuantiles[i]->Serial();
-    }
-    for (std::size_t m = 0; m < kMarkerLooks.size(); ++m) {
-        FMarkers[m] = AddStyledSeries(chart, SeriesNamesMarkers[m], kMarkerLooks[m]);
-        FSerials[7 + m] = FMarkers[m]->Serial();
-    }
+    for (std::size_t i = 0; i < bands.size(); ++i)
+        FTWRSeries.Add(SeriesNamesQuantiles[i], bands[i]);
+    for (std::size_t m = 0; m < kMarkerLooks.size(); ++m)
+        FTWRSeries.Add(SeriesNamesMarkers[m], kMarkerLooks[m]);
     chart.Environment.ShowLegends = true;
     // Two charts share the page: the legend needs the room the right-hand numbers took.
     chart.Environment.ShowMarksYRight = false;
@@ -100,16 +97,10 @@ void TRiskCharts::SetUpTWR() {
 
 void TRiskCharts::SetUpDD() {
     TGraphState& chart = *FGraphDD;
-    FDrawdownRisk = AddStyledSeries(chart, SeriesNameDrawdownRisk,
-                                    {kDrawdown, kDrawdown, pseSolid, pstNone, 3, -1});
-    FLossRisk =
-        AddStyledSeries(chart, SeriesNameLossRisk, {kLoss, kLoss, pseSolid, pstNone, 3, -1});
-    FSerials[5] = FDrawdownRisk->Serial();
-    FSerials[6] = FLossRisk->Serial();
-    for (std::size_t m = 0; m < kMarkerLooks.size(); ++m) {
-        FMarkers[4 + m] = AddStyledSeries(chart, SeriesNamesMarkers[m], kMarkerLooks[m]);
-        FSerials[11 + m] = FMarkers[4 + m]->Serial();
-    }
+    FDDSeries.Add(SeriesNameDrawdownRisk, {kDrawdown, kDrawdown, pseSolid, pstNone, 3, -1});
+    FDDSeries.Add(SeriesNameLossRisk, {kLoss, kLoss, pseSolid, pstNone, 3, -1});
+    for (std::size_t m = 0; m < kMarkerLooks.size(); ++m)
+        FDDSeries.Add(SeriesNamesMarkers[m], kMarkerLooks[m]);
     chart.Environment.ShowLegends = true;
     chart.Environment.ShowMarksYRight = false;
     SetCaption(chart, kCaptionBottom1, kCaptionF);
@@ -121,25 +112,8 @@ void TRiskCharts::SetUpDD() {
     chart.Environment.TickStepY.Set(10.0);
 }
 
-bool TRiskCharts::TWRInPlace() const {
-    bool inPlace = true;
-    for (std::size_t i = 0; i < FQuantiles.size(); ++i)
-        inPlace = inPlace && ChartHoldsSeries(*FGraphTWR, FQuantiles[i], FSerials[i]);
-    for (std::size_t m = 0; m < 4; ++m)
-        inPlace = inPlace && ChartHoldsSeries(*FGraphTWR, FMarkers[m], FSerials[7 + m]);
-    return inPlace;
-}
-
-bool TRiskCharts::DDInPlace() const {
-    bool inPlace = ChartHoldsSeries(*FGraphDD, FDrawdownRisk, FSerials[5]) &&
-                   ChartHoldsSeries(*FGraphDD, FLossRisk, FSerials[6]);
-    for (std::size_t m = 4; m < 8; ++m)
-        inPlace = inPlace && ChartHoldsSeries(*FGraphDD, FMarkers[m], FSerials[7 + m]);
-    return inPlace;
-}
-
 bool TRiskCharts::SeriesInPlace() const {
-    return TWRInPlace() && DDInPlace();
+    return FTWRSeries.AllInPlace() && FDDSeries.AllInPlace();
 }
 
 std::unique_ptr<TRiskJob> TRiskCharts::NewRisk(const TRiskInputs& Inputs, char Separator) const {
@@ -151,14 +125,6 @@ const TRiskResult& TRiskCharts::FinishRisk(TRiskJob& Job, std::exception_ptr Err
         std::rethrow_exception(Error);
     if (!Job.FCompleted)
         throw ECancelled(); // a job never run counts as stopped
-    if (!TWRInPlace()) {
-        FGraphTWR->Funcs.Clear();
-        SetUpTWR();
-    }
-    if (!DDInPlace()) {
-        FGraphDD->Funcs.Clear();
-        SetUpDD();
-    }
     Fill(Job.FResult);
     return Job.FResult;
 }
@@ -175,8 +141,8 @@ void TRiskCharts::Fill(const TRiskResult& Result) {
     const std::size_t count = std::min<std::size_t>(grid.size(), Result.Terminal.size());
     // ln TWR is drawn where there is one: a ruined run (TWR 0) leaves the band.
     double top = -std::numeric_limits<double>::infinity();
-    for (std::size_t level = 0; level < FQuantiles.size(); ++level) {
-        TFuncForGraph& series = *FQuantiles[level];
+    for (std::size_t level = 0; level < SeriesNamesQuantiles.size(); ++level) {
+        TFuncForGraph& series = FuncQuantile(static_cast<int>(level));
         series.Clear();
         series.Reserve(static_cast<int>(count));
         for (std::size_t i = 0; i < count; ++i) {
@@ -212,20 +178,22 @@ void TRiskCharts::Fill(const TRiskResult& Result) {
     env.TickStartY.Set(-range);
     env.TickStepY.Set(step);
 
-    FDrawdownRisk->Clear();
-    FLossRisk->Clear();
-    FDrawdownRisk->Reserve(static_cast<int>(count));
-    FLossRisk->Reserve(static_cast<int>(count));
+    TFuncForGraph& drawdown = FuncDrawdownRisk();
+    TFuncForGraph& loss = FuncLossRisk();
+    drawdown.Clear();
+    loss.Clear();
+    drawdown.Reserve(static_cast<int>(count));
+    loss.Reserve(static_cast<int>(count));
     for (std::size_t i = 0; i < count && i < Result.Drawdown.size(); ++i) {
-        FDrawdownRisk->AddPoint(grid[i], 100.0 * Result.Drawdown[i].Value);
-        FLossRisk->AddPoint(grid[i], 100.0 * Result.Terminal[i].LossProbability);
+        drawdown.AddPoint(grid[i], 100.0 * Result.Drawdown[i].Value);
+        loss.AddPoint(grid[i], 100.0 * Result.Terminal[i].LossProbability);
     }
 
     const std::array<double, 4> at = {Result.OptimalF, Result.AtHalf.F, Result.AtQuarter.F,
                                       Result.DrawdownLimit.F};
     for (std::size_t m = 0; m < at.size(); ++m) {
-        Vertical(*FMarkers[m], at[m], -range, range);
-        Vertical(*FMarkers[4 + m], at[m], 0.0, 100.0);
+        Vertical(FuncMarker(0, static_cast<int>(m)), at[m], -range, range);
+        Vertical(FuncMarker(1, static_cast<int>(m)), at[m], 0.0, 100.0);
     }
 }
 

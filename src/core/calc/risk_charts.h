@@ -10,6 +10,7 @@
 // The computation runs apart from the charts as a job (TRiskJob) on any thread while the charts
 // stay shown; the charts take its figures only when it is over (FinishRisk), so a cancelled or
 // failed job leaves them exactly as they were.
+#include "core/calc/chart_series.h"
 #include "core/calc/risk.h"
 
 #include <array>
@@ -63,21 +64,18 @@ public:
 
     TGraphState& GraphRiskTWR() const { return *FGraphTWR; }
     TGraphState& GraphRiskDD() const { return *FGraphDD; }
-    // Level 0 … 4 of QuantileLevels.
-    TFuncForGraph& FuncQuantile(int Level) const {
-        return *FQuantiles[static_cast<std::size_t>(Level)];
-    }
-    TFuncForGraph& FuncDrawdownRisk() const { return *FDrawdownRisk; }
-    TFuncForGraph& FuncLossRisk() const { return *FLossRisk; }
+    // The series as their charts hold them now; one the user deleted is added again with its
+    // start-up look (TOwnedSeries). Level 0 … 4 of QuantileLevels.
+    TFuncForGraph& FuncQuantile(int Level) const { return FTWRSeries.Ensure(Level); }
+    TFuncForGraph& FuncDrawdownRisk() const { return FDDSeries.Ensure(0); }
+    TFuncForGraph& FuncLossRisk() const { return FDDSeries.Ensure(1); }
     // Marker 0 … 3 of SeriesNamesMarkers on the TWR chart (Chart 0) or the probability chart (1).
     TFuncForGraph& FuncMarker(int Chart, int Marker) const {
-        return *FMarkers[static_cast<std::size_t>(Chart * 4 + Marker)];
+        return Chart == 0 ? FTWRSeries.Ensure(5 + Marker) : FDDSeries.Ensure(2 + Marker);
     }
 
-    // Whether the series above are still in their charts (a chart file loaded into a chart, or
-    // series copied back from its settings dialog, replace its series). FinishRisk first sets up
-    // anew a chart that no longer holds them, as the constructor does; a chart that still holds
-    // them keeps all it has.
+    // Whether the series above are all in their charts. FinishRisk refills their points and
+    // leaves the rest as the user made it, as TCalculatorCharts does.
     bool SeriesInPlace() const;
 
     std::unique_ptr<TRiskJob> NewRisk(const TRiskInputs& Inputs, char Separator) const;
@@ -94,17 +92,10 @@ private:
     // Each chart's part of the constructor: its series added with their look, its settings.
     void SetUpTWR();
     void SetUpDD();
-    bool TWRInPlace() const;
-    bool DDInPlace() const;
     TGraphState* FGraphTWR;
     TGraphState* FGraphDD;
-    std::array<TFuncForGraph*, 5> FQuantiles{};
-    TFuncForGraph* FDrawdownRisk = nullptr;
-    TFuncForGraph* FLossRisk = nullptr;
-    std::array<TFuncForGraph*, 8> FMarkers{};
-    // Serial numbers of the series when they were put in place: the quantiles, the drawdown and
-    // the loss, then the markers, as above.
-    std::array<std::uint64_t, 15> FSerials{};
+    mutable TOwnedSeries FTWRSeries; // the quantiles, then the markers
+    mutable TOwnedSeries FDDSeries;  // the drawdown and the loss, then the markers
 };
 
 } // namespace kestrom

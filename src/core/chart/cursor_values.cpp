@@ -6,6 +6,7 @@
 #include "core/series/list_funcs.h"
 #include "core/text/number_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -67,6 +68,22 @@ int NearestAscending(const TFuncForGraph& Series, double X) {
     return best;
 }
 
+// Decimals of X that tell point Point of Series from its neighbours (0 for a lone point).
+int NeighbourDecimals(const TFuncForGraph& Series, int Point) {
+    double spacing = std::numeric_limits<double>::infinity();
+    const double x = Series.GetX(Point);
+    for (int j : {Point - 1, Point + 1})
+        if (j >= 1 && j <= Series.Count()) {
+            const double d = std::fabs(Series.GetX(j) - x);
+            if (d > 0.0 && d < spacing)
+                spacing = d;
+        }
+    if (!std::isfinite(spacing))
+        return 0;
+    const int decimals = static_cast<int>(std::ceil(-std::log10(spacing)));
+    return std::clamp(decimals, 0, 15);
+}
+
 bool InsideWindow(const TGraphScale& Scale, double X, double Y) {
     return Scale.AxisMinX <= X && X <= Scale.AxisMaxX && Scale.AxisMinY <= Y && Y <= Scale.AxisMaxY;
 }
@@ -97,11 +114,18 @@ std::vector<TSeriesValue> TNearestPoints::ValuesAt(const TListFuncs& Funcs, doub
             order.Series = series;
             order.Count = series->Count();
             order.Ascending = XAscending(*series);
+            const double* x = series->XValues();
+            const int n = series->Count();
+            order.Vertical = n >= 2 && std::all_of(x, x + n, [&](double v) { return v == x[0]; });
         }
+        if (order.Vertical)
+            continue;
         const int point = NearestPointIndex(*series, X, order.Ascending);
         if (point == 0)
             continue;
-        values.push_back({i, point, series->Name, series->GetX(point), series->GetY(point)});
+        const double raw = series->YValues()[point - 1];
+        values.push_back({i, point, series->Name, series->GetX(point), series->GetY(point), raw,
+                          NeighbourDecimals(*series, point)});
     }
     return values;
 }
@@ -146,11 +170,21 @@ std::string CursorReadoutText(const TCursorReadout& Readout, std::uint8_t Decima
                               std::uint8_t DecimalsY, char Separator) {
     if (!Readout.Active)
         return {};
-    std::string text = "X: " + FloatToEditText(DecimalsX, Readout.Pointer.X, Separator) +
-                       "   Y: " + FloatToEditText(DecimalsY, Readout.Pointer.Y, Separator);
+    // The point's own X, not the pointer's rounded to the axis.
+    const TSeriesValue* at = Readout.Values.empty() ? nullptr : &Readout.Values.front();
+    for (const TSeriesValue& v : Readout.Values)
+        if (v.Series == Readout.Snapped)
+            at = &v;
+    std::string x = FloatToEditText(DecimalsX, Readout.Pointer.X, Separator);
+    if (at) {
+        const int decimals = std::max<int>(DecimalsX, at->XDecimals);
+        x = FloatToEditText(static_cast<std::uint8_t>(decimals), at->X, Separator);
+    }
+    std::string text =
+        "X: " + x + "   Y: " + FloatToEditText(DecimalsY, Readout.Pointer.Y, Separator);
     for (const TSeriesValue& v : Readout.Values)
         text += "   " + v.Name + ": " +
-                text::FormatGeneralSignificant(v.Y, kSeriesValueDigits, Separator);
+                text::FormatGeneralSignificant(v.RawY, kSeriesValueDigits, Separator);
     return text;
 }
 

@@ -33,9 +33,15 @@ struct TSeriesValue {
     int Point = 0;    // 1-based index of its point nearest in X
     std::string Name; // Windows-1251
     double X = 0.0;
-    double Y = 0.0; // as the chart draws and exports it (after the series' display remap)
+    double Y = 0.0;    // as the chart draws and exports it (after the series' display remap)
+    double RawY = 0.0; // the series' own value, before any display remap
+    int XDecimals = 0; // decimals of X that tell the point from its neighbours
 
-    friend bool operator==(const TSeriesValue&, const TSeriesValue&) = default;
+    // RawY and XDecimals follow from the series and the point.
+    friend bool operator==(const TSeriesValue& A, const TSeriesValue& B) {
+        return A.Series == B.Series && A.Point == B.Point && A.Name == B.Name && A.X == B.X &&
+               A.Y == B.Y;
+    }
 };
 
 // The nearest values of a chart's series, remembering which series ascend in X. A series is looked
@@ -44,7 +50,8 @@ struct TSeriesValue {
 class TNearestPoints {
 public:
     void Reset() { FOrder.clear(); }
-    // Every visible series with a point at a finite distance, in list order.
+    // Every visible series with a point at a finite distance, in list order. A series whose
+    // points all share one X (a vertical marker line) has no value at an X and is left out.
     std::vector<TSeriesValue> ValuesAt(const TListFuncs& Funcs, double X);
 
 private:
@@ -52,6 +59,7 @@ private:
         const TFuncForGraph* Series = nullptr;
         int Count = -1;
         bool Ascending = false;
+        bool Vertical = false;
     };
     std::vector<TSeriesOrder> FOrder;
 };
@@ -76,8 +84,11 @@ TCursorReadout CursorReadoutAt(const TGraphScale& Scale, const TListFuncs& Funcs
                                TNearestPoints& Nearest, TPoint At, bool Snap);
 
 // The line a host shows for a readout, Windows-1251: "X: <x>   Y: <y>", then "   <name>: <y>"
-// for each value. X and Y are edit-field texts with the axis decimals, series values have six
-// significant digits. Empty when the readout is not active.
+// for each value. X is the X of the nearest point (of the snapped series, else of the first
+// value) with the decimals that tell it from its neighbours, at least the axis decimals; without
+// a value it is the pointer's. Y is the pointer's with the axis decimals. Series values are the
+// series' own (before a display remap) with six significant digits. Empty when the readout is
+// not active.
 std::string CursorReadoutText(const TCursorReadout& Readout, std::uint8_t DecimalsX,
                               std::uint8_t DecimalsY, char Separator = '.');
 

@@ -136,7 +136,7 @@ TRealEdit RealEditOf(const TExtended& Field, std::uint8_t Decimals, char Separat
 void StoreRealEdit(const TRealEdit& Edit, TExtended& Field, char Separator) {
     if (!Edit.Modified)
         return;
-    Field.Set(text::ParseFloat(Edit.Text, Separator));
+    Field.Set(text::ParseFieldFloat(Edit.Text, Separator));
 }
 
 void SetLabelCount(TAxisControls& Axis, int Count) {

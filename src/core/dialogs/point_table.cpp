@@ -114,7 +114,7 @@ void TPointTable::SetCellText(int Row, int Col, std::string_view Text) {
     double value = 0.0;
     if (!HasVisibleByte(Text)) {
         row.States[col] = TCellState::Empty;
-    } else if (text::TryParseFloat(Text, FSeparator, value)) {
+    } else if (text::TryParseFieldFloat(Text, FSeparator, value)) {
         row.States[col] = TCellState::Number;
         row.Values[col] = value;
     } else {
@@ -200,6 +200,17 @@ std::string TPointTable::CopyText(const TArea& Area) const {
     return out;
 }
 
+bool TPointTable::Faulty(int Row, int Col) const {
+    if (!Inside(Row, Col, RowCount()))
+        return false;
+    const TRow& row = FRows[static_cast<std::size_t>(Row)];
+    const TCellState state = row.States[static_cast<std::size_t>(Col)];
+    if (state == TCellState::Bad)
+        return true;
+    const TCellState other = row.States[static_cast<std::size_t>(1 - Col)];
+    return state == TCellState::Empty && other != TCellState::Empty;
+}
+
 std::optional<TPointTable::TCellRef> TPointTable::FirstFault() const {
     for (int r = 0; r < RowCount(); ++r) {
         const TRow& row = FRows[static_cast<std::size_t>(r)];
@@ -216,7 +227,7 @@ std::string TPointTable::FaultMessage(int Row, int Col) const {
     std::string reason;
     try {
         // Messages are UTF-8; the cells hold Windows-1251.
-        text::ParseFloat(text::Cp1251ToUtf8(CellText(Row, Col)), FSeparator);
+        text::ParseFieldFloat(text::Cp1251ToUtf8(CellText(Row, Col)), FSeparator);
     } catch (const EConvertError& e) {
         reason = e.what();
     }

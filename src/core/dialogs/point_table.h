@@ -63,6 +63,9 @@ public:
 
     // Cells outside the table read as empty.
     TCellState State(int Row, int Col) const;
+    // Whether OK would refuse the cell: not a number, or empty beside a filled cell of its row.
+    // The editor marks such cells as they are made.
+    bool Faulty(int Row, int Col) const;
     double Value(int Row, int Col) const; // 0 unless the cell holds a number
     // The cell's text: the general text of its number, nothing, or the text typed (Windows-1251).
     std::string CellText(int Row, int Col) const;

@@ -109,9 +109,11 @@ void ArrayBounds(const double* V, std::size_t N, double& Lo, double& Hi,
 
 } // namespace
 
-TFuncForGraph::TFuncForGraph(TListFuncs& Owner) : FOwner(&Owner), FSerial(NextSerial()) {}
+TFuncForGraph::TFuncForGraph(TListFuncs& Owner)
+    : FOwner(&Owner), FSerial(NextSerial()), FLineage(FSerial) {}
 
-TFuncForGraph::TFuncForGraph(TListFuncs& Owner, int N) : FOwner(&Owner), FSerial(NextSerial()) {
+TFuncForGraph::TFuncForGraph(TListFuncs& Owner, int N)
+    : FOwner(&Owner), FSerial(NextSerial()), FLineage(FSerial) {
     if (N > 0) {
         FX.ResizeUninitialized(static_cast<std::size_t>(N));
         FY.ResizeUninitialized(static_cast<std::size_t>(N));
@@ -316,6 +318,7 @@ void TFuncForGraph::Assign(TFuncForGraph& Source) {
     Name = Source.Name;
     StyleIndex = Source.StyleIndex;
     FVisible = Source.FVisible;
+    FLineage = Source.FLineage;
     const std::size_t n = Source.FX.Size();
     if (n > 0) {
         FX.ResizeUninitialized(n);

@@ -88,8 +88,8 @@ public:
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value);
 
-    // Copies name, style index, visibility, points (with Source's remap applied) and bounds state;
-    // keeps this series' owner, remap and OnPointColor.
+    // Copies name, style index, visibility, lineage, points (with Source's remap applied) and
+    // bounds state; keeps this series' owner, remap and OnPointColor.
     void Assign(TFuncForGraph& Source);
 
     // ---- whole arrays, for the drawing, the files and the export ----
@@ -160,6 +160,11 @@ public:
     // A number no other series of this run has had: a series that took the place (and perhaps
     // the address) of a freed one is still told apart from it.
     std::uint64_t Serial() const { return FSerial; }
+    // Whose copy this series is: its own serial when made, the source's when Assign copied it
+    // (so a series that went through the settings dialog's copies is still known for what it
+    // was). TakeLineage hands it on to a series that takes this one's place.
+    std::uint64_t Lineage() const { return FLineage; }
+    void TakeLineage(const TFuncForGraph& From) { FLineage = From.FLineage; }
 
     std::string Name;            // Windows-1251 bytes
     std::uint8_t StyleIndex = 0; // 1 .. 100, entry in the settings record's style table
@@ -180,6 +185,7 @@ private:
     bool FVisible = true;
     TListFuncs* FOwner;
     std::uint64_t FSerial;
+    std::uint64_t FLineage;
     double FDstLo = 0.0;
     double FDstHi = 0.0;
     double FSrcLo = 0.0;

@@ -570,6 +570,29 @@ bool TryParseFloat(std::string_view text, char separator, double& out) {
     return ParseFloatText(text, separator, out);
 }
 
+namespace {
+
+std::string WithSeparator(std::string_view text, char separator) {
+    std::string typed(text);
+    for (char& c : typed)
+        if (c == '.' || c == ',')
+            c = separator;
+    return typed;
+}
+
+} // namespace
+
+double ParseFieldFloat(std::string_view text, char separator) {
+    double value = 0;
+    if (!ParseFloatText(WithSeparator(text, separator), separator, value))
+        throw EConvertError(FloatError(text));
+    return value;
+}
+
+bool TryParseFieldFloat(std::string_view text, char separator, double& out) {
+    return ParseFloatText(WithSeparator(text, separator), separator, out);
+}
+
 bool TryParseInt(std::string_view text, int& out) {
     return ParseIntText(text, out);
 }

@@ -59,6 +59,12 @@ std::string FormatShortest(double value);
 // too small for a double reads as 0 (or a denormal).
 double ParseFloat(std::string_view text, char separator);
 
+// A number typed into a field: as ParseFloat, but either "." or "," is the decimal point, since a
+// trader types whichever his keyboard gives (no field takes a thousands separator). A wrong text
+// throws ParseFloat's message with the text as typed.
+double ParseFieldFloat(std::string_view text, char separator);
+bool TryParseFieldFloat(std::string_view text, char separator, double& out);
+
 // Reads a 32-bit signed integer (optional blanks, sign, decimal digits or $hex); anything else,
 // or a value out of range, throws EConvertError "'<text>' is not a valid integer value".
 int ParseInt(std::string_view text);

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace kestrom {
@@ -42,7 +43,11 @@ TChartWindow::TChartWindow(const std::filesystem::path& FileName) : FFileName(Fi
     FReadout->setFixedHeight(FReadout->fontMetrics().height() + 4);
     layout->addWidget(FReadout);
     FChart->OnCursorReadout = [this](TGraphSimple& Sender, const TCursorReadout& Readout) {
-        FReadout->setText(Sender.CursorReadoutText(Readout));
+        // Never wider than the window: cut short with "…", whole in the tooltip.
+        const QString text = Sender.CursorReadoutText(Readout);
+        const int room = std::max(0, FReadout->width() - 12);
+        FReadout->setText(FReadout->fontMetrics().elidedText(text, Qt::ElideRight, room));
+        FReadout->setToolTip(text);
     };
 
     // Loaded while the chart is inactive: it draws once, when the window first takes its size.

@@ -15,9 +15,11 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -103,6 +105,72 @@ int ContentWidth(const QWidget* Panel) {
     return right + 8;
 }
 
+// A pale veil over a chart whose picture no longer matches the inputs shown; it lets the mouse
+// through, so the chart stays usable, and follows the chart's size.
+class TStaleVeil : public QWidget {
+public:
+    explicit TStaleVeil(QWidget* Chart) : QWidget(Chart) {
+        setObjectName(QStringLiteral("staleVeil"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        Chart->installEventFilter(this);
+        setGeometry(Chart->rect());
+        raise();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(255, 255, 255, 150));
+    }
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Watched == parent() && Event->type() == QEvent::Resize) {
+            setGeometry(parentWidget()->rect());
+            raise();
+        }
+        return false;
+    }
+};
+
+// The note beside results that no longer match the inputs shown.
+constexpr const char* StaleNote = "Результаты для прежних значений";
+
+// The second line of an overflow in the window: what it means and where large N can go.
+constexpr const char* OverflowHintTWR =
+    "TWR при этом N выходит за пределы чисел; страница \"Риск\" считает и большие N.";
+constexpr const char* OverflowHintEquity =
+    "Капитал при этом N выходит за пределы чисел; страница \"Риск\" считает и большие N.";
+
+// What the user typed, read without a message; nullopt when a text is no number.
+std::optional<double> FieldFloat(const QLineEdit* Edit, char Separator) {
+    double value = 0.0;
+    if (!text::TryParseFieldFloat(TextOf(Edit), Separator, value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> FieldInt(const QLineEdit* Edit) {
+    int value = 0;
+    if (!text::TryParseInt(TextOf(Edit), value))
+        return std::nullopt;
+    return value;
+}
+
+bool SameTrade(const TCalcInputs& A, const TCalcInputs& B) {
+    return A.W == B.W && A.L == B.L && A.P == B.P && A.N == B.N;
+}
+
+// Runs Handler; a floating-point overflow comes back with Hint as its second line.
+template <class THandler> void WithOverflowHint(const char* Hint, THandler&& Handler) {
+    try {
+        Handler();
+    } catch (const EOverflow& e) {
+        throw Exception(std::string(e.what()) + "\n" + Hint);
+    }
+}
+
+// The fraction the equity page starts with.
+constexpr double DefaultFraction = 0.5;
+
 // Lowest a chart may become and still show its curves between the captions and the axis texts.
 constexpr int kMinChartHeight = 200;
 
@@ -123,10 +191,88 @@ TForm1::TForm1(QWidget* Parent)
     connect(lWWW, &TLinkLabel::clicked, this, [this] { Guarded(&TForm1::lWWWClick); });
     connect(bRisk, &QPushButton::clicked, this, [this] { Guarded(&TForm1::bRiskClick); });
     ConnectKeys();
+    for (QLineEdit* edit : {edMulProfit, edMulLoss, edPbProfit, edN, edF, edDrawdown, edRisk})
+        connect(edit, &QLineEdit::textChanged, this, [this] { UpdateStale(); });
+    UpdateStale();
+}
+
+void TForm1::MarkStale(const std::vector<QWidget*>& Shown, QLabel* Note, bool Stale) {
+    for (QWidget* widget : Shown) {
+        if (qobject_cast<TGraphSimple*>(widget)) {
+            auto* veil = widget->findChild<QWidget*>(QStringLiteral("staleVeil"),
+                                                     Qt::FindDirectChildrenOnly);
+            if (!veil)
+                veil = new TStaleVeil(widget);
+            veil->setVisible(Stale);
+            if (Stale)
+                veil->raise();
+            continue;
+        }
+        if (Stale) {
+            if (!widget->graphicsEffect()) {
+                auto* grey = new QGraphicsOpacityEffect(widget);
+                grey->setOpacity(0.45);
+                widget->setGraphicsEffect(grey);
+            }
+        } else if (widget->graphicsEffect()) {
+            widget->setGraphicsEffect(nullptr);
+        }
+    }
+    Note->setVisible(Stale);
+}
+
+void TForm1::UpdateStale() {
+    const std::optional<double> w = FieldFloat(edMulProfit, FSeparator);
+    const std::optional<double> l = FieldFloat(edMulLoss, FSeparator);
+    const std::optional<double> p = FieldFloat(edPbProfit, FSeparator);
+    const std::optional<int> n = FieldInt(edN);
+    std::optional<TCalcInputs> trade;
+    if (w && l && p && n)
+        trade = TCalcInputs{*w, *l, *p, *n};
+    const auto tradeDiffers = [&](const TCalcInputs& For) {
+        return !trade || !SameTrade(*trade, For);
+    };
+
+    FCalcStale = FCalcFor && tradeDiffers(*FCalcFor);
+    MarkStale({edMO, edOptF, edMaxF, GraphTWR, GraphDistr}, lStaleCalc, FCalcStale);
+
+    const std::optional<double> f = FieldFloat(edF, FSeparator);
+    FEquityStale = FEquityFor && (tradeDiffers(FEquityFor->Trade) || !f || *f != FEquityFor->F);
+    MarkStale({lFinalPnL, GraphEquity}, lStaleEquity, FEquityStale);
+
+    const std::optional<double> drawdown = FieldFloat(edDrawdown, FSeparator);
+    const std::optional<double> risk = FieldFloat(edRisk, FSeparator);
+    FRiskStale =
+        FRiskFor && (tradeDiffers(FRiskFor->Trade) || !drawdown || !risk ||
+                     *drawdown != FRiskFor->DrawdownPercent || *risk != FRiskFor->RiskPercent);
+    // The risk page names the trade of its results when the upper strip's results are for
+    // another one.
+    QStringList note;
+    if (FRiskStale)
+        note << QString::fromUtf8(StaleNote);
+    if (FRiskFor && (!FCalcFor || !SameTrade(FRiskFor->Trade, *FCalcFor))) {
+        const TCalcInputs& t = FRiskFor->Trade;
+        note << QString::fromUtf8("для W = %1, L = %2, P = %3, N = %4")
+                    .arg(QString::fromStdString(text::FormatGeneral(t.W, FSeparator)),
+                         QString::fromStdString(text::FormatGeneral(t.L, FSeparator)),
+                         QString::fromStdString(text::FormatGeneral(t.P, FSeparator)))
+                    .arg(t.N);
+    }
+    MarkStale({edLimitF, edMedianTWR, edDrawdownOptF, edLossOptF, GraphRiskTWR, GraphRiskDD},
+              lStaleRisk, FRiskStale);
+    lStaleRisk->setText(note.join(QStringLiteral("; ")));
+    lStaleRisk->adjustSize();
+    lStaleRisk->setVisible(!note.isEmpty());
 }
 
 TForm1::~TForm1() {
     FormDestroy();
+}
+
+void TForm1::SetDecimalSeparator(char Separator) {
+    if (TextOf(edF) == text::FormatGeneral(DefaultFraction, FSeparator))
+        edF->setText(QString::fromStdString(text::FormatGeneral(DefaultFraction, Separator)));
+    FSeparator = Separator;
 }
 
 void TForm1::Guarded(void (TForm1::*Handler)()) {
@@ -175,7 +321,7 @@ void TForm1::closeEvent(QCloseEvent* Event) {
 
 double TForm1::ReadFloat(QLineEdit* Edit) {
     FErrorField = Edit;
-    const double value = text::ParseFloat(TextOf(Edit), FSeparator);
+    const double value = text::ParseFieldFloat(TextOf(Edit), FSeparator);
     FErrorField = nullptr;
     return value;
 }
@@ -210,8 +356,12 @@ std::exception_ptr TForm1::RunWork(const QString& Label,
 }
 
 void TForm1::ShowCursorReadout(TGraphSimple& Sender, const TCursorReadout& Readout) {
-    lCursor->setText(Sender.CursorReadoutText(Readout));
-    lCursor->adjustSize();
+    // The readout never leaves the strip: cut short with "…", whole in the tooltip.
+    const QString text = Sender.CursorReadoutText(Readout);
+    const int room = std::max(0, pBottom->width() - lCursor->x() - 8);
+    lCursor->setText(lCursor->fontMetrics().elidedText(text, Qt::ElideRight, room));
+    lCursor->setToolTip(text);
+    lCursor->resize(room, lCursor->sizeHint().height());
 }
 
 void TForm1::CreateControls() {
@@ -271,13 +421,17 @@ void TForm1::CreateControls() {
     PageControl1->addTab(tsEquity, QString::fromUtf8("Эквити"));
 
     Label10 = NewLabel(pEqSettings, "Используемое F: ", 8, 8);
-    edF = NewEdit(pEqSettings, "0.5", 136, 8, 73, 24);
+    // The default is written as every number the window writes: with the locale's separator.
+    edF = NewEdit(pEqSettings, "", 136, 8, 73, 24);
+    edF->setText(QString::fromStdString(text::FormatGeneral(DefaultFraction, FSeparator)));
     bUpdateEq = new QPushButton(QString::fromUtf8("Построить"), pEqSettings);
     bUpdateEq->setGeometry(232, 4, 97, 33);
     cbEquity_LN = new QCheckBox(QString::fromUtf8("Ln "), pEqSettings);
     cbEquity_LN->setGeometry(344, 8, 57, 17);
     cbEquity_LN->setToolTip(QString::fromUtf8("Показывать эквити в логарифмической шкале"));
     lFinalPnL = NewLabel(pEqSettings, "      ", 424, 8);
+    lStaleCalc = NewLabel(pCtrl, StaleNote, 296, 86);
+    lStaleEquity = NewLabel(pEqSettings, StaleNote, 424, 24);
 
     CreateRiskPage();
     tsTrades = new TTradesPage();
@@ -364,7 +518,10 @@ void TForm1::CreateControls() {
                                                                  {Label16, "Label16"},
                                                                  {edLossOptF, "edLossOptF"},
                                                                  {pGraph4, "pGraph4"},
-                                                                 {pGraph5, "pGraph5"}})
+                                                                 {pGraph5, "pGraph5"},
+                                                                 {lStaleCalc, "lStaleCalc"},
+                                                                 {lStaleEquity, "lStaleEquity"},
+                                                                 {lStaleRisk, "lStaleRisk"}})
         widget->setObjectName(QString::fromLatin1(name));
 }
 
@@ -372,7 +529,7 @@ void TForm1::CreateRiskPage() {
     tsRisk = new QWidget();
     QVBoxLayout* riskLayout = FillLayout(tsRisk);
     pRiskSettings = NewPanel(tsRisk);
-    pRiskSettings->setFixedHeight(73);
+    pRiskSettings->setFixedHeight(89);
     riskLayout->addWidget(pRiskSettings);
     // The two charts side by side; the user may give either more room.
     auto* charts = new QSplitter(Qt::Horizontal, tsRisk);
@@ -424,6 +581,7 @@ void TForm1::CreateRiskPage() {
     edDrawdownOptF->setToolTip(
         QString::fromUtf8("Вероятность просадки не меньше заданной при оптимальном F, %"));
     edLossOptF->setToolTip(QString::fromUtf8("Вероятность убытка при оптимальном F, %"));
+    lStaleRisk = NewLabel(pRiskSettings, StaleNote, 8, 70);
     Label13->setToolTip(edLimitF->toolTip());
     Label14->setToolTip(edMedianTWR->toolTip());
     Label15->setToolTip(edDrawdownOptF->toolTip());
@@ -450,6 +608,12 @@ void TForm1::FormCreate() {
     FCharts = std::make_unique<TCalculatorCharts>(GraphTWR->State(), GraphDistr->State(),
                                                   GraphEquity->State());
     FRiskCharts = std::make_unique<TRiskCharts>(GraphRiskTWR->State(), GraphRiskDD->State());
+    // The columns' width follows the range the user set, never a zoom.
+    FCharts->TakeUserDistributionRange();
+    GraphDistr->OnEnvironmentChange = [this](TGraphSimple&) {
+        if (FCharts)
+            FCharts->TakeUserDistributionRange();
+    };
     PageControl1->setCurrentWidget(tsTWR);
 }
 
@@ -463,7 +627,7 @@ void TForm1::FormDestroy() {
 
 void TForm1::edPbProfitChange() {
     double value = 0.0;
-    if (!text::TryParseFloat(TextOf(edPbProfit), FSeparator, value))
+    if (!text::TryParseFieldFloat(TextOf(edPbProfit), FSeparator, value))
         return;
     edPbLoss->setText(QString::fromStdString(text::FormatGeneral(100.0 - value, FSeparator)));
 }
@@ -481,28 +645,23 @@ void TForm1::bGraphClick() {
     if (IsCancelled(error))
         return;
     const TWaitCursor wait;
-    const TCalcOutcome outcome = FCharts->FinishCalculation(*job, error);
+    TCalcOutcome outcome;
+    WithOverflowHint(OverflowHintTWR, [&] { outcome = FCharts->FinishCalculation(*job, error); });
     GraphTWR->Redraw();
     GraphDistr->Redraw();
     edMO->setText(QString::fromStdString(outcome.ExpectationText));
     edOptF->setText(QString::fromStdString(outcome.BestFText));
     edMaxF->setText(QString::fromStdString(outcome.LossFText));
+    FCalcFor = inputs;
+    UpdateStale();
 }
 
 void TForm1::bUpdateEqClick() {
     if (FWork)
         return;
-    TCalcInputs inputs;
-    double f = 0.0;
-    try {
-        inputs = ReadInputs();
-        f = ReadFloat(edF);
-    } catch (const Exception&) {
-        // A wrong number leaves the curve cleared and the picture as it was until the next
-        // redraw, as it always has.
-        FCharts->ClearEquity();
-        throw;
-    }
+    // A wrong number loses nothing: the curve shown stays, also at the next redraw.
+    const TCalcInputs inputs = ReadInputs();
+    const double f = ReadFloat(edF);
     // A curve that cannot be held is refused before anything is allocated; N is what is wrong.
     FErrorField = edN;
     FCharts->CheckEquity(inputs);
@@ -514,10 +673,13 @@ void TForm1::bUpdateEqClick() {
     if (IsCancelled(error))
         return;
     const TWaitCursor wait;
-    const double finalCapital = FCharts->FinishEquity(job, error);
+    double finalCapital = 0.0;
+    WithOverflowHint(OverflowHintEquity, [&] { finalCapital = FCharts->FinishEquity(job, error); });
     lFinalPnL->setText(QString::fromStdString(EquityResultText(finalCapital, FSeparator)));
     lFinalPnL->adjustSize();
     GraphEquity->Redraw();
+    FEquityFor = TEquityFor{inputs, f};
+    UpdateStale();
 }
 
 void TForm1::cbEquity_LNClick() {
@@ -577,6 +739,8 @@ void TForm1::bRiskClick() {
     edMedianTWR->setText(QString::fromStdString(texts.MedianTWR));
     edDrawdownOptF->setText(QString::fromStdString(texts.DrawdownAtOptimal));
     edLossOptF->setText(QString::fromStdString(texts.LossAtOptimal));
+    FRiskFor = inputs;
+    UpdateStale();
 }
 
 } // namespace kestrom

@@ -22,6 +22,7 @@
 // it. The bottom strip shows the cross-hair's readout of whichever chart runs one.
 //
 // Controls are public under their own names so that tests drive the real widgets.
+#include "core/calc/risk.h"
 #include "gui/app/error_display.h"
 #include "gui/app/long_work.h"
 
@@ -31,6 +32,8 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QCheckBox;
 class QCloseEvent;
@@ -43,7 +46,6 @@ class QUrl;
 
 namespace kestrom {
 
-struct TCalcInputs;
 struct TCursorReadout;
 class TCalculatorCharts;
 class TGraphSimple;
@@ -65,8 +67,9 @@ public:
     void SetErrorDisplay(TErrorDisplay Display) { FErrorDisplay = std::move(Display); }
     // Opens a web address; QDesktopServices by default. Only http and https reach it.
     void SetUrlOpener(std::function<bool(const QUrl&)> Opener) { FUrlOpener = std::move(Opener); }
-    // Decimal separator of the numbers typed and shown; the system locale's by default.
-    void SetDecimalSeparator(char Separator) { FSeparator = Separator; }
+    // Decimal separator of the numbers shown, the system locale's by default; fields take both
+    // "." and ",". A default the user has not changed is written anew with it.
+    void SetDecimalSeparator(char Separator);
     char DecimalSeparator() const { return FSeparator; }
     // When the busy cursor and the progress dialog of long work show.
     void SetLongWorkOptions(const TLongWorkOptions& Options) { FLongWorkOptions = Options; }
@@ -138,6 +141,16 @@ public:
     QLineEdit* edLossOptF = nullptr;
     QFrame* pGraph4 = nullptr;
     QFrame* pGraph5 = nullptr;
+    // Notes beside results whose inputs were changed since: "Результаты для прежних значений";
+    // on the risk page also the trade its results belong to when the upper strip's differ.
+    QLabel* lStaleCalc = nullptr;
+    QLabel* lStaleEquity = nullptr;
+    QLabel* lStaleRisk = nullptr;
+
+    // Whether a page's results (and charts) are marked as not matching the inputs shown.
+    bool CalcStale() const { return FCalcStale; }
+    bool EquityStale() const { return FEquityStale; }
+    bool RiskStale() const { return FRiskStale; }
 
     // ---- fields made by FormCreate (the charts own their series) ----
     TGraphSimple* GraphTWR = nullptr;
@@ -165,6 +178,9 @@ private:
     std::exception_ptr RunWork(const QString& Label,
                                const std::function<void(TProgress& Progress)>& Work);
     void ShowCursorReadout(TGraphSimple& Sender, const TCursorReadout& Readout);
+    // Marks each page's results and charts as stale, or not, by the inputs shown now.
+    void UpdateStale();
+    static void MarkStale(const std::vector<QWidget*>& Shown, QLabel* Note, bool Stale);
 
     std::unique_ptr<TCalculatorCharts> FCharts;
     std::unique_ptr<TRiskCharts> FRiskCharts;
@@ -174,6 +190,17 @@ private:
     TLongWorkOptions FLongWorkOptions;
     TProgress* FWork = nullptr;      // the running long work
     QPointer<QLineEdit> FErrorField; // the edit whose text was wrong
+    // The inputs each page's results were computed from; none before the first.
+    struct TEquityFor {
+        TCalcInputs Trade;
+        double F;
+    };
+    std::optional<TCalcInputs> FCalcFor;
+    std::optional<TEquityFor> FEquityFor;
+    std::optional<TRiskInputs> FRiskFor;
+    bool FCalcStale = false;
+    bool FEquityStale = false;
+    bool FRiskStale = false;
 };
 
 } // namespace kestrom

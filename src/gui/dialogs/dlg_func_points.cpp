@@ -49,12 +49,14 @@ QVariant TPointTableModel::data(const QModelIndex& Index, int Role) const {
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
     case Qt::BackgroundRole:
-        if (FTable.State(row, col) == TPointTable::TCellState::Bad)
+        if (FTable.Faulty(row, col))
             return BadCellColor();
         return {};
     case Qt::ToolTipRole:
         if (FTable.State(row, col) == TPointTable::TCellState::Bad)
             return QStringLiteral("Не число");
+        if (FTable.Faulty(row, col))
+            return QStringLiteral("Пусто");
         return {};
     default:
         return {};
@@ -65,7 +67,8 @@ bool TPointTableModel::setData(const QModelIndex& Index, const QVariant& Value, 
     if (!Index.isValid() || Role != Qt::EditRole)
         return false;
     FTable.SetCellText(Index.row(), Index.column(), QStringToCp1251(Value.toString()));
-    emit dataChanged(Index, Index);
+    // The other cell of the row may become faulty or sound with this one.
+    emit dataChanged(index(Index.row(), 0), index(Index.row(), columnCount() - 1));
     return true;
 }
 

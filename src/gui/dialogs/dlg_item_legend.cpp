@@ -69,7 +69,7 @@ bool TFormDlgItemLegend::Execute() {
 }
 
 double TFormDlgItemLegend::Value() const {
-    const double value = text::ParseFloat(eValue->text().toStdString(), FSeparator);
+    const double value = text::ParseFieldFloat(eValue->text().toStdString(), FSeparator);
     CheckLabelValue(value, FSeparator);
     return value;
 }

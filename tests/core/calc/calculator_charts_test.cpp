@@ -196,17 +196,28 @@ TEST_F(CalculatorChartsTest, DistributionStepComesFromTheDistributionChartsXSett
     }
 }
 
-TEST_F(CalculatorChartsTest, AnOverflowLeavesTheTWRChartSettingsAsTheyWere) {
-    TWR.Environment.RangeMinY.Set(-3.0);
-    TWR.Environment.RangeMaxY.Set(7.0);
+// A failed run changes no chart: neither its settings nor, at a later redraw, its points.
+TEST_F(CalculatorChartsTest, AnOverflowChangesNoChart) {
+    Charts->Calculate({2, -1, 50, 40}, '.');
+    const std::vector<double> twr = Points(Charts->FuncTWR());
+    const std::vector<double> growth = Points(Charts->FuncGrowth());
+    const std::vector<double> distr = Points(Charts->FuncDistr());
     const TGraphEnvironment before = TWR.Environment;
     TCalcInputs inputs;
     inputs.W = 1e300;
     EXPECT_THROW(Charts->Calculate(inputs, '.'), EOverflow);
     EXPECT_TRUE(TWR.Environment == before);
-    // The points appended before the overflow stay.
-    EXPECT_GT(Charts->FuncTWR().Count(), 0);
-    EXPECT_LT(Charts->FuncTWR().Count(), 1000);
+    EXPECT_EQ(Points(Charts->FuncTWR()), twr);
+    EXPECT_EQ(Points(Charts->FuncGrowth()), growth);
+    EXPECT_EQ(Points(Charts->FuncDistr()), distr);
+
+    Charts->SimulateEquity({2, -1, 50, 40}, 0.5, false, 3);
+    const std::vector<double> equity = Points(Charts->FuncEquity());
+    TEquityJob job({2, -1, 90, 100000}, 0.5, false, 3);
+    const std::exception_ptr error = RunJob([&] { job.Run(nullptr); });
+    ASSERT_TRUE(error);
+    EXPECT_THROW(Charts->FinishEquity(job, error), EMathError);
+    EXPECT_EQ(Points(Charts->FuncEquity()), equity);
 }
 
 TEST_F(CalculatorChartsTest, EquityIsSimulatedAfreshAndConvertedToLnAndBack) {
@@ -340,74 +351,131 @@ TEST_F(CalculatorChartsTest, AStoppedOrRefusedJobChangesNothing) {
     EXPECT_EQ(Points(Charts->FuncEquity()), equity);
 }
 
-// Series copied back into a chart (a chart file, the settings dialog) free the window's; a copy
-// may well take a freed series' address, and must still not pass for it.
-TEST_F(CalculatorChartsTest, ReplacedSeriesAreNoticedEvenAtTheSameAddress) {
-    EXPECT_TRUE(Charts->SeriesInPlace());
-    Charts->SimulateEquity({2, -1, 50, 10}, 0.25, false, 1);
-    EXPECT_TRUE(Charts->SeriesInPlace());
-
+// The settings dialog hands back copies of the series: the window's series are still known in
+// them, even when a copy takes a freed series' address.
+TEST_F(CalculatorChartsTest, SeriesAreKnownAgainInTheDialogsCopies) {
     TListFuncs copy;
     copy.Assign(TWR.Funcs);
-    const TFuncForGraph* old = &Charts->FuncTWR();
     TWR.Funcs.Assign(copy);
-    SCOPED_TRACE(TWR.Funcs.Items(1) == old ? "same address" : "new address");
-    EXPECT_FALSE(Charts->SeriesInPlace());
-
-    Charts.reset();
-    TWR.Funcs.Clear();
-    Distr.Funcs.Clear();
-    Equity.Funcs.Clear();
-    Charts = std::make_unique<TCalculatorCharts>(TWR, Distr, Equity);
     EXPECT_TRUE(Charts->SeriesInPlace());
+    EXPECT_EQ(&Charts->FuncTWR(), TWR.Funcs.Items(1));
+    EXPECT_EQ(&Charts->FuncGrowth(), TWR.Funcs.Items(2));
     Equity.Funcs.Delete(1);
     EXPECT_FALSE(Charts->SeriesInPlace());
 }
 
-// A chart whose series were replaced is set up anew only when the window fills it, and alone: the
-// other charts keep what they show, and a chart the window does not fill keeps what was put in.
-TEST_F(CalculatorChartsTest, OnlyAChartThatLostItsSeriesIsSetUpAnewAndOnlyWhenFilled) {
+// The buttons refill the points of their own series and leave the rest as the user made it on the
+// settings dialog (here: its copies) or by loading a chart file.
+TEST_F(CalculatorChartsTest, TheButtonsRefillPointsAndKeepTheUsersEdits) {
     const TCalcInputs inputs{2, -1, 50, 10};
-    Charts->Calculate(inputs, '.');
+    const std::string renamed = text::Utf8ToCp1251("Рост");
+    struct TEdit {
+        const char* What;
+        std::function<void()> Edit;
+        std::function<void()> Check;
+    };
+    const std::vector<TEdit> edits = {
+        {"renamed, restyled and hidden",
+         [&] {
+             TWR.Funcs.Items(2)->Name = renamed;
+             TWR.Funcs.Items(2)->SetVisible(false);
+             TWR.Environment.FuncStyles[2].LineWidth = 7;
+             TWR.Environment.FuncStyles[1].LineColor = 0x00FF00;
+         },
+         [&] {
+             ASSERT_EQ(TWR.Funcs.Count(), 2);
+             EXPECT_EQ(&Charts->FuncGrowth(), TWR.Funcs.Items(2));
+             EXPECT_EQ(Charts->FuncGrowth().Name, renamed);
+             EXPECT_FALSE(Charts->FuncGrowth().Visible());
+             EXPECT_EQ(TWR.Environment.FuncStyles[2].LineWidth, 7);
+             EXPECT_EQ(TWR.Environment.FuncStyles[1].LineColor, 0x00FF00u);
+             EXPECT_GT(Charts->FuncGrowth().Count(), 0);
+         }},
+        {"a series added and typed in",
+         [&] {
+             TFuncForGraph* added = TWR.Funcs.AddNew();
+             added->Name = "mine";
+             added->StyleIndex = 3;
+             added->AddPoint(0.5, 4);
+         },
+         [&] {
+             ASSERT_EQ(TWR.Funcs.Count(), 3);
+             EXPECT_EQ(TWR.Funcs.Items(3)->Name, "mine");
+             EXPECT_EQ(Points(*TWR.Funcs.Items(3)), (std::vector<double>{0.5, 4}));
+         }},
+        {"a series deleted comes back with its start-up look",
+         [&] {
+             TWR.Environment.FuncStyles[1].LineWidth = 9;
+             TWR.Funcs.Items(2)->StyleIndex = 1; // the growth series takes entry 1 ...
+             TWR.Funcs.Delete(1);                // ... and TWR goes
+         },
+         [&] {
+             ASSERT_EQ(TWR.Funcs.Count(), 2);
+             EXPECT_EQ(&Charts->FuncTWR(), TWR.Funcs.Items(2));
+             EXPECT_EQ(Charts->FuncTWR().Name, "TWR");
+             EXPECT_EQ(Charts->FuncTWR().StyleIndex, 2); // entry 1 is taken now
+             EXPECT_EQ(TWR.Environment.FuncStyles[2].LineWidth, 3);
+             EXPECT_EQ(TWR.Environment.FuncStyles[1].LineWidth, 9);
+             EXPECT_EQ(Charts->FuncTWR().Count(), 1000);
+         }},
+        {"a chart file: series by their names",
+         [&] {
+             TWR.Funcs.Clear();
+             TFuncForGraph* growth = TWR.Funcs.AddNew();
+             growth->Name = text::Utf8ToCp1251("МОП");
+             growth->StyleIndex = 1;
+             growth->SetVisible(false);
+             TFuncForGraph* other = TWR.Funcs.AddNew();
+             other->Name = "other";
+             other->StyleIndex = 2;
+             other->AddPoint(1, 2);
+         },
+         [&] {
+             ASSERT_EQ(TWR.Funcs.Count(), 3);
+             EXPECT_EQ(&Charts->FuncGrowth(), TWR.Funcs.Items(1));
+             EXPECT_FALSE(Charts->FuncGrowth().Visible());
+             EXPECT_GT(Charts->FuncGrowth().Count(), 0);
+             EXPECT_EQ(Points(*TWR.Funcs.Items(2)), (std::vector<double>{1, 2}));
+             EXPECT_EQ(&Charts->FuncTWR(), TWR.Funcs.Items(3));
+             EXPECT_EQ(Charts->FuncTWR().StyleIndex, 3);
+         }},
+    };
+    for (const TEdit& e : edits) {
+        SCOPED_TRACE(e.What);
+        Charts.reset();
+        TWR.Funcs.Clear();
+        Distr.Funcs.Clear();
+        Equity.Funcs.Clear();
+        Charts = std::make_unique<TCalculatorCharts>(TWR, Distr, Equity);
+        Charts->Calculate(inputs, '.');
+        e.Edit();
+        // Through the dialog's copies, as OK hands them back.
+        TListFuncs copy;
+        copy.Assign(TWR.Funcs);
+        TWR.Funcs.Assign(copy);
+        Charts->Calculate(inputs, '.');
+        e.Check();
+    }
+}
+
+// The equity chart's series is replaced by each simulation's own, in its place and with its look.
+TEST_F(CalculatorChartsTest, ASimulationKeepsTheEquitySeriesLookAndPlace) {
+    const TCalcInputs inputs{2, -1, 50, 10};
+    TFuncForGraph* first = Equity.Funcs.AddNew();
+    first->Name = "mine";
+    Equity.Funcs.Exchange(1, 2);
+    Charts->FuncEquity().SetVisible(false);
+    Charts->FuncEquity().Name = "renamed";
     Charts->SimulateEquity(inputs, 0.25, false, 1);
-    TFuncForGraph* equity = &Charts->FuncEquity();
-    const std::vector<double> curve = Points(*equity);
-    TFuncForGraph* distr = &Charts->FuncDistr();
-
-    // A chart file into the TWR chart: one series of its own.
-    TWR.Funcs.Clear();
-    TWR.Funcs.AddNew()->AddPoint(1, 2);
-    Charts->SimulateEquity(inputs, 0.25, false, 2);
-    Charts->ConvertEquity(true);
-    Charts->ConvertEquity(false);
-    ASSERT_EQ(TWR.Funcs.Count(), 1);
-    EXPECT_EQ(Points(*TWR.Funcs.Items(1)), (std::vector<double>{1, 2}));
-    EXPECT_EQ(&Charts->FuncEquity(), equity);
-
-    Charts->Calculate(inputs, '.');
-    EXPECT_TRUE(Charts->SeriesInPlace());
-    ASSERT_EQ(TWR.Funcs.Count(), 2);
-    EXPECT_EQ(Charts->FuncTWR().Count(), 1000);
-    EXPECT_EQ(TWR.Funcs.Items(2)->Name, text::Utf8ToCp1251("МОП"));
-    EXPECT_EQ(&Charts->FuncDistr(), distr);
-    EXPECT_EQ(&Charts->FuncEquity(), equity);
-
-    // Now into the equity chart: converting and clearing leave the loaded curve alone, the next
-    // simulation takes the chart over again.
-    TListFuncs copy;
-    copy.Assign(Equity.Funcs);
-    Equity.Funcs.Assign(copy);
-    const std::vector<double> loaded = Points(*Equity.Funcs.Items(1));
-    Charts->ConvertEquity(true);
-    Charts->ClearEquity();
-    EXPECT_EQ(Points(*Equity.Funcs.Items(1)), loaded);
-    // Reads no freed series.
-    EXPECT_THROW(Charts->CheckEquity({2, -1, 50, 2147483647}), EMemoryGuard);
-    Charts->SimulateEquity(inputs, 0.25, false, 1);
-    EXPECT_TRUE(Charts->SeriesInPlace());
-    ASSERT_EQ(Equity.Funcs.Count(), 1);
-    EXPECT_EQ(Points(Charts->FuncEquity()), curve);
-    EXPECT_EQ(TWR.Funcs.Items(1), &Charts->FuncTWR());
+    TEquityJob job(inputs, 0.25, false, 1);
+    job.Run(nullptr);
+    Charts->FinishEquity(job, nullptr);
+    ASSERT_EQ(Equity.Funcs.Count(), 2);
+    EXPECT_EQ(Equity.Funcs.Items(2), &Charts->FuncEquity());
+    EXPECT_EQ(Charts->FuncEquity().Name, "renamed");
+    EXPECT_FALSE(Charts->FuncEquity().Visible());
+    EXPECT_EQ(Charts->FuncEquity().Count(), 11);
+    EXPECT_EQ(Equity.Funcs.Items(1)->Name, "mine");
 }
 
 } // namespace

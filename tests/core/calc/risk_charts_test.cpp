@@ -163,13 +163,16 @@ TEST_F(RiskChartsTest, SeriesReplacedInAChartAreNoticed) {
     EXPECT_FALSE(Charts->SeriesInPlace());
 }
 
-// The next estimate sets up anew the chart whose series were replaced, and that chart alone.
-TEST_F(RiskChartsTest, AChartThatLostItsSeriesIsSetUpAnewAndTheOtherKeepsItsOwn) {
+// The next estimate refills the series' points and keeps what the user made of the charts: a
+// chart file's captions, the dialog's copies, a series deleted comes back.
+TEST_F(RiskChartsTest, AnEstimateRefillsThePointsAndKeepsTheUsersEdits) {
     Charts->Evaluate(Defaults(), '.');
     TFuncForGraph* median = &Charts->FuncQuantile(MedianQuantile);
     TListFuncs copy;
     copy.Assign(DD.Funcs);
     DD.Funcs.Assign(copy);
+    DD.Funcs.Items(1)->SetVisible(false);
+    DD.Funcs.Delete(2);
     DD.Captions[kCaptionTop1] = "loaded";
     EXPECT_FALSE(Charts->SeriesInPlace());
 
@@ -178,9 +181,12 @@ TEST_F(RiskChartsTest, AChartThatLostItsSeriesIsSetUpAnewAndTheOtherKeepsItsOwn)
     EXPECT_EQ(&Charts->FuncQuantile(MedianQuantile), median);
     ASSERT_EQ(DD.Funcs.Count(), 6);
     EXPECT_EQ(DD.Funcs.Items(1), &Charts->FuncDrawdownRisk());
+    EXPECT_FALSE(Charts->FuncDrawdownRisk().Visible());
     EXPECT_EQ(Charts->FuncDrawdownRisk().Count(), SweepPasses);
-    EXPECT_EQ(DD.Funcs.Items(6)->StyleIndex, 6);
-    EXPECT_EQ(DD.Captions[kCaptionTop1], text::Utf8ToCp1251("Вероятность просадки и убытка"));
+    EXPECT_EQ(DD.Funcs.Items(6), &Charts->FuncLossRisk());
+    EXPECT_EQ(Charts->FuncLossRisk().StyleIndex, 2);
+    EXPECT_EQ(Charts->FuncLossRisk().Count(), SweepPasses);
+    EXPECT_EQ(DD.Captions[kCaptionTop1], "loaded");
 }
 
 } // namespace

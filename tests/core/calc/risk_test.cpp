@@ -97,8 +97,19 @@ TEST(RiskTest, TheDefaultsGiveTheSweepsOptimalFAndConsistentFigures) {
 
     const TRiskTexts t = RiskTexts(r, ',');
     EXPECT_EQ(t.MedianTWR, "10,55");
-    EXPECT_EQ(t.LimitF, text::FormatFixed(r.DrawdownLimit.F, 2, ','));
+    // The limit is shown rounded down, never above itself.
+    EXPECT_LE(text::ParseFieldFloat(t.LimitF, ','), r.DrawdownLimit.F);
+    EXPECT_GT(text::ParseFieldFloat(t.LimitF, ',') + 0.01, r.DrawdownLimit.F);
     EXPECT_EQ(t.DrawdownAtOptimal, text::FormatFixed(100.0 * r.AtOptimal.Drawdown.Value, 2, ','));
+}
+
+TEST(RiskTest, TheLimitFTextIsRoundedDown) {
+    for (const auto& [limit, shown] : {std::pair{0.0172, "0.01"}, std::pair{0.29, "0.29"},
+                                       std::pair{0.999, "0.99"}, std::pair{0.0, "0.00"}}) {
+        TRiskResult r;
+        r.DrawdownLimit.F = limit;
+        EXPECT_EQ(RiskTexts(r, '.').LimitF, shown) << limit;
+    }
 }
 
 TEST(RiskTest, AnOverflowingSweepStillGivesTheOptimalF) {

@@ -258,7 +258,7 @@ TEST(EnvControlsTest, ABadTextNamesItsEditAndLeavesTheRecordWhole) {
     };
     const Case cases[] = {
         {[](TEnvControls& c) {
-             c.X.Max = {"1,5", true};
+             c.X.Max = {"1,5.", true};
          },
          TEnvEdit::RightX},
         {[](TEnvControls& c) {

@@ -39,6 +39,23 @@ TEST(PointTableTest, NumbersShowWithTheSeparatorAndKeepTheirValueWhenRetyped) {
     EXPECT_TRUE(SamePoints(table.Points(), Pts({{1.5, 0.3}, {-2e-7, 1e20}})));
 }
 
+// The cells OK would refuse are known as they are made: bad texts, and holes in a filled row.
+TEST(PointTableTest, FaultyCellsAreThoseOkRefuses) {
+    TPointTable table('.');
+    table.InsertRows(0, 2);
+    EXPECT_FALSE(table.Faulty(0, 0)); // a wholly empty row is no point
+    table.SetCellText(0, 0, "1");
+    EXPECT_FALSE(table.Faulty(0, 0));
+    EXPECT_TRUE(table.Faulty(0, 1));
+    table.SetCellText(0, 1, "x");
+    EXPECT_TRUE(table.Faulty(0, 1));
+    table.SetCellText(0, 1, "2,5");
+    EXPECT_FALSE(table.Faulty(0, 1));
+    table.SetCellText(0, 0, "");
+    EXPECT_TRUE(table.Faulty(0, 0));
+    EXPECT_EQ(table.FirstFault(), (TPointTable::TCellRef{0, 0}));
+}
+
 TEST(PointTableTest, TypedTextsBecomeNumbersEmptyCellsOrBadCells) {
     TPointTable table('.');
     table.InsertRows(0, 3);
@@ -66,8 +83,11 @@ TEST(PointTableTest, TypedTextsBecomeNumbersEmptyCellsOrBadCells) {
     expectFault(0, 1, "Точка 1, Y: 'abc' is not a valid floating point value");
     table.SetCellText(0, 1, "\xE0\xE1"); // Windows-1251 cells, UTF-8 messages
     expectFault(0, 1, "Точка 1, Y: 'аб' is not a valid floating point value");
-    table.SetCellText(0, 1, "1,5"); // another separator than the table's
-    expectFault(0, 1, "Точка 1, Y: '1,5' is not a valid floating point value");
+    table.SetCellText(0, 1, "1,5,"); // either separator is taken, but once
+    expectFault(0, 1, "Точка 1, Y: '1,5,' is not a valid floating point value");
+    table.SetCellText(0, 1, "1,5");
+    EXPECT_EQ(table.State(0, 1), TCellState::Number);
+    EXPECT_EQ(table.Value(0, 1), 1.5);
     table.SetCellText(0, 1, "1e999");
     EXPECT_EQ(table.State(0, 1), TCellState::Bad);
     table.SetCellText(0, 1, "-4");

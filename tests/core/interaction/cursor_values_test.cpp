@@ -77,6 +77,31 @@ TEST(NearestPoint, ValuesSkipHiddenAndEmptySeriesAndFollowChangedSeries) {
     EXPECT_EQ(v[0], (TSeriesValue{1, 5, "A", 13.5, -1}));
 }
 
+// The readout gives the series' own values, the point's own X with the digits that tell it from
+// its neighbours, and no vertical marker lines.
+TEST(CursorReadout, ShowsOwnValuesThePointsXAndNoMarkerLines) {
+    TListFuncs funcs;
+    TFuncForGraph* growth = funcs.AddNew();
+    growth->Name = "Growth";
+    for (int i = 0; i <= 1000; ++i)
+        growth->AddPoint(i * 0.000999, 0.05 - i * 1e-5);
+    growth->SetYRemap(-10, 10, -0.05, 0.05); // drawn on another axis
+    TFuncForGraph* marker = funcs.AddNew();
+    marker->Name = "Marker";
+    marker->AddPoint(0.25, -10);
+    marker->AddPoint(0.25, 10);
+    TNearestPoints nearest;
+    const std::vector<TSeriesValue> values = nearest.ValuesAt(funcs, 0.145);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values[0].Point, 146);
+    EXPECT_DOUBLE_EQ(values[0].RawY, 0.05 - 145e-5);
+    TCursorReadout readout;
+    readout.Active = true;
+    readout.Pointer = {0.15, 3.0};
+    readout.Values = values;
+    EXPECT_EQ(CursorReadoutText(readout, 2, 2), "X: 0.1449   Y: 3.00   Growth: 0.04855");
+}
+
 TEST(CursorReadout, ShowsThePointerOrSnapsToTheNearestPointInsideTheWindow) {
     TListFuncs funcs;
     AddSeries(funcs, "Low", {10, 20, 30}, -20); // (20, 0)

@@ -34,6 +34,37 @@ struct FixedCase {
     const char* expected; // with '.'
 };
 
+// A field takes either decimal point whatever the locale's is; a wrong text keeps its message.
+TEST(ParseFieldFloat, TakesEitherDecimalPoint) {
+    struct TCase {
+        const char* Text;
+        char Separator;
+        double Value;
+    };
+    for (const TCase& c :
+         {TCase{"0.5", ',', 0.5}, TCase{"0,5", ',', 0.5}, TCase{"0.5", '.', 0.5},
+          TCase{"0,5", '.', 0.5}, TCase{" -1,25e2 ", '.', -125.0}, TCase{"40", ',', 40.0}}) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(ParseFieldFloat(c.Text, c.Separator), c.Value);
+        double out = 0;
+        EXPECT_TRUE(TryParseFieldFloat(c.Text, c.Separator, out));
+        EXPECT_EQ(out, c.Value);
+    }
+    for (const char* bad : {"1,000.5", "1.2.3", ",", "abc", ""}) {
+        SCOPED_TRACE(bad);
+        double out = 7;
+        EXPECT_FALSE(TryParseFieldFloat(bad, ',', out));
+        EXPECT_EQ(out, 7);
+        try {
+            ParseFieldFloat(bad, ',');
+            ADD_FAILURE() << "no error";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "'" + std::string(bad) + "' is not a valid floating point value");
+        }
+    }
+}
+
 TEST(FormatFixed, RoundsHalfAwayOnEighteenDigits) {
     const std::vector<FixedCase> cases = {
         {0.125, 2, "0.13"},       // exact tie: away from zero, not to even

@@ -137,13 +137,12 @@ TEST_F(MainFormTest, NumbersUseTheLocalesSeparator) {
     EXPECT_TRUE(Errors.isEmpty());
     EXPECT_EQ(Form.edMO->text(), "0,75");
 
-    // The default "0.5" of the equity strip is refused until typed with a comma.
+    // The window's own default follows the separator; a point is taken as well as a comma.
+    EXPECT_EQ(Form.edF->text(), "0,5");
     Form.bUpdateEq->click();
-    ASSERT_EQ(Errors.size(), 1);
-    EXPECT_EQ(Errors[0], "'0.5' is not a valid floating point value");
-    Type(Form.edF, "0,5");
+    Type(Form.edF, "0.5");
     Form.bUpdateEq->click();
-    EXPECT_EQ(Errors.size(), 1);
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
     EXPECT_TRUE(Form.lFinalPnL->text().startsWith(QString::fromUtf8("Старт: 100,00, Финал: ")));
 }
 
@@ -198,7 +197,7 @@ TEST_F(MainFormTest, AnOverflowIsShownAfterTheCursorWasRestored) {
     Type(Form.edMulProfit, "1e300");
     Form.bGraph->click();
     ASSERT_EQ(Errors.size(), 1);
-    EXPECT_EQ(Errors[0], "Floating point overflow");
+    EXPECT_TRUE(Errors[0].startsWith("Floating point overflow\n")) << Errors[0].toStdString();
     EXPECT_FALSE(CursorWhileShown);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // No texts and no redraw.
@@ -230,7 +229,7 @@ TEST_F(MainFormTest, LnTwiceReturnsTheSimulatedEquity) {
     EXPECT_TRUE(Errors.isEmpty());
 }
 
-TEST_F(MainFormTest, ABadEquityInputLeavesTheEquitySeriesClearedAndTheResultText) {
+TEST_F(MainFormTest, ABadEquityInputLeavesTheCurveAndTheResultText) {
     Form.bUpdateEq->click();
     const QString result = Form.lFinalPnL->text();
     const QImage picture = Form.GraphEquity->Picture();
@@ -238,7 +237,8 @@ TEST_F(MainFormTest, ABadEquityInputLeavesTheEquitySeriesClearedAndTheResultText
     Form.bUpdateEq->click();
     ASSERT_EQ(Errors.size(), 1);
     EXPECT_EQ(Errors[0], "'half' is not a valid floating point value");
-    EXPECT_EQ(Form.Charts().FuncEquity().Count(), 0);
+    EXPECT_EQ(Form.Charts().FuncEquity().Count(), 41);
+    Form.GraphEquity->Redraw();
     EXPECT_EQ(Form.lFinalPnL->text(), result);
     EXPECT_EQ(Form.GraphEquity->Picture(), picture);
 }
@@ -286,7 +286,7 @@ TEST_F(MainFormTest, AChartFileLoadedIntoAChartDoesNotLeaveTheWindowWithFreedSer
 
 // A chart file loaded into a chart is the user's until the button that fills that very chart is
 // pressed again and succeeds: the other buttons, the Ln box and a stopped calculation keep it.
-TEST_F(MainFormTest, AChartFileLoadedIntoAChartStaysUntilThatChartIsFilledAgain) {
+TEST_F(MainFormTest, AChartFileLoadedIntoAChartIsTheUsersEditAndItsSeriesAreRefilled) {
     Form.bGraph->click();
     Form.bUpdateEq->click();
     QTemporaryDir dir;
@@ -301,11 +301,13 @@ TEST_F(MainFormTest, AChartFileLoadedIntoAChartStaysUntilThatChartIsFilledAgain)
     const TFuncForGraph* equity = load(Form.GraphEquity, "equity.ctg");
     const std::vector<double> curve = YValues(*equity);
     Form.bGraph->click();
-    Form.cbEquity_LN->click();
-    Form.cbEquity_LN->click();
     ASSERT_EQ(Form.GraphEquity->Funcs().Count(), 1);
     ASSERT_EQ(Form.GraphEquity->Funcs().Items(1), equity);
     EXPECT_EQ(YValues(*equity), curve);
+    // The loaded series is the equity series now: the Ln box converts it.
+    Form.cbEquity_LN->click();
+    EXPECT_DOUBLE_EQ(YValues(*equity).back(), std::log(curve.back()));
+    Form.cbEquity_LN->click();
 
     const TFuncForGraph* twr = load(Form.GraphTWR, "twr.ctg");
     const std::vector<double> twrCurve = YValues(*twr);
@@ -321,8 +323,12 @@ TEST_F(MainFormTest, AChartFileLoadedIntoAChartStaysUntilThatChartIsFilledAgain)
     Type(Form.edMulProfit, "2");
     Type(Form.edN, "40");
     Form.bUpdateEq->click();
+    Form.bGraph->click();
     ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    ASSERT_EQ(Form.GraphTWR->Funcs().Count(), 2);
     EXPECT_EQ(Form.GraphTWR->Funcs().Items(1), twr);
+    EXPECT_EQ(&Form.Charts().FuncTWR(), twr);
+    EXPECT_EQ(twr->Count(), 1000);
     ASSERT_EQ(Form.GraphEquity->Funcs().Count(), 1);
     EXPECT_EQ(Form.GraphEquity->Funcs().Items(1), &Form.Charts().FuncEquity());
     EXPECT_EQ(Form.Charts().FuncEquity().Count(), 41);

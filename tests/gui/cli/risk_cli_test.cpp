@@ -117,7 +117,9 @@ TEST(RiskCliTest, ResultTextsAndJsonThatAllRunsConfirm) {
     EXPECT_EQ(J["at"][1]["f"].get<double>(), best / 2.0);
     EXPECT_NEAR(J["at"][2]["drawdown_probability"].get<double>(),
                 CaughtProbability(AllRuns(2, -1, p, N, best / 4.0, 30)), 1e-12);
-    EXPECT_EQ(J["texts"]["limit_f"], kestrom::text::FormatFixed(limit, 2, '.'));
+    // Rounded down: the text never shows more than the limit.
+    EXPECT_EQ(J["texts"]["limit_f"],
+              kestrom::text::FormatFixed(std::floor(limit * 100.0 + 1e-9) / 100.0, 2, '.'));
 }
 
 // --only computes one part and prints just its figures, the same as in the whole result; a

@@ -177,7 +177,7 @@ TEST_F(LegsAxisDialogTest, ABadNumberIsReportedAndTheItemDialogStaysOpen) {
         const char* Message;
     } bad[] = {
         {"abc", "'abc' is not a valid floating point value"},
-        {"1.5", "'1.5' is not a valid floating point value"}, // the separator is ','
+        {"1.5.", "'1.5.' is not a valid floating point value"},
         {"1e400", "'1e400' is not a valid floating point value"},
         {"1,7976931348623157e308", "'1,79769313486232E308' is not a valid floating point value"},
     };
