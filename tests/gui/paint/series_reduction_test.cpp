@@ -4,8 +4,10 @@
 // every point, replayed by the same one-pixel rasterizer.
 #include "../../core/draw/draw_support.h"
 #include "gui/paint/metafile_painter.h"
+#include "gui/paint/qt_colors.h"
 
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,8 +26,9 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
 // The series as they were always drawn: every point mapped by the renderer's own mapping, one
-// polyline through all of them, a marker or a column at every point.
-void DrawEveryPoint(TChart& Chart, TMetafile& Out) {
+// polyline through all of them, a marker or a column at every point. The line of a wide pen
+// goes to WideLines instead, to be stroked whole by the painter.
+void DrawEveryPoint(TChart& Chart, TMetafile& Out, std::vector<std::vector<TPoint>>& WideLines) {
     TCanvasWMF canvas(Out, Chart.Metrics);
     const TGraphLayout& layout = Chart.Graph.GetLayout();
     canvas.ClipToRect(layout.PlotLeft, layout.PlotTop, layout.PlotLeft + layout.PlotWidth,
@@ -73,6 +76,8 @@ void DrawEveryPoint(TChart& Chart, TMetafile& Out) {
             canvas.MoveTo(pixels[0].X, pixels[0].Y);
             for (std::size_t i = 1; i < pixels.size(); ++i)
                 canvas.LineTo(pixels[i].X, pixels[i].Y);
+        } else if (pen != TPenStyle::psClear && style.LineWidth > 1) {
+            WideLines.push_back(pixels);
         } else if (pen != TPenStyle::psClear) {
             canvas.Polyline(pixels);
         }
@@ -94,9 +99,29 @@ std::string PictureDifference(TChart& Chart) {
         frame.Add(TMfRecord(r));
     }
     TMetafile everyPoint(Chart.Picture.Width(), Chart.Picture.Height());
-    DrawEveryPoint(Chart, everyPoint);
+    std::vector<std::vector<TPoint>> wideLines;
+    DrawEveryPoint(Chart, everyPoint, wideLines);
     QImage expected = MetafileToImage(frame);
     PaintMetafileOnImage(everyPoint, expected);
+    if (!wideLines.empty()) {
+        // One stroke through the centres of all the pixels, round ends and joins, clipped to the
+        // plot: the painter's own drawing of the whole line.
+        const TFuncStyle style = Chart.Env.FuncStyles[1];
+        const TGraphLayout& layout = Chart.Graph.GetLayout();
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setClipRect(
+            QRect(layout.PlotLeft, layout.PlotTop, layout.PlotWidth, layout.PlotHeight));
+        painter.setPen(QPen(ColorRefToQColor(style.LineColor), style.LineWidth, Qt::SolidLine,
+                            Qt::RoundCap, Qt::RoundJoin));
+        for (const std::vector<TPoint>& line : wideLines) {
+            QPolygonF centres;
+            for (const TPoint& p : line)
+                if (centres.isEmpty() || centres.back() != QPointF(p.X + 0.5, p.Y + 0.5))
+                    centres << QPointF(p.X + 0.5, p.Y + 0.5);
+            painter.drawPolyline(centres);
+        }
+    }
     int differ = 0;
     std::string first;
     for (int y = 0; y < drawn.height(); ++y)
