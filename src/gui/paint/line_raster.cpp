@@ -234,6 +234,18 @@ void RasterDashedChainLastFirst(const TRasterTarget& target, const TPoint* point
         }
         if (first > last)
             continue;
+        if (minor == 0 && !xMajor) {
+            // Vertical, as most segments of a dense series are: one column, no division.
+            if (from.X < clip.Left || from.X >= clip.Right)
+                continue;
+            const std::int64_t yA = from.Y + first * stepY;
+            const std::int64_t yB = from.Y + last * stepY;
+            const std::int64_t bottom = std::max(yA, yB);
+            for (std::int64_t y = free.FirstFree(from.X, std::min(yA, yB)); y <= bottom;
+                 y = free.FirstFree(from.X, y))
+                paint(from.X, y, start + (y - from.Y) * stepY);
+            continue;
+        }
         if (xMajor) {
             for (std::int64_t i = first; i <= last; ++i) {
                 const std::int64_t x = from.X + i * stepX;
