@@ -130,7 +130,8 @@ class TFreePixels {
 public:
     explicit TFreePixels(const TRect& clip)
         : Left(clip.Left), Top(clip.Top), Height(clip.Height()),
-          Next(static_cast<std::size_t>(clip.Width()) * static_cast<std::size_t>(Height + 1)) {
+          Next(static_cast<std::size_t>(clip.Width()) * static_cast<std::size_t>(Height + 1)),
+          Full(static_cast<std::size_t>(clip.Width()), TSpan{1, 0}) {
         for (std::size_t c = 0; c < static_cast<std::size_t>(clip.Width()); ++c) {
             std::int32_t* column = Next.data() + c * static_cast<std::size_t>(Height + 1);
             for (std::int32_t r = 0; r <= Height; ++r)
@@ -151,6 +152,22 @@ public:
         return r + Top;
     }
 
+    // Rows top .. bottom of column x all painted already? A run of painted rows is kept per
+    // column, so that the walk over a column painted from end to end costs nothing.
+    bool Painted(std::int64_t x, std::int64_t top, std::int64_t bottom) const {
+        const TSpan& full = Full[static_cast<std::size_t>(x - Left)];
+        return full.Top <= top && bottom <= full.Bottom;
+    }
+
+    // Rows top .. bottom of column x have just all been painted.
+    void NotePainted(std::int64_t x, std::int64_t top, std::int64_t bottom) {
+        TSpan& full = Full[static_cast<std::size_t>(x - Left)];
+        if (full.Top <= bottom + 1 && top <= full.Bottom + 1)
+            full = TSpan{std::min(full.Top, top), std::max(full.Bottom, bottom)};
+        else if (bottom - top > full.Bottom - full.Top)
+            full = TSpan{top, bottom};
+    }
+
     void Take(std::int64_t x, std::int64_t y) {
         Next[static_cast<std::size_t>(x - Left) * static_cast<std::size_t>(Height + 1) +
              static_cast<std::size_t>(y - Top)] = static_cast<std::int32_t>(y - Top + 1);
@@ -161,6 +178,10 @@ private:
     std::int64_t Top;
     std::int32_t Height;
     std::vector<std::int32_t> Next;
+    struct TSpan {
+        std::int64_t Top, Bottom; // empty when Top > Bottom
+    };
+    std::vector<TSpan> Full;
 };
 
 std::int64_t FloorDiv(__int128 a, std::int64_t b) {
@@ -185,9 +206,21 @@ void RasterDashedChainLastFirst(const TRasterTarget& target, const TPoint* point
         const std::int64_t ady = std::abs(std::int64_t{b.Y} - a.Y);
         return std::max(adx, ady);
     };
+    // A segment's length modulo the period, by a multiplication (Lemire's remainder): a length
+    // is the difference of two 32-bit coordinates, so it fits 32 bits, and a division for each of
+    // millions of segments would cost more than all the painting.
+    const std::uint64_t inverse = ~std::uint64_t{0} / static_cast<std::uint64_t>(period) + 1;
+    auto lengthMod = [&](TPoint a, TPoint b) {
+        const auto n = static_cast<std::uint32_t>(majorOf(a, b));
+        return static_cast<std::int64_t>(
+            (static_cast<unsigned __int128>(inverse * n) * static_cast<std::uint64_t>(period)) >>
+            64);
+    };
     std::int64_t phase = dash.Phase % period;
-    for (std::size_t k = 1; k < count; ++k)
-        phase = (phase + majorOf(points[k - 1], points[k])) % period;
+    for (std::size_t k = 1; k < count; ++k) {
+        phase += lengthMod(points[k - 1], points[k]);
+        phase -= phase >= period ? period : 0;
+    }
     dash.Phase = phase; // where the chain's next line goes on
 
     TFreePixels free(clip);
@@ -200,8 +233,8 @@ void RasterDashedChainLastFirst(const TRasterTarget& target, const TPoint* point
         const TPoint from = points[k - 1];
         const TPoint to = points[k];
         const std::int64_t major = majorOf(from, to);
-        const std::int64_t end = phase;
-        phase = ((end - major) % period + period) % period;
+        phase -= lengthMod(from, to);
+        phase += phase < 0 ? period : 0;
         if (major == 0)
             continue;
         const std::int64_t start = phase; // pattern position of the segment's first pixel
@@ -240,10 +273,14 @@ void RasterDashedChainLastFirst(const TRasterTarget& target, const TPoint* point
                 continue;
             const std::int64_t yA = from.Y + first * stepY;
             const std::int64_t yB = from.Y + last * stepY;
+            const std::int64_t top = std::min(yA, yB);
             const std::int64_t bottom = std::max(yA, yB);
-            for (std::int64_t y = free.FirstFree(from.X, std::min(yA, yB)); y <= bottom;
+            if (free.Painted(from.X, top, bottom))
+                continue;
+            for (std::int64_t y = free.FirstFree(from.X, top); y <= bottom;
                  y = free.FirstFree(from.X, y))
                 paint(from.X, y, start + (y - from.Y) * stepY);
+            free.NotePainted(from.X, top, bottom);
             continue;
         }
         if (xMajor) {
@@ -280,9 +317,11 @@ void RasterDashedChainLastFirst(const TRasterTarget& target, const TPoint* point
             const std::int64_t yB = from.Y + i1 * stepY;
             const std::int64_t top = std::min(yA, yB);
             const std::int64_t bottom = std::max(yA, yB);
-            for (std::int64_t y = free.FirstFree(x, top); y <= bottom; y = free.FirstFree(x, y)) {
+            if (free.Painted(x, top, bottom))
+                continue;
+            for (std::int64_t y = free.FirstFree(x, top); y <= bottom; y = free.FirstFree(x, y))
                 paint(x, y, start + (y - from.Y) * stepY);
-            }
+            free.NotePainted(x, top, bottom);
         }
     }
 }
