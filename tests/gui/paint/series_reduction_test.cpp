@@ -1,7 +1,8 @@
 // The renderer draws long series reduced: a line keeps the first, lowest, highest and last point
 // of each pixel column, only the visible part of an ascending series is visited, and markers and
 // columns are drawn once per distinct position. These tests hold the pictures to those of drawing
-// every point, replayed by the same one-pixel rasterizer.
+// every point, replayed by the same one-pixel rasterizer, dashed lines segment by segment and
+// wide lines stroked whole by the painter.
 #include "../../core/draw/draw_support.h"
 #include "gui/paint/metafile_painter.h"
 #include "gui/paint/qt_colors.h"
