@@ -15,6 +15,7 @@
 #include <QImage>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -199,11 +200,67 @@ void BM_DrawAndReplayCalculatorChart(benchmark::State& State) {
     TimeRendering(State, *Graphs[State.range(0)]);
 }
 
+// A jagged line, y = sin x with every segment long, drawn and replayed three ways in one run: a
+// one-pixel solid pen, a solid pen 3 pixels wide and a dashed one-pixel pen. The ratios of the
+// wide and the dashed drawing to the one-pixel drawing are the figures (target: within 2x).
+void BM_WideAndDashedLine(benchmark::State& State) {
+    bench::EnsureQt();
+    TQtTextMetrics Metrics;
+    TGraphState Graph(Metrics);
+    TFuncForGraph& F = *Graph.Funcs.AddNew();
+    F.StyleIndex = 1;
+    const std::int64_t N = State.range(0);
+    F.FillPoints(static_cast<int>(N), [&](double* X, double* Y) {
+        for (std::int64_t i = 0; i < N; ++i) {
+            X[i] = static_cast<double>(i);
+            Y[i] = std::sin(static_cast<double>(i));
+        }
+    });
+    TFuncStyle& Style = Graph.Environment.FuncStyles[1];
+    Style.PointStyle = 0;
+    QImage Image(kWidth, kHeight, QImage::Format_RGB32);
+    Graph.SetActive(true);
+    Graph.ControlResize(kWidth, kHeight);
+    Graph.UpdateAxisRanges();
+    struct Pen {
+        std::uint8_t Width, Style;
+    };
+    const Pen Pens[3] = {{1, pseSolid}, {3, pseSolid}, {1, pseDash}};
+    double Seconds[3] = {};
+    for (auto _ : State) {
+        double Total = 0;
+        for (int k = 0; k < 3; ++k) {
+            Style.LineWidth = Pens[k].Width;
+            Style.LineStyle = Pens[k].Style;
+            const double T0 = ThreadSeconds();
+            Graph.Render();
+            Image.fill(Qt::white);
+            PaintMetafileOnImage(Graph.Metafile(), Image);
+            const double T1 = ThreadSeconds();
+            Seconds[k] += T1 - T0;
+            Total += T1 - T0;
+        }
+        State.SetIterationTime(Total);
+    }
+    const double Iterations = static_cast<double>(State.iterations());
+    State.counters["px1_ms"] = Seconds[0] / Iterations * 1e3;
+    State.counters["wide3_ms"] = Seconds[1] / Iterations * 1e3;
+    State.counters["dashed_ms"] = Seconds[2] / Iterations * 1e3;
+    State.counters["wide3_ratio"] = Seconds[0] > 0 ? Seconds[1] / Seconds[0] : 0;
+    State.counters["dashed_ratio"] = Seconds[0] > 0 ? Seconds[2] / Seconds[0] : 0;
+}
+
 BENCHMARK(BM_RedrawLine)
     ->Arg(1000)
     ->Arg(100000)
     ->Arg(1000000)
     ->Arg(10000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_WideAndDashedLine)
+    ->Arg(100000)
+    ->Arg(1000000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -92,9 +92,18 @@ bool ChainPaintsRow(const TPoint* Points, std::size_t Count, std::int32_t Row) {
 // last point's own row, which the segment leaving the column paints; the segments between
 // columns keep both their ends. Only where the line ends inside a run does the last row need a
 // look of its own (Finish). Runs of up to four points are passed on as they are.
+// A wide pen (round ends and joins) paints the union of discs along its segments. The points of
+// one run share a column, so their segments lie on one vertical line and cover, as discs, just
+// the span from the lowest to the highest point. The painter's round joins are curves drawn
+// anew at each joint, and at even widths pixel centres lie right on the pen's circles, so the
+// reduced chain also keeps the kinds of joint at the span's ends: the first and last point with
+// the directions they had, and a turn back at the lowest or highest row where the walk turned
+// there inside the run. Joints strictly inside the span are inside the stroke. Such a pen paints
+// its last point, so the last row needs no look of its own. Wide pens take every point by Add.
 class TLineReducer {
 public:
-    explicit TLineReducer(std::vector<TPoint>& Out) : FOut(Out) {}
+    explicit TLineReducer(std::vector<TPoint>& Out, bool WidePen = false)
+        : FOut(Out), FWidePen(WidePen) {}
 
     void Add(TPoint p) {
         if (FCount > 0 && p == FLast)
@@ -107,6 +116,11 @@ public:
         if (FCount < 4)
             FHead[FCount] = p;
         ++FCount;
+        // The point before is now inside the run: did the walk turn back at an end of the span?
+        if (FCount >= 3) {
+            FLoTurned = FLoTurned || FLast.Y == FLo.Y;
+            FHiTurned = FHiTurned || FLast.Y == FHi.Y;
+        }
         // Did the walk leave the lowest or highest row after it last reached it?
         if (FLast.Y == FLo.Y)
             FLoLeft = true;
@@ -116,11 +130,13 @@ public:
             FLo = p;
             FLoAt = FCount - 1;
             FLoLeft = false;
+            FLoTurned = false;
         }
         if (p.Y > FHi.Y) {
             FHi = p;
             FHiAt = FCount - 1;
             FHiLeft = false;
+            FHiTurned = false;
         }
         FLast = p;
     }
@@ -149,6 +165,7 @@ private:
         FHead[0] = FLo = FHi = FLast = p;
         FLoAt = FHiAt = 0;
         FLoLeft = FHiLeft = false;
+        FLoTurned = FHiTurned = false;
     }
 
     void Flush(bool LineEnds) {
@@ -158,6 +175,10 @@ private:
             for (std::size_t k = 0; k < FCount; ++k)
                 PushDistinct(FOut, FHead[k]);
             FCount = 0;
+            return;
+        }
+        if (FWidePen) {
+            FlushWide();
             return;
         }
         TPoint chain[5];
@@ -170,7 +191,7 @@ private:
             if (at[k] != 0 && at[k] != FCount - 1)
                 chain[n++] = pt[k];
         chain[n++] = FLast;
-        if (LineEnds) {
+        if (LineEnds && !FWidePen) {
             // No segment leaves the column after the last point, so its row is painted only if
             // the walk crossed it or started from it before; the reduced chain must agree.
             const std::int32_t row = FLast.Y;
@@ -184,7 +205,31 @@ private:
         FCount = 0;
     }
 
+    // First, a turn at each end of the span where the walk turned there, last. Two stops on one
+    // row get a row between them, inside the span, so each stop stays a joint of its own kind.
+    void FlushWide() {
+        TPoint stops[4];
+        std::size_t n = 0;
+        stops[n++] = FHead[0];
+        if (FLoTurned)
+            stops[n++] = FLo;
+        if (FHiTurned)
+            stops[n++] = FHi;
+        stops[n++] = FLast;
+        // With only two rows the walk alternates, turning at both: the other row is a turn too.
+        const bool roomy = FHi.Y - FLo.Y >= 2;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (k > 0 && stops[k].Y == stops[k - 1].Y) {
+                const std::int32_t row = roomy ? FLo.Y + 1 : stops[k].Y == FLo.Y ? FHi.Y : FLo.Y;
+                PushDistinct(FOut, TPoint{FLast.X, row});
+            }
+            PushDistinct(FOut, stops[k]);
+        }
+        FCount = 0;
+    }
+
     std::vector<TPoint>& FOut;
+    bool FWidePen;
     std::size_t FCount = 0; // points of the current run
     TPoint FHead[4];        // its first four points
     TPoint FLo;             // smallest row (highest on screen) and where in the run
@@ -193,6 +238,8 @@ private:
     std::size_t FHiAt = 0;
     bool FLoLeft = false;
     bool FHiLeft = false;
+    bool FLoTurned = false; // a point inside the run, neither first nor last, on that row
+    bool FHiTurned = false;
     TPoint FLast;
 };
 
@@ -348,7 +395,8 @@ bool RemapIsOrderly(const TFuncForGraph& Series) {
 }
 
 void ReduceAscendingLine(const TFuncForGraph& Series, const TPixelMapper& MapX,
-                         const TPixelMapper& MapY, const TRect& Clip, std::vector<TPoint>& Line) {
+                         const TPixelMapper& MapY, const TRect& Clip, bool WidePen,
+                         std::vector<TPoint>& Line) {
     const std::size_t count = static_cast<std::size_t>(Series.Count());
     const double* xs = Series.XValues();
     const double* ys = Series.YValues();
@@ -357,9 +405,22 @@ void ReduceAscendingLine(const TFuncForGraph& Series, const TPixelMapper& MapX,
     // that enter and leave them; segments wholly left or right of the clip paint nothing there.
     const std::size_t begin = FirstAtColumn(xs, MapX, 0, count, Clip.Left);
     const std::size_t end = FirstAtColumn(xs, MapX, begin, count, Clip.Right);
-    TLineReducer reducer(Line);
+    TLineReducer reducer(Line, WidePen);
     if (begin > 0)
         reducer.Add(pixel(begin - 1));
+    if (WidePen) {
+        // Where a run's ends were turned at is not in the index: point by point.
+        MapPoints(
+            Series, MapX, MapY, begin, end,
+            [&](const std::int32_t* cols, const std::int32_t* rows, std::size_t k, std::size_t) {
+                for (std::size_t j = 0; j < k; ++j)
+                    reducer.Add(TPoint{cols[j], rows[j]});
+            });
+        if (end < count)
+            reducer.Add(pixel(end));
+        reducer.Finish();
+        return;
+    }
     const TColumnFinder finder(xs, MapX, begin, end);
     // Within a run the column is known: only Y values are read, the extremes' from the index.
     auto row = [&](double y) { return MapY(Series.RemapY(y)); };
@@ -439,10 +500,14 @@ void TCustomGraph::DrawSeriesLine(TFuncForGraph& Series) {
     if (Canvas->Pen.Style != TPenStyle::psClear && n >= 2) {
         std::vector<TPoint> line;
         const TPenStyle pen = Canvas->Pen.Style;
-        // A dash pattern runs on pixel by pixel along the whole line and a wide pen has round
-        // ends reaching past its points, so only one-pixel solid lines may drop points.
-        const bool reducible =
-            style.LineWidth <= 1 && (pen == TPenStyle::psSolid || pen == TPenStyle::psInsideFrame);
+        // A dash pattern runs on pixel by pixel along the whole line, so only solid lines may
+        // drop points. A pen of even width has the edges of its stroke and its round ends right
+        // on pixel centres, where which pixel is painted turns on how the painter builds each
+        // curve; at odd widths every pixel centre keeps a margin from them, so only those drop
+        // points.
+        const bool widePen = style.LineWidth > 1;
+        const bool reducible = (pen == TPenStyle::psSolid || pen == TPenStyle::psInsideFrame) &&
+                               (!widePen || style.LineWidth % 2 == 1);
         if (!reducible) {
             line.reserve(count);
             MapPoints(Series, mapX, mapY, 0, count,
@@ -452,9 +517,15 @@ void TCustomGraph::DrawSeriesLine(TFuncForGraph& Series) {
                               PushDistinct(line, TPoint{cols[j], rows[j]});
                       });
         } else if (count >= kIndexMinPoints && Series.XAscending() && RemapIsOrderly(Series)) {
-            ReduceAscendingLine(Series, mapX, mapY, clip, line);
+            // A wide pen's round ends reach half its width past the points: the columns that
+            // far outside the clip still paint inside it.
+            const std::int32_t reach = style.LineWidth / 2 + 2;
+            const TRect visited =
+                widePen ? TRect{clip.Left - reach, clip.Top, clip.Right + reach, clip.Bottom}
+                        : clip;
+            ReduceAscendingLine(Series, mapX, mapY, visited, widePen, line);
         } else {
-            TLineReducer reducer(line);
+            TLineReducer reducer(line, widePen);
             MapPoints(Series, mapX, mapY, 0, count,
                       [&](const std::int32_t* cols, const std::int32_t* rows, std::size_t k,
                           std::size_t) {

@@ -41,6 +41,8 @@ void RasterLine(const TRasterTarget& target, TPoint from, TPoint to, std::uint32
                 TRasterDash* dash = nullptr);
 
 // Segments between consecutive points, each without its end point, as a chain of RasterLine.
+// A dashed chain that would paint its clip over more than twice is painted backwards instead,
+// each pixel once, with the very pixels and phase of the chain of RasterLine.
 void RasterPolyline(const TRasterTarget& target, const TPoint* points, std::size_t count,
                     std::uint32_t pixel, TRasterDash* dash = nullptr);
 

@@ -16,6 +16,7 @@
 #include <QSvgGenerator>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -357,6 +358,10 @@ private:
             return;
         }
         P.setPen(QtPen);
+        if (Wide && Raster && Pen.Width % 2 == 1 && pts.size() > kWidePiece) {
+            WidePolylineInPieces(pts);
+            return;
+        }
         if (Wide && !ManualClip) {
             QPolygonF poly;
             poly.reserve(static_cast<qsizetype>(pts.size()));
@@ -375,6 +380,36 @@ private:
                     lines.push_back(line);
             }
         P.drawLines(lines.data(), static_cast<int>(lines.size()));
+    }
+
+    // A long wide line that folds over itself (a dense series: up and down the plot in every
+    // column) costs the painter's fill far more than its pieces do, so it is stroked a few
+    // columns at a time. A piece ends and the next begins in the middle of a long vertical
+    // segment, at least half the pen plus a pixel from either end: the two round ends meeting
+    // there lie inside the stroke of that segment, whose straight edges run between pixel
+    // centres at odd widths, so the pieces cover exactly the pixels of the whole line, and every
+    // other join and end is stroked as it was.
+    static constexpr std::size_t kWidePiece = 16;
+
+    void WidePolylineInPieces(const std::vector<TPoint>& pts) {
+        const std::int64_t keep = Pen.Width / 2 + 1; // rows from either end of the segment
+        QPolygonF piece;
+        piece << Centre(pts[0]);
+        for (std::size_t i = 1; i < pts.size(); ++i) {
+            const TPoint a = pts[i - 1];
+            const TPoint b = pts[i];
+            const std::int64_t rise = std::int64_t{b.Y} - a.Y;
+            if (piece.size() >= static_cast<qsizetype>(kWidePiece) && a.X == b.X &&
+                std::abs(rise) >= 2 * keep) {
+                const TPoint middle{a.X, static_cast<std::int32_t>(a.Y + rise / 2)};
+                piece << Centre(middle);
+                P.drawPolyline(piece);
+                piece.clear();
+                piece << Centre(middle);
+            }
+            piece << Centre(b);
+        }
+        P.drawPolyline(piece);
     }
 
     // ---- shapes ----

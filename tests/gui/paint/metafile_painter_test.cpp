@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -224,6 +227,73 @@ TEST(LineRaster, ClippingDoesNotMoveAnyPixel) {
                     << "," << y;
             }
     }
+}
+
+TEST(LineRaster, DashedChainsPaintOverThemselvesAsSegmentBySegment) {
+    // A long dashed chain over a small clip is painted by its own route; every pixel and the
+    // phase left for the next line must be those of its segments painted one after another.
+    // Jagged steep chains, flat ones, ends far outside the clip, every pattern, any phase.
+    constexpr int W = 90, H = 70;
+    const TRect window{7, 5, 83, 61};
+    std::mt19937 rng(5);
+    const std::initializer_list<int> patterns[] = {
+        {18, 6}, {3, 3}, {9, 6, 3, 6}, {9, 3, 3, 3, 3, 3}};
+    struct Shape {
+        const char* what;
+        std::function<TPoint(int)> point;
+        int count;
+    };
+    std::uniform_int_distribution<int> row(-30, 100), col(-10, 100), far(-40000, 40000);
+    const Shape shapes[] = {
+        {"jagged, one point a column",
+         [&](int i) {
+             return TPoint{i % 100, static_cast<std::int32_t>(35 + 40 * std::sin(i * 1.0))};
+         },
+         900},
+        {"jagged, many points a column",
+         [&](int i) {
+             return TPoint{i / 13, row(rng)};
+         },
+         1300},
+        {"random walk of small steps",
+         [&, at = TPoint{40, 30}](int) mutable {
+             at.X = std::clamp(at.X + static_cast<int>(rng() % 5) - 2, -3, 93);
+             at.Y = std::clamp(at.Y + static_cast<int>(rng() % 5) - 2, -3, 73);
+             return at;
+         },
+         6000},
+        {"anywhere, flat and steep",
+         [&](int) {
+             return TPoint{col(rng), row(rng)};
+         },
+         400},
+        {"far outside now and then",
+         [&](int i) {
+             return i % 7 == 3 ? TPoint{far(rng), far(rng)} : TPoint{col(rng), row(rng)};
+         },
+         300},
+    };
+    for (const Shape& shape : shapes)
+        for (const auto& lengths : patterns)
+            for (const std::int64_t phase : {0, 5}) {
+                std::vector<TPoint> pts;
+                for (int i = 0; i < shape.count; ++i)
+                    pts.push_back(shape.point(i));
+                std::vector<std::uint32_t> chain(std::size_t{W} * H, 7), each = chain;
+                TRasterDash a = TRasterDash::FromLengths(lengths, 2);
+                a.Phase = phase;
+                TRasterDash b = a;
+                RasterPolyline(TRasterTarget{chain.data(), W, window}, pts.data(), pts.size(), 1,
+                               &a);
+                for (std::size_t i = 1; i < pts.size(); ++i)
+                    RasterLine(TRasterTarget{each.data(), W, window}, pts[i - 1], pts[i], 1, &b);
+                int differ = 0;
+                for (std::size_t i = 0; i < chain.size(); ++i)
+                    differ += chain[i] != each[i];
+                EXPECT_EQ(differ, 0)
+                    << shape.what << ", period " << a.Period << ", phase " << phase;
+                EXPECT_EQ(a.Phase, b.Phase) << shape.what;
+            }
 }
 
 TEST(LineRaster, TiesTakeTheSmallerCoordinateInEveryDirection) {

@@ -1,11 +1,14 @@
 // The renderer draws long series reduced: a line keeps the first, lowest, highest and last point
 // of each pixel column, only the visible part of an ascending series is visited, and markers and
 // columns are drawn once per distinct position. These tests hold the pictures to those of drawing
-// every point, replayed by the same one-pixel rasterizer.
+// every point, replayed by the same one-pixel rasterizer, dashed lines segment by segment and
+// wide lines stroked whole by the painter.
 #include "../../core/draw/draw_support.h"
 #include "gui/paint/metafile_painter.h"
+#include "gui/paint/qt_colors.h"
 
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,8 +27,9 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
 // The series as they were always drawn: every point mapped by the renderer's own mapping, one
-// polyline through all of them, a marker or a column at every point.
-void DrawEveryPoint(TChart& Chart, TMetafile& Out) {
+// polyline through all of them, a marker or a column at every point. The line of a wide pen
+// goes to WideLines instead, to be stroked whole by the painter.
+void DrawEveryPoint(TChart& Chart, TMetafile& Out, std::vector<std::vector<TPoint>>& WideLines) {
     TCanvasWMF canvas(Out, Chart.Metrics);
     const TGraphLayout& layout = Chart.Graph.GetLayout();
     canvas.ClipToRect(layout.PlotLeft, layout.PlotTop, layout.PlotLeft + layout.PlotWidth,
@@ -66,8 +70,18 @@ void DrawEveryPoint(TChart& Chart, TMetafile& Out) {
         canvas.Pen = {style.LineColor, pen, style.LineWidth};
         canvas.Brush = {Chart.Env.ColorPlotBack, TBrushStyle::bsClear};
         canvas.SetBackColor(Chart.Env.ColorPlotBack);
-        if (pen != TPenStyle::psClear)
+        const bool dashed = pen == TPenStyle::psDash || pen == TPenStyle::psDot ||
+                            pen == TPenStyle::psDashDot || pen == TPenStyle::psDashDotDot;
+        if (dashed && style.LineWidth <= 1) {
+            // Segment by segment, the pattern running on from each to the next.
+            canvas.MoveTo(pixels[0].X, pixels[0].Y);
+            for (std::size_t i = 1; i < pixels.size(); ++i)
+                canvas.LineTo(pixels[i].X, pixels[i].Y);
+        } else if (pen != TPenStyle::psClear && style.LineWidth > 1) {
+            WideLines.push_back(pixels);
+        } else if (pen != TPenStyle::psClear) {
             canvas.Polyline(pixels);
+        }
         canvas.Pen = {style.LineColor, TPenStyle::psSolid, 1};
         canvas.Brush = {style.PointColor, TBrushStyle::bsSolid};
         for (const TPoint& p : pixels)
@@ -86,9 +100,29 @@ std::string PictureDifference(TChart& Chart) {
         frame.Add(TMfRecord(r));
     }
     TMetafile everyPoint(Chart.Picture.Width(), Chart.Picture.Height());
-    DrawEveryPoint(Chart, everyPoint);
+    std::vector<std::vector<TPoint>> wideLines;
+    DrawEveryPoint(Chart, everyPoint, wideLines);
     QImage expected = MetafileToImage(frame);
     PaintMetafileOnImage(everyPoint, expected);
+    if (!wideLines.empty()) {
+        // One stroke through the centres of all the pixels, round ends and joins, clipped to the
+        // plot: the painter's own drawing of the whole line.
+        const TFuncStyle style = Chart.Env.FuncStyles[1];
+        const TGraphLayout& layout = Chart.Graph.GetLayout();
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setClipRect(
+            QRect(layout.PlotLeft, layout.PlotTop, layout.PlotWidth, layout.PlotHeight));
+        painter.setPen(QPen(ColorRefToQColor(style.LineColor), style.LineWidth, Qt::SolidLine,
+                            Qt::RoundCap, Qt::RoundJoin));
+        for (const std::vector<TPoint>& line : wideLines) {
+            QPolygonF centres;
+            for (const TPoint& p : line)
+                if (centres.isEmpty() || centres.back() != QPointF(p.X + 0.5, p.Y + 0.5))
+                    centres << QPointF(p.X + 0.5, p.Y + 0.5);
+            painter.drawPolyline(centres);
+        }
+    }
     int differ = 0;
     std::string first;
     for (int y = 0; y < drawn.height(); ++y)
@@ -274,10 +308,64 @@ TEST_F(SeriesReductionTest, RemappedSeriesIsReducedThroughTheStoredOrder) {
     EXPECT_LE(LinePoints(Chart), 4u * 205 + 8);
 }
 
-TEST_F(SeriesReductionTest, DashedAndWidePensKeepEveryPoint) {
-    // A dash pattern runs on pixel by pixel along the whole line, so dropping a point would shift
-    // every dash after it; a wide pen has round ends that reach past its points. Such lines keep
-    // every point but those on the pixel of the point before.
+TEST_F(SeriesReductionTest, WideLinesAreThePixelsOfEverySegment) {
+    // Round ends and joins reach past the points; the reduced line must still cover exactly the
+    // pixels of every segment. Even widths, whose edges run through pixel centres, keep every
+    // point and must of course agree too.
+    struct Case {
+        const char* what;
+        std::function<std::vector<std::pair<double, double>>()> points;
+        double fromX, toX, fromY, toY;
+    };
+    auto jagged = [](int N) {
+        std::vector<std::pair<double, double>> p;
+        for (int i = 0; i < N; ++i)
+            p.push_back({static_cast<double>(i), std::sin(static_cast<double>(i))});
+        return p;
+    };
+    const Case cases[] = {
+        {"y = sin x, every segment long", [&] { return jagged(5000); }, 0, 1, 0, 1},
+        {"y = sin x, X window inside", [&] { return jagged(5000); }, 0.3, 0.6, 0, 1},
+        {"random walk", [&] { return RandomWalk(8000); }, 0, 1, 0, 1},
+        {"random walk, X window inside", [&] { return RandomWalk(20000); }, 0.3, 0.45, 0, 1},
+        {"random walk, both windows inside", [&] { return RandomWalk(8000); }, 0.1, 0.9, 0.4, 0.6},
+        {"random walk, window just right of the data", [&] { return RandomWalk(3000); }, 1.005, 1.3,
+         0, 1},
+        {"few points a column, line ending inside one",
+         [&] {
+             std::vector<std::pair<double, double>> p;
+             for (int i = 0; i < 1003; ++i)
+                 p.push_back({std::floor(i / 7.0), static_cast<double>(Rng() % 30)});
+             return p;
+         },
+         0, 1, 0, 1},
+        {"reversed X, steps of one row",
+         [&] {
+             auto p = RandomWalk(6000);
+             for (auto& q : p)
+                 q.first = -q.first;
+             return p;
+         },
+         0, 1, 0, 1},
+    };
+    for (const std::uint8_t width : {2, 3, 4, 5}) {
+        Chart.Style(1).LineWidth = width;
+        for (const Case& c : cases) {
+            TFuncForGraph& f = Series(c.points());
+            f.MinX();
+            FitWindow(f, c.fromX, c.toX, c.fromY, c.toY);
+            EXPECT_EQ(PictureDifference(Chart), "") << c.what << ", width " << int(width);
+            if (width % 2 == 1) {
+                EXPECT_LE(LinePoints(Chart), 6u * 215 + 8) << c.what << ": not reduced";
+            }
+        }
+    }
+}
+
+TEST_F(SeriesReductionTest, DashedLinesAreThePixelsOfEverySegment) {
+    // A dash pattern runs on pixel by pixel along the whole line, so the line keeps every point
+    // but those on the pixel of the point before; where it paints over itself the replay takes a
+    // route of its own, which must leave the pixels of painting segment after segment.
     auto everyPixel = [&](const TFuncForGraph& f) {
         std::vector<TPoint> out;
         for (int i = 1; i <= f.Count(); ++i) {
@@ -289,25 +377,42 @@ TEST_F(SeriesReductionTest, DashedAndWidePensKeepEveryPoint) {
         return out;
     };
     struct Case {
-        std::uint8_t lineStyle;
-        std::uint8_t width;
+        const char* what;
+        std::function<std::vector<std::pair<double, double>>()> points;
+        double fromX, toX, fromY, toY;
     };
-    for (const Case c : {Case{pseDash, 1}, Case{pseDot, 0}, Case{pseDashDot, 1},
-                         Case{pseDashDotDot, 1}, Case{pseSolid, 2}, Case{pseDash, 3}}) {
-        Chart.Style(1).LineStyle = c.lineStyle;
-        Chart.Style(1).LineWidth = c.width;
-        TFuncForGraph& f = Series(RandomWalk(5000));
-        FitWindow(f);
-        if (c.width <= 1) {
-            EXPECT_EQ(PictureDifference(Chart), "") << "line style " << int(c.lineStyle);
-        } else {
-            Chart.Draw();
+    const Case cases[] = {
+        {"y = sin x, every segment long",
+         [&] {
+             std::vector<std::pair<double, double>> p;
+             for (int i = 0; i < 5000; ++i)
+                 p.push_back({static_cast<double>(i), std::sin(static_cast<double>(i))});
+             return p;
+         },
+         0, 1, 0, 1},
+        {"y = sin x, both windows inside",
+         [&] {
+             std::vector<std::pair<double, double>> p;
+             for (int i = 0; i < 5000; ++i)
+                 p.push_back({static_cast<double>(i), std::sin(static_cast<double>(i))});
+             return p;
+         },
+         0.2, 0.7, 0.3, 0.8},
+        {"random walk", [&] { return RandomWalk(20000); }, 0, 1, 0, 1},
+        {"random walk, X window inside", [&] { return RandomWalk(20000); }, 0.3, 0.45, 0, 1},
+        {"random walk, few points", [&] { return RandomWalk(300); }, 0, 1, 0, 1},
+    };
+    for (const std::uint8_t lineStyle : {pseDash, pseDot, pseDashDot, pseDashDotDot})
+        for (const Case& c : cases) {
+            Chart.Style(1).LineStyle = lineStyle;
+            TFuncForGraph& f = Series(c.points());
+            f.MinX();
+            FitWindow(f, c.fromX, c.toX, c.fromY, c.toY);
+            EXPECT_EQ(PictureDifference(Chart), "") << c.what << ", line style " << int(lineStyle);
+            const auto lines = Chart.Picture.RecordsOf<TMfPolyline>();
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].Points, everyPixel(f)) << c.what;
         }
-        const auto lines = Chart.Picture.RecordsOf<TMfPolyline>();
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0].Points, everyPixel(f))
-            << "line style " << int(c.lineStyle) << ", width " << int(c.width);
-    }
 }
 
 TEST_F(SeriesReductionTest, MarkersAndColumnsAreThoseOfEveryPoint) {
