@@ -146,14 +146,16 @@ int LastWithin(const std::vector<TBounds>& Curve, double Alpha) {
     return last;
 }
 
-// The fall in ln that is a drawdown of DrawdownPercent; ruin (100 %) is never reached by a finite
-// fall. The bounds here come from rounding the lattice, so the level itself needs no tolerance.
+// The fall in ln from which a run counts as down DrawdownPercent; ruin (100 %) is never reached by
+// a finite fall. A fall of exactly D counts, and histories of round numbers land on it exactly; the
+// rounded lattice cannot see such a tie from below, so a fall within a relative 1e-12 of the level
+// counts in both bounds alike.
 double CatchLevel(double DrawdownPercent) {
     if (!(DrawdownPercent > 0.0 && DrawdownPercent <= 100.0))
         throw EInvalidOp();
     if (DrawdownPercent == 100.0)
         return kInfinity;
-    return -std::log1p(-DrawdownPercent / 100.0);
+    return -std::log1p(-DrawdownPercent / 100.0) * (1.0 - 1e-12);
 }
 
 } // namespace
