@@ -122,10 +122,15 @@ QString RunQFileDialog(QWidget* Parent, const TFileDialogRequest& Asked) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     if (Request.ChoosesEncoding) {
-        const qsizetype i = dialog.nameFilters().indexOf(dialog.selectedNameFilter());
-        if (i >= 0)
-            SetSavedTextEncoding(i % 2 == 1 ? text::TTextEncoding::Utf8
-                                            : text::TTextEncoding::Cp1251);
+        // The chosen filter comes back as shown, which may have lost its pattern.
+        const QString chosen = dialog.selectedNameFilter();
+        const QStringList filters = dialog.nameFilters();
+        for (qsizetype i = 0; i < filters.size(); ++i)
+            if (filters[i] == chosen || filters[i].startsWith(chosen + QStringLiteral(" ("))) {
+                SetSavedTextEncoding(i % 2 == 1 ? text::TTextEncoding::Utf8
+                                                : text::TTextEncoding::Cp1251);
+                break;
+            }
     }
     return dialog.selectedFiles().constFirst();
 }
