@@ -11,7 +11,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -373,7 +372,6 @@ TEST_F(GraphMenuTest, SaveDataWritesTheTextExportWithTheChartsSeparator) {
 // The save dialog offers each filter in both encodings, starts at the one chosen last, and the
 // export is written in it; the choice outlives the dialog.
 TEST_F(GraphMenuTest, TheEncodingChosenInTheSaveDialogIsRememberedAndWritten) {
-    QStandardPaths::setTestModeEnabled(true);
     SetSavedTextEncoding(text::TTextEncoding::Cp1251);
     const QString file = Dir.filePath("data.csv");
     const TFileDialogRequest request = SaveDataDialogRequest();
@@ -406,7 +404,6 @@ TEST_F(GraphMenuTest, TheEncodingChosenInTheSaveDialogIsRememberedAndWritten) {
     const QByteArray bytes = f.readAll();
     EXPECT_TRUE(bytes.startsWith("Парабола_X;Парабола_Y;\r\n")) << bytes.left(40).toHex().data();
     SetSavedTextEncoding(text::TTextEncoding::Cp1251);
-    QStandardPaths::setTestModeEnabled(false);
 }
 
 TEST_F(GraphMenuTest, AnUnwritableTargetShowsTheErrorOnTheDisplay) {
