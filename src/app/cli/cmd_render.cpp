@@ -74,6 +74,9 @@ int RunExport(const TParsedOptions& Options, std::ostream& Out) {
     if (Sep.size() != 1 || !IsDecimalSeparator(Sep[0]))
         throw EUsage(
             "option '--separator': the decimal separator must be one character such as '.' or ','");
+    text::TTextEncoding Encoding = text::TTextEncoding::Cp1251;
+    if (!text::ParseTextEncoding(Options.Text("encoding", "cp1251"), Encoding))
+        throw EUsage("option '--encoding': the encoding must be 'cp1251' or 'utf-8'");
 
     // Reading a chart file needs no fonts; the state only measures when it draws.
     TQtTextMetrics Metrics;
@@ -82,9 +85,10 @@ int RunExport(const TParsedOptions& Options, std::ostream& Out) {
     // The text goes out a piece at a time as it is made: memory beyond the chart stays small.
     TOutputFiles Files;
     const char Separator = Sep[0];
-    Files.AddStreamed(OutName, [&Graph, Separator](const TOutputFiles::TPieceWriter& Write) {
-        WriteDataTextPieces(Graph.Funcs, Separator, Write);
-    });
+    Files.AddStreamed(OutName,
+                      [&Graph, Separator, Encoding](const TOutputFiles::TPieceWriter& Write) {
+                          WriteDataTextPieces(Graph.Funcs, Separator, Write, Encoding);
+                      });
     Files.Commit(Out);
     return ExitOk;
 }
@@ -118,6 +122,7 @@ TCommand ExportCommand() {
     C.Options = {
         {"out", "FILE.txt", "the text file to create or overwrite, - for standard output", true},
         {"separator", "C", "decimal separator of the numbers (default '.')"},
+        {"encoding", "NAME", "cp1251 (default) or utf-8: the encoding of the series names"},
     };
     C.Run = RunExport;
     return C;

@@ -17,6 +17,16 @@ namespace kestrom {
 
 namespace {
 
+// Whether Series, with the serial number it had when put in place, is still one of Chart's.
+// Only series found in the list are read: Series may be dangling.
+bool ChartHoldsSeries(const TGraphState& Chart, const TFuncForGraph* Series, std::uint64_t Serial) {
+    const TListFuncs& funcs = Chart.Funcs;
+    for (int i = 1; i <= funcs.Count(); ++i)
+        if (funcs.Items(i) == Series && funcs.Items(i)->Serial() == Serial)
+            return true;
+    return false;
+}
+
 constexpr std::uint32_t kHalf = 0x804000;    // dark blue
 constexpr std::uint32_t kLimited = 0x00A000; // green
 constexpr std::uint32_t kRisk = 0x0000C0;    // dark red

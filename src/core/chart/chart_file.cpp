@@ -669,7 +669,8 @@ namespace {
 // Lines are made straight in the piece, numbers by WriteGeneral, so memory stays at one piece
 // whatever the number of points.
 template <class TFlush>
-void WriteDataText(const TListFuncs& Funcs, char Separator, TFlush&& Flush) {
+void WriteDataText(const TListFuncs& Funcs, char Separator, text::TTextEncoding Encoding,
+                   TFlush&& Flush) {
     constexpr std::size_t kPiece = std::size_t{1} << 20;
     // Room a field can take: two numbers and two semicolons.
     constexpr std::size_t kField = 2 * text::GeneralTextMax + 2;
@@ -700,6 +701,7 @@ void WriteDataText(const TListFuncs& Funcs, char Separator, TFlush&& Flush) {
         appendName(c.Series->Name, "_Y;");
     }
     header.append("\r\n");
+    header = text::EncodeText(header, Encoding);
     Flush(header.data(), header.size());
 
     std::vector<char> piece(kPiece + kField + 2);
@@ -730,26 +732,27 @@ void WriteDataText(const TListFuncs& Funcs, char Separator, TFlush&& Flush) {
 
 } // namespace
 
-std::string ChartDataText(const TListFuncs& Funcs, char Separator) {
+std::string ChartDataText(const TListFuncs& Funcs, char Separator, text::TTextEncoding Encoding) {
     std::string out;
-    WriteDataText(Funcs, Separator,
+    WriteDataText(Funcs, Separator, Encoding,
                   [&](const char* Data, std::size_t Size) { out.append(Data, Size); });
     return out;
 }
 
-void WriteDataTextPieces(const TListFuncs& Funcs, char Separator, const TPieceWriter& Write) {
-    WriteDataText(Funcs, Separator, [&](const char* Data, std::size_t Size) {
+void WriteDataTextPieces(const TListFuncs& Funcs, char Separator, const TPieceWriter& Write,
+                         text::TTextEncoding Encoding) {
+    WriteDataText(Funcs, Separator, Encoding, [&](const char* Data, std::size_t Size) {
         if (Size > 0)
             Write(reinterpret_cast<const std::uint8_t*>(Data), Size);
     });
 }
 
-void SaveDataToText(const TListFuncs& Funcs, const std::filesystem::path& FileName,
-                    char Separator) {
+void SaveDataToText(const TListFuncs& Funcs, const std::filesystem::path& FileName, char Separator,
+                    text::TTextEncoding Encoding) {
     // Straight into the temporary file beside the target, a large piece at a time.
     WithChartErrors([&] {
         TFileReplacer file(FileName);
-        WriteDataText(Funcs, Separator, [&](const char* Data, std::size_t Size) {
+        WriteDataText(Funcs, Separator, Encoding, [&](const char* Data, std::size_t Size) {
             if (Size > 0)
                 file.Write(std::string_view(Data, Size));
         });

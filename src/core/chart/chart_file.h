@@ -22,6 +22,7 @@
 #include "core/errors.h"
 #include "core/files/atomic_file.h"
 #include "core/render/draw_params.h"
+#include "core/text/cp1251.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -115,14 +116,18 @@ void LoadChartFromFile(const std::filesystem::path& FileName, const TDrawParams&
 // The data export as Windows-1251 text: a header line "name_X;name_Y;" per series, then one line
 // per point number up to the largest count, "X;Y;" per series or " ; ;" where a series has no
 // such point; every line ends with CR LF. Numbers in the general float text with Separator as
-// the decimal point; Y values with the remap applied. Hidden series are written too.
-std::string ChartDataText(const TListFuncs& Funcs, char Separator);
+// the decimal point; Y values with the remap applied. Hidden series are written too. In UTF-8 only
+// the names change: the numbers are ASCII either way.
+std::string ChartDataText(const TListFuncs& Funcs, char Separator,
+                          text::TTextEncoding Encoding = text::TTextEncoding::Cp1251);
 
 // The text of ChartDataText handed to Write a large piece at a time, as it is made.
-void WriteDataTextPieces(const TListFuncs& Funcs, char Separator, const TPieceWriter& Write);
+void WriteDataTextPieces(const TListFuncs& Funcs, char Separator, const TPieceWriter& Write,
+                         text::TTextEncoding Encoding = text::TTextEncoding::Cp1251);
 
 // Writes ChartDataText to FileName, replacing it (through a temporary file, as SaveChartToFile).
 // The text goes out in large pieces as it is made, so memory stays small whatever the points.
-void SaveDataToText(const TListFuncs& Funcs, const std::filesystem::path& FileName, char Separator);
+void SaveDataToText(const TListFuncs& Funcs, const std::filesystem::path& FileName, char Separator,
+                    text::TTextEncoding Encoding = text::TTextEncoding::Cp1251);
 
 } // namespace kestrom

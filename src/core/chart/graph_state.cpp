@@ -305,8 +305,9 @@ void TGraphState::LoadChartFromFile(const std::filesystem::path& FileName, TRead
     Redraw();
 }
 
-void TGraphState::SaveDataToText(const std::filesystem::path& FileName, char Separator) const {
-    kestrom::SaveDataToText(Funcs, FileName, Separator);
+void TGraphState::SaveDataToText(const std::filesystem::path& FileName, char Separator,
+                                 text::TTextEncoding Encoding) const {
+    kestrom::SaveDataToText(Funcs, FileName, Separator, Encoding);
 }
 
 } // namespace kestrom

@@ -25,6 +25,7 @@
 #include "core/render/metafile.h"
 #include "core/series/legends_axis.h"
 #include "core/series/list_funcs.h"
+#include "core/text/cp1251.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -179,7 +180,8 @@ public:
     // device is refused at once (EChartFileIO) instead of blocking it.
     void LoadChartFromFile(const std::filesystem::path& FileName,
                            TReadSource Source = TReadSource::AnyFile);
-    void SaveDataToText(const std::filesystem::path& FileName, char Separator) const;
+    void SaveDataToText(const std::filesystem::path& FileName, char Separator,
+                        text::TTextEncoding Encoding = text::TTextEncoding::Cp1251) const;
 
 private:
     void SetBarThickness();

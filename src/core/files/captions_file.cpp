@@ -34,20 +34,34 @@ TCaptions SplitCaptions(std::string_view Text, bool& Complete) {
     return captions;
 }
 
+// The lines of a UTF-8 file as Windows-1251. Line ends are plain ASCII in both encodings, so the
+// lines split from the raw bytes are the lines of the text.
+void DecodeCaptions(TCaptions& Captions) {
+    std::string all;
+    for (const std::string& caption : Captions)
+        all += caption;
+    if (!text::IsUtf8FileText(all))
+        return;
+    if (Captions[0].starts_with(text::kUtf8Bom))
+        Captions[0].erase(0, text::kUtf8Bom.size());
+    for (std::string& caption : Captions)
+        caption = text::Utf8ToCp1251(caption);
+}
+
 } // namespace
 
 std::string StoredCaption(std::string_view Text) {
     return std::string(Text.substr(0, CaptionCapacity));
 }
 
-std::string CaptionsFileText(const TCaptions& Captions) {
+std::string CaptionsFileText(const TCaptions& Captions, text::TTextEncoding Encoding) {
     std::string out;
     for (const std::string& caption : Captions) {
         for (const char c : caption)
             out += IsLineEnd(c) ? ' ' : c;
         out += "\r\n";
     }
-    return out;
+    return text::EncodeText(out, Encoding);
 }
 
 TCaptions CaptionsFromText(std::string_view Text) {
@@ -55,8 +69,9 @@ TCaptions CaptionsFromText(std::string_view Text) {
     return SplitCaptions(Text, complete);
 }
 
-void SaveCaptionsFile(const std::filesystem::path& FileName, const TCaptions& Captions) {
-    WriteFileReplacing(FileName, std::string_view(CaptionsFileText(Captions)));
+void SaveCaptionsFile(const std::filesystem::path& FileName, const TCaptions& Captions,
+                      text::TTextEncoding Encoding) {
+    WriteFileReplacing(FileName, std::string_view(CaptionsFileText(Captions, Encoding)));
 }
 
 TCaptions ReadCaptionsFile(const std::filesystem::path& FileName, TReadSource Source) {
@@ -70,6 +85,7 @@ TCaptions ReadCaptionsFile(const std::filesystem::path& FileName, TReadSource So
     TCaptions captions = SplitCaptions(text, complete);
     if (cut && !complete)
         throw EWorkBuf(kFileTooLong);
+    DecodeCaptions(captions);
     return captions;
 }
 

@@ -114,6 +114,8 @@ TGridCells LoadGridFile(const std::filesystem::path& FileName, TReadSource Sourc
     std::int32_t size = 0;
     LoadFileToWorkBuf(FileName, buf, size, Source);
     // The block is released with buf, also when an error interrupts the loading.
+    if (text::IsUtf8FileText(buf.Text()))
+        return GridFromText(text::DecodeFileText(buf.Text()));
     return GridFromText(buf.Text());
 }
 
@@ -128,7 +130,7 @@ std::string GridColumnsText(const TGridCells& Cells, int From, int To) {
 }
 
 void SaveGridColumnsToFile(const TGridCells& Cells, const std::filesystem::path& FileName, int From,
-                           int To) {
+                           int To, text::TTextEncoding Encoding) {
     if (!SavableColumns(Cells, From, To))
         return;
     const std::vector<int> widths = ColumnWidths(Cells, From, To);
@@ -139,16 +141,17 @@ void SaveGridColumnsToFile(const TGridCells& Cells, const std::filesystem::path&
     for (int r = 0; r < Cells.RowCount(); ++r) {
         AppendRow(piece, Cells, r, From, To, widths);
         if (piece.size() >= kPiece) {
-            file.Write(std::string_view(piece));
+            file.Write(std::string_view(text::EncodeText(piece, Encoding)));
             piece.clear();
         }
     }
-    file.Write(std::string_view(piece));
+    file.Write(std::string_view(text::EncodeText(piece, Encoding)));
     file.Commit();
 }
 
-void SaveGridToFile(const TGridCells& Cells, const std::filesystem::path& FileName) {
-    SaveGridColumnsToFile(Cells, FileName, 1, Cells.ColCount());
+void SaveGridToFile(const TGridCells& Cells, const std::filesystem::path& FileName,
+                    text::TTextEncoding Encoding) {
+    SaveGridColumnsToFile(Cells, FileName, 1, Cells.ColCount(), Encoding);
 }
 
 } // namespace kestrom

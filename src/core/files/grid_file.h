@@ -7,9 +7,11 @@
 // File layout: one line per row, from row 0; each cell of the saved columns right-aligned in a
 // field two characters wider than the longest text of its column; lines end with CR LF. Reading
 // splits lines at tab, blank and ";" (GridDelimiters) and passes over lines with no byte above
-// code 32.
+// code 32. A file is written in Windows-1251 or, on request, UTF-8 (fields padded by characters,
+// so columns stay aligned either way); reading takes either (text::IsUtf8FileText decides).
 #include "core/files/atomic_file.h"
 #include "core/files/work_buf.h"
+#include "core/text/cp1251.h"
 
 #include <filesystem>
 #include <string>
@@ -74,8 +76,9 @@ std::string GridColumnsText(const TGridCells& Cells, int From, int To);
 // nothing (no file is made) unless From >= 1 and the table has at least To columns. Throws
 // EInOutError.
 void SaveGridColumnsToFile(const TGridCells& Cells, const std::filesystem::path& FileName, int From,
-                           int To);
+                           int To, text::TTextEncoding Encoding = text::TTextEncoding::Cp1251);
 // All columns.
-void SaveGridToFile(const TGridCells& Cells, const std::filesystem::path& FileName);
+void SaveGridToFile(const TGridCells& Cells, const std::filesystem::path& FileName,
+                    text::TTextEncoding Encoding = text::TTextEncoding::Cp1251);
 
 } // namespace kestrom

@@ -66,11 +66,11 @@ void GridToList(const TGridCells& Cells, char Separator, TLegendsAxis& List) {
 }
 
 void SaveLegendsFile(const std::filesystem::path& FileName, const TLegendsAxis& List,
-                     char Separator) {
+                     char Separator, text::TTextEncoding Encoding) {
     TLegendsAxis sorted;
     sorted.Assign(List);
     sorted.SortByValue();
-    SaveGridToFile(LegendsToGrid(sorted, Separator), FileName);
+    SaveGridToFile(LegendsToGrid(sorted, Separator), FileName, Encoding);
 }
 
 void LoadLegendsFile(const std::filesystem::path& FileName, char Separator, TLegendsAxis& List,

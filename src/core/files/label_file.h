@@ -37,11 +37,11 @@ void GridToList(const TGridCells& Cells, char Separator, TLegendsAxis& List);
 // The label file of List: its labels sorted by value (on a copy), the header first. Throws
 // EInOutError; a failed save leaves an existing file as it was.
 void SaveLegendsFile(const std::filesystem::path& FileName, const TLegendsAxis& List,
-                     char Separator);
+                     char Separator, text::TTextEncoding Encoding = text::TTextEncoding::Cp1251);
 
-// Replaces List by the labels of the file. Throws EWorkBuf "File too long" above kMaxWorkBufFile
-// bytes, EInOutError when the file cannot be read, EConvertError for a value that is not a
-// number; on any error List is left as it was.
+// Replaces List by the labels of the file, Windows-1251 or UTF-8. Throws EWorkBuf "File too long"
+// above kMaxWorkBufFile bytes, EInOutError when the file cannot be read, EConvertError for a value
+// that is not a number; on any error List is left as it was.
 void LoadLegendsFile(const std::filesystem::path& FileName, char Separator, TLegendsAxis& List,
                      TReadSource Source = TReadSource::AnyFile);
 

@@ -13,9 +13,12 @@ namespace kestrom {
 constexpr std::size_t MaxAxisNumberText = 40;
 
 // The text of one axis number. Fixed notation: "0" when |X| <= 1e-8, else X with Decimals digits
-// after the separator. Mantissa-exponent notation: "0" for exactly 0, else m "E" e with
-// 1 <= |m| < 10 and Decimals digits in m (0.00005 with 2 decimals: "5.00E-5"; -12345: "-1.23E4").
-// NaN and infinities give "NAN", "INF", "-INF". At most MaxAxisNumberText bytes.
+// after the separator; a text longer than MaxAxisNumberText keeps only the decimals that fit
+// (rounded), and a value whose whole part alone does not fit is written "5.03E255" with Decimals
+// (2 ... 30) digits in the mantissa, so no number is ever shown cut short. Mantissa-exponent
+// notation: "0" for exactly 0, else m "E" e with 1 <= |m| < 10 and Decimals digits in m (0.00005
+// with 2 decimals: "5.00E-5"; -12345: "-1.23E4"). NaN and infinities give "NAN", "INF", "-INF". At
+// most MaxAxisNumberText bytes.
 std::string FormatAxisNumber(std::uint8_t Decimals, bool Fixed, double X, char Separator = '.');
 
 // The fixed text of edit fields and the readout: "0..." when |X| <= 1e-8, else X rounded to 10

@@ -131,4 +131,55 @@ std::string Cp1251ToUtf8(std::string_view cp1251) {
     return out;
 }
 
+bool ParseTextEncoding(std::string_view Name, TTextEncoding& Encoding) {
+    std::string lower;
+    for (const char c : Name)
+        lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    if (lower == "cp1251") {
+        Encoding = TTextEncoding::Cp1251;
+        return true;
+    }
+    if (lower == "utf-8" || lower == "utf8") {
+        Encoding = TTextEncoding::Utf8;
+        return true;
+    }
+    return false;
+}
+
+bool IsValidUtf8(std::string_view Bytes) {
+    std::size_t pos = 0;
+    while (pos < Bytes.size()) {
+        char32_t cp = 0;
+        const std::size_t length = DecodeUtf8(Bytes, pos, cp);
+        if (length == 0)
+            return false;
+        pos += length;
+    }
+    return true;
+}
+
+std::string EncodeText(std::string_view Text, TTextEncoding Encoding) {
+    return Encoding == TTextEncoding::Utf8 ? Cp1251ToUtf8(Text) : std::string(Text);
+}
+
+bool IsUtf8FileText(std::string_view Bytes) {
+    if (Bytes.starts_with(kUtf8Bom))
+        return true;
+    bool high = false;
+    for (const char c : Bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            high = true;
+            break;
+        }
+    return high && IsValidUtf8(Bytes);
+}
+
+std::string DecodeFileText(std::string_view Bytes) {
+    if (!IsUtf8FileText(Bytes))
+        return std::string(Bytes);
+    if (Bytes.starts_with(kUtf8Bom))
+        Bytes.remove_prefix(kUtf8Bom.size());
+    return Utf8ToCp1251(Bytes);
+}
+
 } // namespace kestrom::text

@@ -297,9 +297,24 @@ void TForm1::ConnectKeys() {
     // Enter on a focused button presses it, as Space does.
     for (QPushButton* button : {bGraph, bUpdateEq, bRisk})
         button->installEventFilter(this);
+    // The final capital follows the panel's width: cut short with "…" only while it must be.
+    pEqSettings->installEventFilter(this);
+}
+
+void TForm1::FitFinalText() {
+    const QString full = lFinalPnL->property("fullText").toString();
+    // Before the window is first laid out the panel has no width yet; its minimum holds a result.
+    const int width = std::max(pEqSettings->width(), pEqSettings->minimumWidth());
+    const int room = std::max(0, width - lFinalPnL->x() - 8);
+    const QString shown = lFinalPnL->fontMetrics().elidedText(full, Qt::ElideRight, room);
+    lFinalPnL->setText(shown);
+    lFinalPnL->setToolTip(shown == full ? QString() : full);
+    lFinalPnL->adjustSize();
 }
 
 bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == pEqSettings && Event->type() == QEvent::Resize)
+        FitFinalText();
     if ((Watched == bGraph || Watched == bUpdateEq || Watched == bRisk) &&
         Event->type() == QEvent::KeyPress) {
         const auto& key = static_cast<const QKeyEvent&>(*Event);
@@ -430,6 +445,7 @@ void TForm1::CreateControls() {
     cbEquity_LN->setGeometry(344, 8, 57, 17);
     cbEquity_LN->setToolTip(QString::fromUtf8("Показывать эквити в логарифмической шкале"));
     lFinalPnL = NewLabel(pEqSettings, "      ", 424, 8);
+    lFinalPnL->setProperty("fullText", lFinalPnL->text());
     lStaleCalc = NewLabel(pCtrl, StaleNote, 296, 86);
     lStaleEquity = NewLabel(pEqSettings, StaleNote, 424, 24);
 
@@ -675,8 +691,9 @@ void TForm1::bUpdateEqClick() {
     const TWaitCursor wait;
     double finalCapital = 0.0;
     WithOverflowHint(OverflowHintEquity, [&] { finalCapital = FCharts->FinishEquity(job, error); });
-    lFinalPnL->setText(QString::fromStdString(EquityResultText(finalCapital, FSeparator)));
-    lFinalPnL->adjustSize();
+    lFinalPnL->setProperty("fullText",
+                           QString::fromStdString(EquityResultText(finalCapital, FSeparator)));
+    FitFinalText();
     GraphEquity->Redraw();
     FEquityFor = TEquityFor{inputs, f};
     UpdateStale();

@@ -164,6 +164,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    // Shows the final capital's text (kept whole in the label's "fullText") in the room it has.
+    void FitFinalText();
 
 private:
     void CreateControls();

@@ -3,6 +3,8 @@
 // (open or save, title, filter, default extension) and a runner that shows it and returns the
 // chosen name. The chart calls the runner it was given, so tests answer the dialog without a
 // window; the default runner is QFileDialog. Nothing here reads or writes the chosen file.
+#include "core/text/cp1251.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,9 @@ struct TFileDialogRequest {
     QString DefaultExt; // with its dot (".ctg"); added to a name typed without extension
     // The extension added follows the filter the user picks, when its pattern is one "*.ext".
     bool ExtFromFilter = false;
+    // A text file: the dialog offers each filter once per encoding, starts at the encoding chosen
+    // last (SavedTextEncoding) and remembers the one chosen now.
+    bool ChoosesEncoding = false;
 };
 
 // Shows the dialog and returns the chosen file name, or an empty string when the user cancelled.
@@ -35,6 +40,15 @@ TFileDialogRequest SavePictureDialogRequest();
 // "description (pattern)". Qt matches patterns the Unix way, so the all-files pattern "*.*" is
 // given to Qt as "*" (names without a dot are files too); the description stays as written.
 QStringList QtNameFilters(const QString& Filter);
+
+// The filter of a dialog that chooses the encoding: each pair once for Windows-1251, then once
+// for UTF-8; an empty filter counts as all files. Pair i of the result is in encoding i % 2.
+QString EncodingFilter(const QString& Filter);
+
+// The encoding of text files chosen last in a save dialog (kept in the user's settings);
+// Windows-1251 until one is chosen.
+text::TTextEncoding SavedTextEncoding();
+void SetSavedTextEncoding(text::TTextEncoding Encoding);
 
 // The default runner: a modal QFileDialog.
 QString RunQFileDialog(QWidget* Parent, const TFileDialogRequest& Request);

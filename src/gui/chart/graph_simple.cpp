@@ -235,7 +235,7 @@ QString TGraphSimple::AskFileName(const TFileDialogRequest& Request) {
 void TGraphSimple::SaveDataClick() {
     const QString name = AskFileName(SaveDataDialogRequest());
     if (!name.isEmpty())
-        FState->SaveDataToText(PathOfFileName(name), FSeparator);
+        FState->SaveDataToText(PathOfFileName(name), FSeparator, SavedTextEncoding());
 }
 
 void TGraphSimple::SaveChartClick() {

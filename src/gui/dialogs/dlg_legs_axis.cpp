@@ -83,6 +83,7 @@ void TFormDlgLegsAxis::FormCreate() {
                QStringLiteral(".leg")};
     SaveDlg = {true, QStringLiteral("Сохранить как"), QString::fromUtf8(kLabelFilter),
                QStringLiteral(".leg")};
+    SaveDlg.ChoosesEncoding = true;
 }
 
 void TFormDlgLegsAxis::SetErrorDisplay(TErrorDisplay Display) {
@@ -168,7 +169,7 @@ void TFormDlgLegsAxis::bClearClick() {
 void TFormDlgLegsAxis::bSaveClick() {
     const QString name = FFileDialog ? FFileDialog(this, SaveDlg) : QString();
     if (!name.isEmpty())
-        StrGrd->SaveToFile(name);
+        StrGrd->SaveToFile(name, SavedTextEncoding());
 }
 
 void TFormDlgLegsAxis::bOpenClick() {

@@ -110,6 +110,7 @@ void TFormCaptions::FormCreate() {
         ChBoxClick(i);
     OpenDlg = {false, QStringLiteral("Открыть"), QString(), QString()};
     SaveDlg = {true, QStringLiteral("Сохранить как"), QString(), QString()};
+    SaveDlg.ChoosesEncoding = true;
 }
 
 void TFormCaptions::Guarded(const std::function<void()>& Handler) {
@@ -174,7 +175,7 @@ void TFormCaptions::bSaveClick() {
     TCaptions texts;
     for (std::size_t i = 0; i < CaptionCount; ++i)
         texts[i] = QStringToCp1251(Edits[i]->text());
-    SaveCaptionsFile(PathOfFileName(name), texts);
+    SaveCaptionsFile(PathOfFileName(name), texts, SavedTextEncoding());
 }
 
 void TFormCaptions::bOpenClick() {

@@ -107,12 +107,13 @@ void TStringGridFile::LoadFromFile(const QString& FileName) {
     SetCells(LoadGridFile(PathOfFileName(FileName), TReadSource::RegularFileOnly));
 }
 
-void TStringGridFile::SaveToFile(const QString& FileName) const {
-    SaveColumnsToFile(FileName, 1, ColCount());
+void TStringGridFile::SaveToFile(const QString& FileName, text::TTextEncoding Encoding) const {
+    SaveColumnsToFile(FileName, 1, ColCount(), Encoding);
 }
 
-void TStringGridFile::SaveColumnsToFile(const QString& FileName, int From, int To) const {
-    SaveGridColumnsToFile(Cells(), PathOfFileName(FileName), From, To);
+void TStringGridFile::SaveColumnsToFile(const QString& FileName, int From, int To,
+                                        text::TTextEncoding Encoding) const {
+    SaveGridColumnsToFile(Cells(), PathOfFileName(FileName), From, To, Encoding);
 }
 
 int TStringGridFile::ColumnTextWidth(int Col) const {

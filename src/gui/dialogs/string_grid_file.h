@@ -41,8 +41,10 @@ public:
     // unchanged then).
     void LoadFromFile(const QString& FileName);
     // All columns; SaveColumnsToFile numbers them from 1. Throws EInOutError.
-    void SaveToFile(const QString& FileName) const;
-    void SaveColumnsToFile(const QString& FileName, int From, int To) const;
+    void SaveToFile(const QString& FileName,
+                    text::TTextEncoding Encoding = text::TTextEncoding::Cp1251) const;
+    void SaveColumnsToFile(const QString& FileName, int From, int To,
+                           text::TTextEncoding Encoding = text::TTextEncoding::Cp1251) const;
     // The greatest length of a text in column Col (0-based); 0 for a column that does not exist.
     int ColumnTextWidth(int Col) const;
     void ClearCells();

@@ -692,6 +692,16 @@ TEST(ChartDataText, WritesRemappedYHiddenSeriesAndCp1251Names) {
               Cp("Рост_X;Рост_Y;h_X;h_Y;") + "\r\n0,25;5;2;3;\r\n");
 }
 
+// In UTF-8 only the names change; numbers and line ends are the same bytes.
+TEST(ChartDataText, Utf8ExportConvertsOnlyTheNames) {
+    TChartParts chart;
+    chart.AddSeries(Cp("Рост"), 1, {{0.25, 0.5}});
+    EXPECT_EQ(ChartDataText(chart.Funcs, ',', text::TTextEncoding::Utf8),
+              "Рост_X;Рост_Y;\r\n0,25;0,5;\r\n");
+    EXPECT_EQ(ChartDataText(chart.Funcs, ',', text::TTextEncoding::Cp1251),
+              ChartDataText(chart.Funcs, ','));
+}
+
 // Separators and line breaks in a name become blanks in the export's header only: one line per
 // point, one column per value. The chart file keeps the name as it is.
 TEST(ChartDataText, SeparatorsAndLineBreaksInNamesAreBlanksInTheHeader) {

@@ -49,6 +49,30 @@ TEST(FormatAxisNumber, CutToFortyBytes) {
     EXPECT_EQ(s, "100000000000000000000.000000000000000000");
 }
 
+// A number longer than the room is never cut into a different number: decimals are rounded away,
+// and a whole part too long for the room turns into the exponent form.
+TEST(FormatAxisNumber, TooLongForFixedTextKeepsItsValue) {
+    const AxisNumberCase cases[] = {
+        // 2^130, forty digits: the widest whole part that fits.
+        {0, true, 1361129467683753853853498429727072845824.0, '.',
+         "1361129467683753850000000000000000000000"},
+        {0, true, 5.0291e255, '.', "5.03E255"},
+        {0, true, -5.0291e255, ',', "-5,03E255"},
+        {3, true, 5.0291e255, '.', "5.029E255"},
+        {0, true, 4e40, '.', "4.00E40"},
+        {0, true, 9.999e45, '.', "1.00E46"},
+        {25, true, 1.7976931348623157e308, '.', "1.7976931348623157081452742E308"},
+        // The whole part fits: the decimals that do not are rounded, not cut.
+        {25, true, 123456789012345678.0, '.', "123456789012345680.000000000000000000000"},
+        {2, true, -1e36, '.', "-1000000000000000040000000000000000000.0"},
+    };
+    for (const auto& c : cases) {
+        const std::string s = FormatAxisNumber(c.decimals, c.fixed, c.x, c.separator);
+        EXPECT_EQ(s, c.text) << c.x << " decimals " << int(c.decimals);
+        EXPECT_LE(s.size(), MaxAxisNumberText);
+    }
+}
+
 struct EditTextCase {
     std::uint8_t decimals;
     double x;

@@ -146,6 +146,28 @@ TEST_F(MainFormTest, NumbersUseTheLocalesSeparator) {
     EXPECT_TRUE(Form.lFinalPnL->text().startsWith(QString::fromUtf8("Старт: 100,00, Финал: ")));
 }
 
+// A final capital of hundreds of digits is cut short with "…" to its panel, whole in the tooltip;
+// an ordinary one is shown whole, with no tooltip.
+TEST_F(MainFormTest, AFinalCapitalTooLongForItsPanelIsElidedWithTheWholeTextAsTooltip) {
+    Form.bGraph->click();
+    Form.bUpdateEq->click();
+    EXPECT_FALSE(Form.lFinalPnL->text().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(Form.lFinalPnL->toolTip().isEmpty());
+
+    Type(Form.edMulProfit, "1000");
+    Type(Form.edN, "100");
+    Form.bGraph->click();
+    Form.bUpdateEq->click();
+    ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    const QString whole = Form.lFinalPnL->toolTip();
+    EXPECT_TRUE(whole.startsWith(QString::fromUtf8("Старт: 100"))) << whole.toStdString();
+    EXPECT_GT(whole.size(), 100);
+    EXPECT_TRUE(Form.lFinalPnL->text().endsWith(QChar(0x2026)))
+        << Form.lFinalPnL->text().toStdString();
+    const QWidget& panel = *Form.lFinalPnL->parentWidget();
+    EXPECT_LE(Form.lFinalPnL->geometry().right(), std::max(panel.width(), panel.minimumWidth()));
+}
+
 TEST_F(MainFormTest, TypingTheWinProbabilityShowsTheLossProbability) {
     Type(Form.edPbProfit, "30");
     EXPECT_EQ(Form.edPbProfit->text(), "30");

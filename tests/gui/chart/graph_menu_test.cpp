@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
@@ -366,6 +367,43 @@ TEST_F(GraphMenuTest, SaveDataWritesTheTextExportWithTheChartsSeparator) {
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines[0], "Parabola_X;Parabola_Y;\r");
     EXPECT_EQ(lines[2], "0,5;1;\r");
+}
+
+// The save dialog offers each filter in both encodings, starts at the one chosen last, and the
+// export is written in it; the choice outlives the dialog.
+TEST_F(GraphMenuTest, TheEncodingChosenInTheSaveDialogIsRememberedAndWritten) {
+    SetSavedTextEncoding(text::TTextEncoding::Cp1251);
+    const QString file = Dir.filePath("data.csv");
+    const TFileDialogRequest request = SaveDataDialogRequest();
+    ASSERT_TRUE(request.ChoosesEncoding);
+    QStringList shown;
+    auto choose = [&](int Filter) {
+        testing_support::WhenModal([&, Filter](QDialog& Dialog) {
+            auto& dialog = static_cast<QFileDialog&>(Dialog);
+            shown << dialog.selectedNameFilter();
+            dialog.selectNameFilter(dialog.nameFilters()[Filter]);
+            dialog.selectFile(file);
+            Dialog.accept(); // QFileDialog keeps its own accept protected
+        });
+        return RunQFileDialog(Chart, request);
+    };
+    EXPECT_EQ(choose(1), file);
+    EXPECT_EQ(SavedTextEncoding(), text::TTextEncoding::Utf8);
+    EXPECT_EQ(choose(2), file);
+    EXPECT_EQ(SavedTextEncoding(), text::TTextEncoding::Cp1251);
+    EXPECT_EQ(choose(3), file);
+    EXPECT_EQ(SavedTextEncoding(), text::TTextEncoding::Utf8);
+    EXPECT_EQ(shown, QStringList({"CSV файлы - (*.csv), Windows-1251", "CSV файлы - (*.csv), UTF-8",
+                                  "CSV файлы - (*.csv), Windows-1251"}));
+
+    Chart->Funcs().Items(1)->Name = text::Utf8ToCp1251("Парабола");
+    AnswerDialog(file);
+    Menu().miSaveData->trigger();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("Парабола_X;Парабола_Y;\r\n")) << bytes.left(40).toHex().data();
+    SetSavedTextEncoding(text::TTextEncoding::Cp1251);
 }
 
 TEST_F(GraphMenuTest, AnUnwritableTargetShowsTheErrorOnTheDisplay) {

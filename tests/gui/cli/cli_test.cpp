@@ -224,6 +224,8 @@ TEST_F(CliTest, CommandLineRules) {
         {"export " + Chart + " --out ''", "option '--out' needs a value"},
         {"export " + Chart + " --out " + In("p.txt") + " --separator ''",
          "option '--separator' needs a value"},
+        {"export " + Chart + " --out " + In("p.txt") + " --encoding koi8-r",
+         "option '--encoding': the encoding must be 'cp1251' or 'utf-8'"},
     };
     for (const TCase& C : Cases) {
         const TRun R = RunCli(C.Args);
@@ -326,6 +328,23 @@ TEST_F(CliTest, PlotWritesAllItsFilesOrNone) {
     EXPECT_NE(R.Out.find("none/d.ctg"), std::string::npos) << R.Out;
     EXPECT_EQ(std::string(ReadAll(Picture).data(), 3), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
+}
+
+// The export in UTF-8 is the Windows-1251 export converted, names and all; Windows-1251 stays
+// the default.
+TEST_F(CliTest, ExportWritesEitherEncoding) {
+    const std::string Chart = In("c.ctg");
+    ASSERT_EQ(RunCli("plot --tab distr --save-chart " + Chart + " --out " + In("c.png")).Code, 0);
+    ASSERT_EQ(RunCli("export " + Chart + " --out " + In("d.txt")).Code, 0);
+    ASSERT_EQ(RunCli("export " + Chart + " --out " + In("c.txt") + " --encoding cp1251").Code, 0);
+    ASSERT_EQ(RunCli("export " + Chart + " --out " + In("u.txt") + " --encoding UTF-8").Code, 0);
+    const std::vector<char> Cp = ReadAll(In("c.txt"));
+    const std::vector<char> Utf8 = ReadAll(In("u.txt"));
+    EXPECT_EQ(ReadAll(In("d.txt")), Cp);
+    const std::string CpText(Cp.begin(), Cp.end());
+    EXPECT_FALSE(kestrom::text::IsUtf8FileText(CpText));
+    EXPECT_EQ(std::string(Utf8.begin(), Utf8.end()), kestrom::text::Cp1251ToUtf8(CpText));
+    EXPECT_NE(Utf8, Cp);
 }
 
 // "-" is standard output; a device, a FIFO or a link to one is written in place, never replaced.
