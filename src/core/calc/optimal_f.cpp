@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kestrom {
 
@@ -69,19 +70,41 @@ std::int64_t RoundedWinCount(int N, double p) {
     return R;
 }
 
-double CalcTWR(int N, double f, double W, double L, double p, const TProgress* Progress) {
+namespace {
+
+// What a sweep pass tells its TProgress while the TWR runs: the trades of the passes before it
+// and of this one, out of the estimated trades of the whole sweep. A pass counts for no more than
+// its estimate, so a pass longer than foreseen holds the fraction where the next pass starts.
+struct TTradeMeter {
+    TProgress* Progress;
+    std::int64_t Base;
+    std::int64_t Cap;
+    std::int64_t Total;
+    std::int64_t Trades = 0;
+
+    void Report(std::int64_t Done) const { Progress->Report(Base + std::min(Done, Cap), Total); }
+};
+
+double RunTWR(int N, double f, double W, double L, double p, const TProgress* Progress,
+              TTradeMeter* Meter) {
     const std::int64_t Wins = RoundedWinCount(N, p);
     const std::int64_t Losses = static_cast<std::int64_t>(N) - Wins;
     double C = 100.0;
+    std::int64_t Trades = 0;
     // A pass that leaves the capital exactly as it was will do so every time (t rounds to the same
     // value again), so the rest of that phase is skipped: f = 0 with a huge count ends at once.
     const std::int64_t Both = std::max<std::int64_t>(0, std::min(Wins, Losses));
     for (std::int64_t i = 1; i <= Both; ++i) {
-        if (Progress && (i & (ProgressCheckInterval - 1)) == 0)
-            Progress->CheckCancel();
+        if ((i & (ProgressCheckInterval - 1)) == 0) {
+            if (Meter)
+                Meter->Report(Trades);
+            else if (Progress)
+                Progress->CheckCancel();
+        }
         const double Before = C;
         C = ApplyTrade(C, f, W);
         C = ApplyTrade(C, f, L);
+        Trades += 2;
         if (C == Before || std::isnan(C)) // NaN stays NaN
             break;
     }
@@ -90,14 +113,87 @@ double CalcTWR(int N, double f, double W, double L, double p, const TProgress* P
     const std::int64_t Rest = std::max(RestWins, RestLosses);
     const double M = RestWins > RestLosses ? W : L;
     for (std::int64_t i = 1; i <= Rest; ++i) {
-        if (Progress && (i & (ProgressCheckInterval - 1)) == 0)
-            Progress->CheckCancel();
+        if ((i & (ProgressCheckInterval - 1)) == 0) {
+            if (Meter)
+                Meter->Report(Trades);
+            else if (Progress)
+                Progress->CheckCancel();
+        }
         const double Before = C;
         C = ApplyTrade(C, f, M);
+        ++Trades;
         if (C == Before || std::isnan(C)) // NaN stays NaN
             break;
     }
+    if (Meter)
+        Meter->Trades = Trades;
     return C / 100.0;
+}
+
+// Trades a phase of Count steps runs, each adding Step to ln C, before ln C leaves the doubles
+// (ruin, a capital fixed in the subnormals, or overflow): the phase's estimate, and ln C after it.
+std::int64_t PhaseTrades(std::int64_t Count, double Step, double& LnC) {
+    constexpr double LnFloor = -744.44;  // ln of the smallest subnormal
+    constexpr double LnCeiling = 709.79; // ln of the largest double
+    if (Count <= 0)
+        return 0;
+    if (std::isinf(Step) || std::isnan(Step)) {
+        LnC = LnFloor;
+        return 1;
+    }
+    double Need = static_cast<double>(Count);
+    if (Step < 0.0)
+        Need = std::ceil((LnC - LnFloor) / -Step);
+    else if (Step > 0.0)
+        Need = std::ceil((LnCeiling - LnC) / Step);
+    if (!(Need < static_cast<double>(Count))) {
+        LnC += static_cast<double>(Count) * Step;
+        return Count;
+    }
+    LnC = LnFloor;
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(Need));
+}
+
+// ln(1 + x), or -inf where the trade ruins the capital.
+double LnTradeFactor(double x) {
+    return x > -1.0 ? std::log1p(x) : -std::numeric_limits<double>::infinity();
+}
+
+// What a pass costs besides its trades (the growth point, the bookkeeping), in trades.
+constexpr std::int64_t PassOverhead = 16;
+
+} // namespace
+
+double CalcTWR(int N, double f, double W, double L, double p, const TProgress* Progress) {
+    return RunTWR(N, f, W, L, p, Progress, nullptr);
+}
+
+std::int64_t CountTWRTrades(int N, double f, double W, double L, double p) {
+    TProgress Progress;
+    TTradeMeter Meter{&Progress, 0, 0, 1};
+    RunTWR(N, f, W, L, p, nullptr, &Meter);
+    return Meter.Trades;
+}
+
+std::int64_t EstimateTWRTrades(int N, double f, double W, double L, double p) {
+    std::int64_t Wins = 0;
+    try {
+        Wins = RoundedWinCount(N, p);
+    } catch (const EMathError&) {
+        return 0; // CalcTWR fails before its first trade
+    }
+    const std::int64_t Losses = static_cast<std::int64_t>(N) - Wins;
+    const std::int64_t Both = std::max<std::int64_t>(0, std::min(Wins, Losses));
+    const std::int64_t Rest = std::max(Wins - Both, Losses - Both);
+    if (f == 0.0) // t is 0: the capital stays as it is from the first turn
+        return std::min<std::int64_t>(Both, 1) * 2 + std::min<std::int64_t>(Rest, 1);
+    const double LnW = LnTradeFactor(f * W);
+    const double LnL = LnTradeFactor(f * L);
+    double LnC = std::log(100.0);
+    const std::int64_t Pairs = PhaseTrades(Both, LnW + LnL, LnC);
+    if (Pairs < Both) // the capital is ruined or fixed: the rest ends at its first turn
+        return 2 * Pairs + std::min<std::int64_t>(Rest, 1);
+    return 2 * Pairs + PhaseTrades(Rest, Wins - Both > Losses - Both ? LnW : LnL, LnC);
 }
 
 double LnOnePlus(double x) {
@@ -119,11 +215,27 @@ TSweepResult SweepFractions(double W, double L, double p, int N, TFuncForGraph& 
     FuncGrowth.Clear();
     TSweepResult R;
     const std::array<double, SweepPasses>& grid = FractionGrid();
+    // The passes differ in cost by orders of magnitude (a small f may run all N trades, a large one
+    // is ruined or overflows within a few), so the progress weighs each by its estimated trades.
+    std::array<std::int64_t, SweepPasses> Work{};
+    std::int64_t TotalWork = 0;
+    if (Progress)
+        for (int Pass = 0; Pass < SweepPasses; ++Pass) {
+            Work[Pass] = EstimateTWRTrades(N, grid[Pass], W, L, p) + PassOverhead;
+            TotalWork += Work[Pass];
+        }
+    std::int64_t DoneWork = 0;
     for (int Pass = 0; Pass < SweepPasses; ++Pass) {
-        if (Progress)
-            Progress->Report(Pass, SweepPasses);
         const double f = grid[Pass];
-        const double TWR = CalcTWR(N, f, W, L, p, Progress);
+        double TWR = 0.0;
+        if (Progress) {
+            Progress->Report(DoneWork, TotalWork);
+            TTradeMeter Meter{Progress, DoneWork, Work[Pass], TotalWork};
+            TWR = RunTWR(N, f, W, L, p, Progress, &Meter);
+            DoneWork += Work[Pass];
+        } else {
+            TWR = CalcTWR(N, f, W, L, p);
+        }
         FuncTWR.AddPoint(f, TWR);
         if (R.MaxTWR < TWR) {
             R.MaxTWR = TWR;

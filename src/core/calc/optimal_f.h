@@ -40,6 +40,12 @@ std::int64_t RoundedWinCount(int N, double p);
 // during a long run throws ECancelled.
 double CalcTWR(int N, double f, double W, double L, double p, const TProgress* Progress = nullptr);
 
+// How many trades CalcTWR runs at f (the trades it makes before its capital is ruined, fixed or
+// overflows), counted, and estimated from the growth per trade without running them. The sweep
+// weighs its passes by the estimate, so that its progress follows the work.
+std::int64_t CountTWRTrades(int N, double f, double W, double L, double p);
+std::int64_t EstimateTWRTrades(int N, double f, double W, double L, double p);
+
 // ln(1 + x) rounded to a double. 1 + x = 0 throws EZeroDivide, 1 + x < 0 throws EInvalidOp.
 double LnOnePlus(double x);
 
@@ -60,7 +66,8 @@ struct TSweepResult {
 // Clears both series and makes the 1000 passes: (f, TWR) into FuncTWR and the growth points above
 // the floor into FuncGrowth. No remap is set here. An overflow in the TWR ends the sweep with
 // EOverflow and leaves the points appended so far; errors in the growth step only skip that point.
-// Progress hears of every pass and may stop the sweep with ECancelled.
+// Progress hears of the work done (each pass weighed by its estimated trades) and may stop the
+// sweep with ECancelled.
 TSweepResult SweepFractions(double W, double L, double p, int N, TFuncForGraph& FuncTWR,
                             TFuncForGraph& FuncGrowth, TProgress* Progress = nullptr);
 

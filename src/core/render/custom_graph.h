@@ -268,6 +268,10 @@ private:
     void ComputeLayout();
     void MeasureCaptions();
     void MeasureLegend(std::int32_t& EntryWidth, std::int32_t& StackHeight);
+    // How much longer than its usual 2 x B - 8 pixels the sample lines of the legend are drawn so
+    // that a dashed line shows a dash, a gap and the next dash; 0 when every listed pattern shows
+    // within the usual sample (B: the legend font's text height).
+    std::int32_t LegendSampleExtra(std::int32_t B) const;
     void PlacePlot();
 
     // ---- frame and series drawing (custom_graph_frame.cpp, custom_graph_series.cpp) ----

@@ -174,6 +174,7 @@ void TCustomGraph::DrawLegendHorizontal(std::int32_t B) {
     const TGraphEnvironment& env = *Environment;
     const TArea& area = Layout.LegendArea;
     const TRect clip = InnerRect(area);
+    const std::int32_t extra = LegendSampleExtra(B);
     std::int32_t d = area.Top + B / 2;
     for (int i = 1; i <= Funcs->Count(); ++i) {
         const TFuncForGraph& series = *Funcs->Items(i);
@@ -188,11 +189,11 @@ void TCustomGraph::DrawLegendHorizontal(std::int32_t B) {
         if (style.PointStyle == pstColumns) {
             DrawColumnSymbol(*Canvas, area.Left + B, d, style);
         } else {
-            Line(*Canvas, area.Left + 4, d, area.Left + 2 * B - 4, d);
-            DrawStyledMarker(*Canvas, area.Left + B, d, style);
+            Line(*Canvas, area.Left + 4, d, area.Left + 2 * B - 4 + extra, d);
+            DrawStyledMarker(*Canvas, area.Left + B + extra / 2, d, style);
         }
         SetBrush(*Canvas, env.ColorLegendsBack, TBrushStyle::bsClear);
-        Canvas->TextOutClipped(clip, area.Left + 2 * B, d - B / 2, series.Name);
+        Canvas->TextOutClipped(clip, area.Left + 2 * B + extra, d - B / 2, series.Name);
         Canvas->Brush.Style = TBrushStyle::bsSolid;
         d += B;
     }
@@ -204,7 +205,8 @@ void TCustomGraph::DrawLegendTurned(std::int32_t B) {
     const TArea& area = Layout.LegendArea;
     const TRect clip = InnerRect(area);
     std::int32_t f = area.Right() - 2 - B / 2;
-    const std::int32_t g = area.Top + B;
+    const std::int32_t extra = LegendSampleExtra(B);
+    const std::int32_t g = area.Top + B + extra / 2;
     for (int i = 1; i <= Funcs->Count(); ++i) {
         const TFuncForGraph& series = *Funcs->Items(i);
         if (!ListedInLegend(series, env))
@@ -220,11 +222,11 @@ void TCustomGraph::DrawLegendTurned(std::int32_t B) {
         if (style.PointStyle == pstColumns) {
             DrawColumnSymbol(*Canvas, f, g, style);
         } else {
-            Line(*Canvas, f, area.Top + 2, f, area.Top + 2 * B - 2);
+            Line(*Canvas, f, area.Top + 2, f, area.Top + 2 * B - 2 + extra);
             DrawStyledMarker(*Canvas, f, g, style);
         }
         SetBrush(*Canvas, env.ColorLegendsBack, TBrushStyle::bsClear);
-        Canvas->TextOutClipped(clip, f - B / 2, area.Top + 2 * B, series.Name);
+        Canvas->TextOutClipped(clip, f - B / 2, area.Top + 2 * B + extra, series.Name);
         // Solid again, as after a horizontal entry: the plot background is filled next.
         Canvas->Brush.Style = TBrushStyle::bsSolid;
         f -= B + 1;

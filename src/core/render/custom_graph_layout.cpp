@@ -131,6 +131,41 @@ void TCustomGraph::MeasureCaptions() {
     Layout.AvailHeight = Layout.CanvasHeight - bottom - Layout.TopMargin;
 }
 
+namespace {
+
+// Pixels a one-pixel line of Style needs to show its first dash, its first gap and the start of
+// the next dash (the painter's patterns: dash 18/6, dot 3/3, dash-dot 9/6/3/6, dash-dot-dot
+// 9/3/3/3/3/3); 0 for a line that shows no pattern.
+std::int32_t PatternSamplePixels(const TFuncStyle& Style) {
+    if (Style.LineWidth > 1 || Style.PointStyle == pstColumns)
+        return 0; // wide pens and columns draw no dash
+    switch (Style.LineStyle) {
+    case static_cast<std::uint8_t>(TPenStyle::psDash):
+        return 18 + 6 + 6;
+    case static_cast<std::uint8_t>(TPenStyle::psDot):
+        return 3 + 3 + 3;
+    case static_cast<std::uint8_t>(TPenStyle::psDashDot):
+        return 9 + 6 + 3;
+    case static_cast<std::uint8_t>(TPenStyle::psDashDotDot):
+        return 9 + 3 + 3;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+std::int32_t TCustomGraph::LegendSampleExtra(std::int32_t B) const {
+    const TGraphEnvironment& env = *Environment;
+    std::int32_t need = 0;
+    for (int i = 1; i <= Funcs->Count(); ++i) {
+        const TFuncForGraph& series = *Funcs->Items(i);
+        if (ListedInLegend(series, env))
+            need = std::max(need, PatternSamplePixels(env.FuncStyles[series.StyleIndex]));
+    }
+    return std::max(0, need - (2 * B - 8));
+}
+
 void TCustomGraph::MeasureLegend(std::int32_t& EntryWidth, std::int32_t& StackHeight) {
     const TGraphEnvironment& env = *Environment;
     Canvas->SetFontRec(env.FontLegends);
@@ -150,6 +185,8 @@ void TCustomGraph::MeasureLegend(std::int32_t& EntryWidth, std::int32_t& StackHe
         EntryWidth = std::max(EntryWidth, 2 * h0 + at->second.first);
         StackHeight += at->second.second + 1;
     }
+    if (EntryWidth > 0)
+        EntryWidth += LegendSampleExtra(h0);
 }
 
 void TCustomGraph::PlacePlot() {

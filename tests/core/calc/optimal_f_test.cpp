@@ -74,6 +74,62 @@ TEST(CalcTWRTest, FixedCapitalEndsAHugeRunAtOnceAndOverflowIsReported) {
     EXPECT_THROW(CalcTWR(2000, 0.9, 2, -1, 1.0), EOverflow);
 }
 
+// The sweep's progress weighs each pass by the estimate, so the estimate has to follow the trades
+// a pass really makes: all N, a few before ruin, or as many as take the capital into the
+// subnormals or to overflow.
+TEST(CalcTWRTest, EstimatedTradesFollowTheTradesMade) {
+    struct Case {
+        int N;
+        double f, W, L, P;
+    };
+    const Case Cases[] = {
+        {40, 0.25, 2, -1, 50},        // all trades
+        {41, 0.25, 2, -1, 30},        // a longer run of losses after the pairs
+        {2000000, 0.0, 2, -1, 50},    // a fixed capital ends at once
+        {2000000, 1.0, 2, -1, 50},    // ruin at the first loss
+        {2000000, 0.5, 1, -1, 50},    // decay into the subnormals
+        {2000000, 0.05, 1, -1, 50},   // the same, slower
+        {2000000, 0.001, 1, -1, 50},  // every trade
+        {2000000, 0.01, 1, -1, 80},   // the pairs, then wins to overflow
+        {200000, 0.001, 1, -1, 100},  // wins only, every trade
+        {3000000, 0.05, 1.5, -1, 60}, // growth
+    };
+    for (const Case& C : Cases) {
+        const double p = WinProbability(C.P);
+        std::int64_t counted = 0;
+        try {
+            counted = CountTWRTrades(C.N, C.f, C.W, C.L, p);
+        } catch (const EOverflow&) {
+            counted = -1;
+        }
+        const std::int64_t estimated = EstimateTWRTrades(C.N, C.f, C.W, C.L, p);
+        if (counted < 0) {
+            EXPECT_LT(estimated, std::int64_t{C.N}) << C.f << " " << C.P; // ends at the overflow
+            continue;
+        }
+        EXPECT_NEAR(static_cast<double>(estimated), static_cast<double>(counted),
+                    0.05 * static_cast<double>(counted) + 3)
+            << C.N << " at f " << C.f << ", W " << C.W << ", P " << C.P;
+    }
+}
+
+// The weights over a whole sweep whose cost lies almost all in its first passes, as with W = 1:
+// the share of the work each pass is given matches the share it takes.
+TEST(SweepProgressTest, WeightsMatchTheWorkOfEachPass) {
+    const double p = WinProbability(50);
+    const int N = 200000;
+    double counted = 0, estimated = 0, misplaced = 0;
+    for (double f : FractionGrid()) {
+        const auto c = static_cast<double>(CountTWRTrades(N, f, 1, -1, p));
+        const auto e = static_cast<double>(EstimateTWRTrades(N, f, 1, -1, p));
+        counted += c;
+        estimated += e;
+        misplaced += std::fabs(c - e);
+    }
+    EXPECT_LT(misplaced, 0.05 * counted);
+    EXPECT_NEAR(estimated, counted, 0.05 * counted);
+}
+
 TEST(LnOnePlusTest, LogarithmAndItsFaults) {
     EXPECT_EQ(LnOnePlus(0.0), 0.0);
     EXPECT_EQ(LnOnePlus(1.0), std::log(2.0));

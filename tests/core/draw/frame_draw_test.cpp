@@ -225,6 +225,37 @@ TEST_F(LegendDrawTest, HorizontalRowsOfSampleAndName) {
               ops.size());
 }
 
+// A one-pixel dashed line needs 30 pixels to show a dash, a gap and the next dash: the samples
+// of such a legend grow by what the usual 24 lack, and the names move right by as much. Patterns
+// that show within 24 pixels, and wide pens (drawn solid), leave the legend as it was.
+TEST_F(LegendDrawTest, SamplesLongEnoughToShowTheDash) {
+    struct Case {
+        std::uint8_t LineStyle;
+        std::uint8_t Width;
+        std::int32_t Extra;
+    };
+    const Case Cases[] = {
+        {pseDash, 1, 6}, {pseDash, 0, 6}, {pseDash, 2, 0}, {pseDot, 1, 0}, {pseSolid, 1, 0},
+    };
+    Chart.Env.LegendsHorizontal = 1;
+    for (const Case& C : Cases) {
+        Chart.Style(1).LineStyle = C.LineStyle;
+        Chart.Style(1).LineWidth = C.Width;
+        Chart.Picture = TMetafile(Chart.Picture.Width(), Chart.Picture.Height());
+        Chart.Prepare();
+        const TArea a = Chart.Graph.GetLayout().LegendArea;
+        Chart.Draw();
+        const auto ops = Chart.FrameOps();
+        const std::size_t line = IndexOf(ops, TMfLineTo{{a.Left + 28 + C.Extra, a.Top + 8}});
+        ASSERT_LT(line, ops.size()) << int{C.LineStyle} << " " << int{C.Width};
+        EXPECT_EQ(ops[line].From, (TPoint{a.Left + 4, a.Top + 8}));
+        for (const TMfText* name : {Names()[0], Names()[4]}) {
+            ASSERT_TRUE(name);
+            EXPECT_EQ(name->P.X, a.Left + 32 + C.Extra) << int{C.LineStyle} << " " << int{C.Width};
+        }
+    }
+}
+
 TEST_F(LegendDrawTest, TurnedColumnsFromRightToLeft) {
     Chart.Env.LegendsHorizontal = 0;
     Chart.Prepare();
