@@ -96,12 +96,4 @@ bool TOwnedSeries::AllInPlace() const {
     return true;
 }
 
-bool ChartHoldsSeries(const TGraphState& Chart, const TFuncForGraph* Series, std::uint64_t Serial) {
-    const TListFuncs& funcs = Chart.Funcs;
-    for (int i = 1; i <= funcs.Count(); ++i)
-        if (funcs.Items(i) == Series && funcs.Items(i)->Serial() == Serial)
-            return true;
-    return false;
-}
-
 } // namespace kestrom

@@ -29,10 +29,6 @@ inline constexpr std::uint32_t ColorRed = 0x0000FF;
 // series uses entry 1 and its second entry 2, whatever the entries hold. Name is UTF-8.
 TFuncForGraph* AddStyledSeries(TGraphState& Chart, const char* Name, const TSeriesLook& Look);
 
-// Whether Series, with the serial number it had when put in place, is still one of Chart's.
-// Only series found in the list are read: Series may be dangling.
-bool ChartHoldsSeries(const TGraphState& Chart, const TFuncForGraph* Series, std::uint64_t Serial);
-
 // The series a set-up fills in one chart. The buttons refill their points and leave the rest to
 // the user: a series keeps the name, style and visibility the user gave it, series the user added
 // stay, and one the user deleted comes back with its start-up look when it is next filled.

@@ -228,20 +228,6 @@ void TTradesCharts::SetUpRisk() {
         FSerials[2].push_back(s->Serial());
 }
 
-namespace {
-
-// Whether Series, with the serial number it had when put in place, is still one of Chart's.
-// Only series found in the list are read: Series may be dangling.
-bool ChartHoldsSeries(const TGraphState& Chart, const TFuncForGraph* Series, std::uint64_t Serial) {
-    const TListFuncs& funcs = Chart.Funcs;
-    for (int i = 1; i <= funcs.Count(); ++i)
-        if (funcs.Items(i) == Series && funcs.Items(i)->Serial() == Serial)
-            return true;
-    return false;
-}
-
-} // namespace
-
 bool TTradesCharts::InPlace(const TGraphState& Chart, const std::vector<TFuncForGraph*>& Series,
                             const std::vector<std::uint64_t>& Serials) const {
     for (std::size_t i = 0; i < Series.size(); ++i)
