@@ -388,7 +388,8 @@ TEST_F(CalculatorChartsTest, TheButtonsRefillPointsAndKeepTheUsersEdits) {
              EXPECT_EQ(Charts->FuncGrowth().Name, renamed);
              EXPECT_FALSE(Charts->FuncGrowth().Visible());
              EXPECT_EQ(TWR.Environment.FuncStyles[2].LineWidth, 7);
-             EXPECT_EQ(TWR.Environment.FuncStyles[1].LineColor, 0x00FF00u);
+             EXPECT_EQ(static_cast<std::uint32_t>(TWR.Environment.FuncStyles[1].LineColor),
+                       0x00FF00u);
              EXPECT_GT(Charts->FuncGrowth().Count(), 0);
          }},
         {"a series added and typed in",

@@ -541,6 +541,11 @@ TEST_F(AtomicFileTest, WithoutProcEndsTheProcessSeesRemoveTheTemporary) {
         WriteAll(target, kOldBytes);
         int failures = 0;
         for (const int end : {SIGTERM, SIGINT, 0}) {
+#if defined(__SANITIZE_ADDRESS__)
+            // The leak checker runs at a normal exit and cannot work without /proc.
+            if (end == 0)
+                continue;
+#endif
             const pid_t child = ::fork();
             if (child == 0) {
                 TFileReplacer file(target);

@@ -81,7 +81,8 @@ TEST_F(WindowEditsTest, SeriesEditedOnTheDialogLastThroughTheButtons) {
         EXPECT_FALSE(filled.Visible());
         EXPECT_EQ(filled.StyleIndex, entry);
         EXPECT_EQ(c.Chart->Environment().FuncStyles[entry].LineWidth, 7);
-        EXPECT_EQ(c.Chart->Environment().FuncStyles[entry].LineColor, 0x00FF00u);
+        EXPECT_EQ(static_cast<std::uint32_t>(c.Chart->Environment().FuncStyles[entry].LineColor),
+                  0x00FF00u);
         EXPECT_GT(filled.Count(), 2);
         const TFuncForGraph& added = *c.Chart->Funcs().Items(count);
         EXPECT_EQ(added.Name, "added");

@@ -72,8 +72,8 @@ TEST(KestromChartTest, HeadlessPictureEqualsTheWidgetsPictureOfTheSameChart) {
     EXPECT_TRUE(FacadePng == WidgetPng);
     // The settings the facade made are the hand-made ones, field by field where it matters.
     const TGraphEnvironment& Made = Facade.State().Environment;
-    EXPECT_EQ(Made.FuncStyles[1].LineColor, 0xC04020u);
-    EXPECT_EQ(Made.FuncStyles[2].PointColor, 0x00FF00u);
+    EXPECT_EQ(static_cast<std::uint32_t>(Made.FuncStyles[1].LineColor), 0xC04020u);
+    EXPECT_EQ(static_cast<std::uint32_t>(Made.FuncStyles[2].PointColor), 0x00FF00u);
     EXPECT_EQ(Made.ShowCaptions[kCaptionLeft], 0);
     EXPECT_EQ(Facade.State().Funcs.Items(1)->Name, text::Utf8ToCp1251("Цена"));
 }
