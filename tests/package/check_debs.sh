@@ -101,7 +101,7 @@ for name in kestromcharts kestromcharts-gui; do
     grep -qx "lib$name 1 libkestromcharts1 (>= $version)" "$unpacked/runtime/DEBIAN/shlibs" ||
         fail "$runtime: shlibs lacks lib$name"
     # The core library is free of any toolkit.
-    if [ "$name" = kestromcharts ] && objdump -p "$real" | grep -q 'NEEDED.*Qt'; then
+    if [ "$name" = kestromcharts ] && objdump -p "$real" | grep 'NEEDED.*Qt' >/dev/null; then
         fail "libkestromcharts links Qt"
     fi
 done
