@@ -12,8 +12,32 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace kestrom::fuzz {
+
+// The parts a chart file fills, owned together.
+struct TChartParts {
+    TListFuncs Funcs;
+    TLegendsAxis LegendsX, LegendsY;
+    TCaptions Captions;
+    TGraphEnvironment Env = DefaultEnvironment();
+    TDrawParams Params() { return {&Funcs, &LegendsX, &LegendsY, &Captions, &Env}; }
+};
+
+// Gives the bytes the chart file's identifier and a correct checksum, so what lies behind them is
+// what gets tested.
+inline void SealChartBytes(std::uint8_t* Data, std::size_t Size) {
+    static constexpr std::uint8_t kId[ChartIdSize] = {9,   'D', 'A', 'T', 'A',
+                                                      'G', 'R', 'A', 'P', 'H'};
+    if (Size < ChartIdSize + ChartChecksumSize)
+        return;
+    std::memcpy(Data, kId, sizeof kId);
+    const std::size_t summed = Size - ChartChecksumSize;
+    const std::uint32_t sum = ChartChecksum(Data, summed);
+    for (int i = 0; i < 4; ++i)
+        Data[summed + i] = static_cast<std::uint8_t>(sum >> (8 * i));
+}
 
 inline void ReadAndDrawChart(const std::uint8_t* Data, std::size_t Size) {
     TListFuncs funcs;

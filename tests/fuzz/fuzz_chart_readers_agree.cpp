@@ -17,26 +17,7 @@
 namespace {
 
 using namespace kestrom;
-
-struct TChart {
-    TListFuncs Funcs;
-    TLegendsAxis LegendsX, LegendsY;
-    TCaptions Captions;
-    TGraphEnvironment Env = DefaultEnvironment();
-    TDrawParams Params() { return {&Funcs, &LegendsX, &LegendsY, &Captions, &Env}; }
-};
-
-void FixUp(std::vector<std::uint8_t>& Bytes) {
-    static constexpr std::uint8_t kId[ChartIdSize] = {9,   'D', 'A', 'T', 'A',
-                                                      'G', 'R', 'A', 'P', 'H'};
-    if (Bytes.size() < ChartIdSize + ChartChecksumSize)
-        return;
-    std::memcpy(Bytes.data(), kId, sizeof kId);
-    const std::size_t summed = Bytes.size() - ChartChecksumSize;
-    const std::uint32_t sum = ChartChecksum(Bytes.data(), summed);
-    for (int i = 0; i < 4; ++i)
-        Bytes[summed + i] = static_cast<std::uint8_t>(sum >> (8 * i));
-}
+using TChart = fuzz::TChartParts;
 
 // What a reader made of the input: its message, or the chart saved again.
 std::string Outcome(TChart& Chart, const std::function<void()>& Read) {
@@ -78,7 +59,7 @@ void Compare(const std::vector<std::uint8_t>& Bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     std::vector<std::uint8_t> bytes(Data, Data + Size);
     Compare(bytes);
-    FixUp(bytes);
+    fuzz::SealChartBytes(bytes.data(), bytes.size());
     Compare(bytes);
     return 0;
 }

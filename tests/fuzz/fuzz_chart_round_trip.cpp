@@ -23,26 +23,7 @@
 namespace {
 
 using namespace kestrom;
-
-struct TChart {
-    TListFuncs Funcs;
-    TLegendsAxis LegendsX, LegendsY;
-    TCaptions Captions;
-    TGraphEnvironment Env = DefaultEnvironment();
-    TDrawParams Params() { return {&Funcs, &LegendsX, &LegendsY, &Captions, &Env}; }
-};
-
-void FixUp(std::uint8_t* Data, std::size_t Size) {
-    static constexpr std::uint8_t kId[ChartIdSize] = {9,   'D', 'A', 'T', 'A',
-                                                      'G', 'R', 'A', 'P', 'H'};
-    if (Size < ChartIdSize + ChartChecksumSize)
-        return;
-    std::memcpy(Data, kId, sizeof kId);
-    const std::size_t summed = Size - ChartChecksumSize;
-    const std::uint32_t sum = ChartChecksum(Data, summed);
-    for (int i = 0; i < 4; ++i)
-        Data[summed + i] = static_cast<std::uint8_t>(sum >> (8 * i));
-}
+using TChart = fuzz::TChartParts;
 
 [[noreturn]] void Violation(const char* What) {
     std::fprintf(stderr, "round trip violated: %s\n", What);
@@ -99,13 +80,13 @@ extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* Data, std::size_t Size, st
 extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* Data, std::size_t Size,
                                                std::size_t MaxSize, unsigned int) {
     const std::size_t size = LLVMFuzzerMutate(Data, Size, MaxSize);
-    FixUp(Data, size);
+    fuzz::SealChartBytes(Data, size);
     return size;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     std::vector<std::uint8_t> bytes(Data, Data + Size);
-    FixUp(bytes.data(), bytes.size());
+    fuzz::SealChartBytes(bytes.data(), bytes.size());
     TChart loaded;
     try {
         ReadChartBuffer(bytes.data(), bytes.size(), loaded.Params());
