@@ -1,5 +1,5 @@
 // The full 1000-pass sweep, as one press of the calculate button runs it.
-#include "core/calc/optimal_f.h"
+#include "calculator/arithmetic/optimal_f.h"
 #include "core/series/list_funcs.h"
 
 #include <benchmark/benchmark.h>

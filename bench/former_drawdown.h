@@ -2,10 +2,10 @@
 // The drawdown curve as it was first written: every f with arrays of its own and the renewal sum
 // taken term by term to N, with a relative tolerance at the depth. Kept as the baseline that
 // bench/risk_bench.cpp measures the engine against in the same run.
-#include "core/calc/binomial.h"
-#include "core/calc/checked_math.h"
-#include "core/calc/drawdown.h"
-#include "core/calc/optimal_f.h"
+#include "calculator/arithmetic/binomial.h"
+#include "calculator/arithmetic/checked_math.h"
+#include "calculator/arithmetic/drawdown.h"
+#include "calculator/arithmetic/optimal_f.h"
 #include "core/errors.h"
 #include "core/memory_guard.h"
 #include "core/progress.h"

@@ -6,7 +6,7 @@
 // the copy; a redraw after a pan or zoom of ten million points within 0.1x the copy and below
 // 16 ms.
 #include "bench_support.h"
-#include "core/calc/calculator_charts.h"
+#include "calculator/charts/calculator_charts.h"
 #include "core/chart/graph_state.h"
 #include "core/series/func_for_graph.h"
 #include "gui/paint/metafile_painter.h"

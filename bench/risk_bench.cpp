@@ -6,10 +6,10 @@
 #include "bench_support.h"
 #include "former_drawdown.h"
 
-#include "core/calc/binomial.h"
-#include "core/calc/drawdown.h"
-#include "core/calc/optimal_f.h"
-#include "core/calc/terminal_wealth.h"
+#include "calculator/arithmetic/binomial.h"
+#include "calculator/arithmetic/drawdown.h"
+#include "calculator/arithmetic/optimal_f.h"
+#include "calculator/arithmetic/terminal_wealth.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 //   a history of 1000 at 100 fractions; the baseline is what a peer does instead, a Monte Carlo of
 //   10^4 paths at the same fractions. Both are timed in the process's CPU time, since the bounds
 //   use a second thread; wall_s is the time a user waits.
-#include "core/calc/trade_reader.h"
-#include "core/calc/trades_risk.h"
+#include "calculator/arithmetic/trade_reader.h"
+#include "calculator/arithmetic/trades_risk.h"
 
 #include "bench_support.h"
 

@@ -48,8 +48,8 @@ set(KESTROM_PUBLIC_HEADERS
     core/files/atomic_file.h
     core/files/options_file.h
     core/text/cp1251.h
-    gui/app/error_display.h
-    gui/chart/file_dialogs.h
+    gui/support/error_display.h
+    gui/support/file_dialogs.h
     gui/chart/graph_image.h
     gui/chart/graph_menu.h
     gui/chart/graph_simple.h

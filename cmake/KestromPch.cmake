@@ -7,5 +7,6 @@ if(KESTROM_PCH AND NOT CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
     set(KESTROM_QT_PCH <QApplication> <QCheckBox> <QDialog> <QImage> <QLabel> <QLineEdit>
         <QPainter> <QPushButton> <QString> <QWidget> <string> <vector>)
     target_precompile_headers(kestrom_gui PRIVATE ${KESTROM_QT_PCH})
+    target_precompile_headers(kestrom_calc_gui PRIVATE ${KESTROM_QT_PCH})
     target_precompile_headers(kestrom_gui_tests PRIVATE ${KESTROM_QT_PCH} <gtest/gtest.h>)
 endif()

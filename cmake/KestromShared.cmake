@@ -27,6 +27,12 @@ endforeach()
 target_link_libraries(kestromcharts-gui PUBLIC kestromcharts Qt6::Widgets Qt6::Svg)
 set_target_properties(kestromcharts PROPERTIES EXPORT_NAME core)
 set_target_properties(kestromcharts-gui PROPERTIES EXPORT_NAME gui)
+# The programs: the calculator's own objects on the chart library's shared libraries, which hold
+# the chart library alone.
+foreach(program kestrom kestrom-cli)
+    target_sources(${program} PRIVATE $<TARGET_OBJECTS:kestrom_calc> $<TARGET_OBJECTS:kestrom_calc_gui>)
+    target_link_libraries(${program} PRIVATE kestromcharts-gui)
+endforeach()
 # Every symbol of the libraries must be found in them or in what they link.
 target_link_options(kestromcharts PRIVATE -Wl,--no-undefined)
 target_link_options(kestromcharts-gui PRIVATE -Wl,--no-undefined)
@@ -37,7 +43,7 @@ target_link_options(kestromcharts-gui PRIVATE -Wl,--no-undefined)
 option(KESTROM_HARDENING "Build the shipped code with Debian's hardening flags" ON)
 if(KESTROM_HARDENING AND NOT KESTROM_SANITIZE)
     set(_kestrom_optimised $<NOT:$<CONFIG:Debug>>)
-    foreach(target kestrom_core kestrom_gui kestrom kestrom-cli)
+    foreach(target kestrom_core kestrom_gui kestrom_calc kestrom_calc_gui kestrom kestrom-cli)
         target_compile_options(${target} PRIVATE -fstack-protector-strong -fstack-clash-protection
             -fcf-protection -Wformat -Werror=format-security
             $<${_kestrom_optimised}:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>)

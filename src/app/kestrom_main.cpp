@@ -1,9 +1,9 @@
-#include "gui/app/application.h"
-#include "gui/app/main_form.h"
+#include "calculator/window/application.h"
+#include "calculator/window/main_form.h"
 
 // ---- chart files on the command line ----
-#include "gui/app/chart_window.h"
-#include "gui/app/start_arguments.h"
+#include "calculator/window/chart_window.h"
+#include "calculator/window/start_arguments.h"
 
 #include <iostream>
 #include <string>

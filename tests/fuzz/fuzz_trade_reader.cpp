@@ -1,8 +1,8 @@
 // The trade reader: any text either reads into a history whose every trade is a finite number
 // (with a date for each trade where there is a date column) or is refused with the reader's own
 // error; the figures of a history read are computed as the window computes them.
-#include "core/calc/trade_reader.h"
-#include "core/calc/trades.h"
+#include "calculator/arithmetic/trade_reader.h"
+#include "calculator/arithmetic/trades.h"
 #include "core/memory_guard.h"
 
 #include <cmath>

@@ -104,6 +104,10 @@ for name in kestromcharts kestromcharts-gui; do
     if [ "$name" = kestromcharts ] && objdump -p "$real" | grep 'NEEDED.*Qt' >/dev/null; then
         fail "libkestromcharts links Qt"
     fi
+    # The chart library alone: none of the calculator's classes and functions.
+    calculator=$(objdump -T -C "$real" | grep -E 'TCalculatorCharts|TRiskCharts|TForm1|CalcTWR' |
+        head -1 || true)
+    [ -z "$calculator" ] || fail "lib$name holds the calculator: $calculator"
 done
 grep -q 'activate-noawait ldconfig' "$unpacked/runtime/DEBIAN/triggers" 2>/dev/null ||
     fail "$runtime does not trigger ldconfig"
@@ -120,7 +124,7 @@ expect "$dev" /usr/include/kestromcharts/core/chart/graph_state.h
 expect "$dev" /usr/include/kestromcharts/gui/chart/graph_simple.h
 expect "$dev" /usr/include/kestromcharts/gui/chart/kestrom_chart.h
 # The calculator, the dialogs, the controls and the drawing internals are not the library's face.
-refuse "$dev" '^/usr/include/kestromcharts/(core/calc|gui/dialogs|gui/controls|gui/app/main_form)'
+refuse "$dev" '^/usr/include/kestromcharts/(calculator|gui/dialogs|gui/controls)/'
 refuse "$dev" '^/usr/include/kestromcharts/(core/render/canvas_wmf|gui/paint/line_raster)'
 refuse "$dev" '\.so\.[0-9]|\.a$|^/usr/bin/'
 for package in qt6-base-dev qt6-svg-dev; do

@@ -3,8 +3,8 @@
 // --drawdown and --alpha) with the window's defaults, their documentation and their reading.
 // Parsing only; no calculation.
 #include "app/cli/commands.h"
-#include "core/calc/optimal_f.h"
-#include "core/calc/risk.h"
+#include "calculator/arithmetic/optimal_f.h"
+#include "calculator/arithmetic/risk.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 // kestrom-cli calc: the calculate button without a window.
 #include "app/cli/calc_options.h"
 #include "app/cli/commands.h"
-#include "core/calc/calculation.h"
-#include "core/calc/distribution.h"
+#include "calculator/arithmetic/calculation.h"
+#include "calculator/arithmetic/distribution.h"
 #include "core/series/list_funcs.h"
 
 #include <ostream>

@@ -3,9 +3,9 @@
 // with every number at full precision and the curves.
 #include "app/cli/commands.h"
 #include "app/cli/trades_options.h"
-#include "core/calc/optimal_f.h"
-#include "core/calc/terminal_wealth.h"
-#include "core/calc/trades_charts.h"
+#include "calculator/arithmetic/optimal_f.h"
+#include "calculator/arithmetic/terminal_wealth.h"
+#include "calculator/charts/trades_charts.h"
 
 #include <cmath>
 #include <iostream>

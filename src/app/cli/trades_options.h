@@ -3,8 +3,8 @@
 // history from a file or standard input, its columns, and the page's inputs with the window's
 // defaults. Parsing only; no calculation.
 #include "app/cli/commands.h"
-#include "core/calc/trade_reader.h"
-#include "core/calc/trades_risk.h"
+#include "calculator/arithmetic/trade_reader.h"
+#include "calculator/arithmetic/trades_risk.h"
 
 #include <string>
 #include <vector>

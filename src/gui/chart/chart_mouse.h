@@ -10,8 +10,8 @@
 // business.
 #include "core/chart/cursor_values.h"
 #include "core/chart/interaction.h"
-#include "gui/app/error_display.h"
 #include "gui/chart/readout_painter.h"
+#include "gui/support/error_display.h"
 
 #include <QObject>
 #include <QPoint>

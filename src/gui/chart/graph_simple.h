@@ -17,8 +17,8 @@
 // calls SetActive(true). The image area (Image()) is the child that receives mouse gestures and
 // carries the pop-up menu.
 #include "core/chart/graph_state.h"
-#include "gui/app/error_display.h"
-#include "gui/chart/file_dialogs.h"
+#include "gui/support/error_display.h"
+#include "gui/support/file_dialogs.h"
 
 #include <QImage>
 #include <QWidget>

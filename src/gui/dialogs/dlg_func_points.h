@@ -10,7 +10,7 @@
 // rows, Delete clears the selected cells, Ctrl+C and Ctrl+V copy and paste.
 #include "core/dialogs/point_table.h"
 #include "core/series/func_for_graph.h"
-#include "gui/app/error_display.h"
+#include "gui/support/error_display.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>

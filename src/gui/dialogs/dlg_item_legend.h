@@ -3,7 +3,7 @@
 // Its OK refuses a value that is not a number, or whose text would not read back as one, with the
 // conversion message, and stays open. It only reads and shows the two fields; the labels dialog
 // decides what to do with them.
-#include "gui/app/error_display.h"
+#include "gui/support/error_display.h"
 
 #include <QDialog>
 

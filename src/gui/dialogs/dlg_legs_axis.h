@@ -6,8 +6,8 @@
 // creates it, sets its title ("Подписи к оси X" / "Подписи к оси Y"), calls Execute and frees it.
 // The file and label logic is the core's; file dialogs and error messages are injectable.
 #include "core/series/legends_axis.h"
-#include "gui/app/error_display.h"
-#include "gui/chart/file_dialogs.h"
+#include "gui/support/error_display.h"
+#include "gui/support/file_dialogs.h"
 
 #include <QDialog>
 

@@ -7,9 +7,9 @@
 // display are injectable.
 #include "core/render/draw_params.h"
 #include "core/render/font_rec.h"
-#include "gui/app/error_display.h"
-#include "gui/chart/file_dialogs.h"
 #include "gui/dialogs/font_dialog.h"
+#include "gui/support/error_display.h"
+#include "gui/support/file_dialogs.h"
 
 #include <QDialog>
 

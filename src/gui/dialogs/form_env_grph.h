@@ -15,10 +15,10 @@
 #include "core/render/graph_environment.h"
 #include "core/series/legends_axis.h"
 #include "core/series/list_funcs.h"
-#include "gui/app/error_display.h"
-#include "gui/chart/file_dialogs.h"
 #include "gui/controls/color_edit.h"
 #include "gui/dialogs/font_dialog.h"
+#include "gui/support/error_display.h"
+#include "gui/support/file_dialogs.h"
 
 #include <QDialog>
 

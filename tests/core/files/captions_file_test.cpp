@@ -1,7 +1,7 @@
 #include "core/files/captions_file.h"
 #include "core/files/work_buf.h"
 #include "core/text/cp1251.h"
-#include "file_test_dir.h"
+#include "support/file_test_dir.h"
 
 #include <gtest/gtest.h>
 

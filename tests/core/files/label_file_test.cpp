@@ -3,7 +3,7 @@
 #include "core/files/label_file.h"
 #include "core/text/cp1251.h"
 #include "core/text/number_text.h"
-#include "file_test_dir.h"
+#include "support/file_test_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "core/files/work_buf.h"
-#include "file_test_dir.h"
+#include "support/file_test_dir.h"
 
 #include <gtest/gtest.h>
 

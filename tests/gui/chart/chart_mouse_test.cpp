@@ -1,10 +1,10 @@
 #include "gui/chart/chart_mouse.h"
 
-#include "chart_test_support.h"
 #include "core/chart/readout.h"
 #include "core/chart/zoom_pan.h"
 #include "gui/chart/graph_menu.h"
 #include "gui/paint/qt_colors.h"
+#include "support/chart_test_support.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>

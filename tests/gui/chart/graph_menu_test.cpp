@@ -1,8 +1,8 @@
 #include "gui/chart/graph_menu.h"
 
-#include "../dialogs/modal_driver.h"
-#include "chart_test_support.h"
-#include "gui/chart/file_dialogs.h"
+#include "gui/support/file_dialogs.h"
+#include "support/chart_test_support.h"
+#include "support/modal_driver.h"
 
 #include <QAction>
 #include <QClipboard>

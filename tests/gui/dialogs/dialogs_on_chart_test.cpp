@@ -1,13 +1,13 @@
 // The two dialogs on a chart's own labels, captions and settings, as the settings dialog will run
 // them: what is confirmed shows on the chart's next picture.
-#include "../chart/chart_test_support.h"
 #include "core/render/metafile.h"
 #include "gui/dialogs/dlg_item_legend.h"
 #include "gui/dialogs/dlg_legs_axis.h"
 #include "gui/dialogs/form_captions.h"
 #include "gui/dialogs/form_env_grph.h"
 #include "gui/dialogs/radio_group.h"
-#include "modal_driver.h"
+#include "support/chart_test_support.h"
+#include "support/modal_driver.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 #include "gui/dialogs/dlg_item_legend.h"
 #include "gui/dialogs/dlg_legs_axis.h"
 #include "gui/dialogs/string_grid_file.h"
-#include "modal_driver.h"
+#include "support/modal_driver.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "gui/controls/color_edit.h"
 #include "gui/dialogs/font_dialog.h"
 #include "gui/paint/qt_colors.h"
-#include "modal_driver.h"
+#include "support/modal_driver.h"
 
 #include <QColorDialog>
 #include <QFontDialog>

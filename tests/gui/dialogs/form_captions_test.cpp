@@ -2,7 +2,7 @@
 #include "core/text/cp1251.h"
 #include "gui/controls/but3point.h"
 #include "gui/dialogs/form_captions.h"
-#include "modal_driver.h"
+#include "support/modal_driver.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

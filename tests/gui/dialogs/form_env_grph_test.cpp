@@ -14,7 +14,7 @@
 #include "gui/dialogs/form_env_grph.h"
 #include "gui/dialogs/radio_group.h"
 #include "gui/dialogs/series_pictures.h"
-#include "modal_driver.h"
+#include "support/modal_driver.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,9 +3,9 @@
 // columns are drawn once per distinct position. These tests hold the pictures to those of drawing
 // every point, replayed by the same one-pixel rasterizer, dashed lines segment by segment and
 // wide lines stroked whole by the painter.
-#include "../../core/draw/draw_support.h"
 #include "gui/paint/metafile_painter.h"
 #include "gui/paint/qt_colors.h"
+#include "support/draw_support.h"
 
 #include <QImage>
 #include <QPainter>
