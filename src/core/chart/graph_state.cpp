@@ -52,7 +52,7 @@ TGraphState::TGraphState(const TTextMetrics& Metrics, int ScrollBarSize)
 TGraphState::~TGraphState() = default;
 
 TDrawParams TGraphState::DrawParams() {
-    return {&Funcs, &LegendsX, &LegendsY, &Captions, &Environment};
+    return {&Funcs, &LegendsX, &LegendsY, &Captions, &Environment, &Extension};
 }
 
 void TGraphState::RaiseAfterDraw() {

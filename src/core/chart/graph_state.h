@@ -22,6 +22,7 @@
 #include "core/render/custom_graph.h"
 #include "core/render/draw_params.h"
 #include "core/render/graph_environment.h"
+#include "core/render/graph_extension.h"
 #include "core/render/metafile.h"
 #include "core/series/legends_axis.h"
 #include "core/series/list_funcs.h"
@@ -56,6 +57,7 @@ public:
 
     // ---- what the chart owns; read and change them freely, then call Redraw ----
     TGraphEnvironment Environment;
+    TGraphExtension Extension; // the settings beyond the record
     TListFuncs Funcs;
     TLegendsAxis LegendsX;
     TLegendsAxis LegendsY;

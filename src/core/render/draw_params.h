@@ -1,7 +1,8 @@
 #pragma once
 // TDrawParams: what one drawing (or one run of the settings dialog) works on: the chart's series,
-// its two axis label lists, its ten captions and its settings record. A plain bundle of non-owning
-// pointers; whoever builds it keeps the five objects alive while it is in use.
+// its two axis label lists, its ten captions, its settings record and the settings beyond it. A
+// plain bundle of non-owning pointers; whoever builds it keeps the objects alive while it is in
+// use.
 #include <array>
 #include <cstddef>
 #include <string>
@@ -11,6 +12,7 @@ namespace kestrom {
 class TListFuncs;
 class TLegendsAxis;
 struct TGraphEnvironment;
+struct TGraphExtension;
 
 // The ten captions of a chart, Windows-1251 bytes, in caption order: 0..3 top captions 1 to 4,
 // 4..7 bottom captions 1 to 4, 8 the left caption, 9 the right caption. Each holds at most
@@ -28,6 +30,7 @@ struct TDrawParams {
     TCaptions* Captions = nullptr;            // the ten captions
     TGraphEnvironment* Environment = nullptr; // the settings record; the renderer writes some
                                               // computed values back into it
+    TGraphExtension* Extension = nullptr;     // the settings beyond the record; none: defaults
 };
 
 } // namespace kestrom
