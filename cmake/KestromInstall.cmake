@@ -55,6 +55,7 @@ set(KESTROM_PUBLIC_HEADERS
     gui/chart/graph_menu.h
     gui/chart/graph_simple.h
     gui/chart/kestrom_chart.h
+    gui/chart/qt_text.h
     gui/paint/metafile_painter.h
     gui/paint/picture_file.h
     gui/paint/qt_text_metrics.h)
