@@ -296,7 +296,13 @@ void TRiskCharts::Fill(const TRiskResult& Result) {
             range = 1.0;
     }
     FTWRTop = range;
+    // Charts already fitted to their size are fitted again, now with what their last drawing
+    // measured.
+    for (int chart = 0; chart < 2; ++chart)
+        if (FFit[static_cast<std::size_t>(chart)].Width > 0)
+            FitLegend(chart);
     FitTicks(0, true);
+    FitTicks(1, false);
     range = FFit[0].Range;
 
     TFuncForGraph& drawdown = FuncDrawdownRisk();
