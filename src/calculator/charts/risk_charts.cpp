@@ -41,6 +41,13 @@ void SetCaption(TGraphState& Chart, int Index, const char* Text) {
     Chart.Environment.ShowCaptions[Index] = 1;
 }
 
+// A caption shown takes its row even when it is empty: the plot of a small chart needs them.
+void HideEmptyCaptions(TGraphState& Chart) {
+    for (int k = 0; k < kCaptionCount; ++k)
+        if (Chart.Captions[static_cast<std::size_t>(k)].empty())
+            Chart.Environment.ShowCaptions[k] = 0;
+}
+
 // A step of 1, 2 or 5 times a power of ten that splits Top into at most five parts.
 double NiceStep(double Top) {
     const double power = std::pow(10.0, std::floor(std::log10(Top)));
@@ -49,6 +56,33 @@ double NiceStep(double Top) {
             return m * power;
     return 10.0 * power;
 }
+
+// The next step of the 1, 2, 5 sequence above Step.
+double CoarserStep(double Step) {
+    const double power = std::pow(10.0, std::floor(std::log10(Step) + 1e-9));
+    const double m = Step / power;
+    return (m < 1.5 ? 2.0 : m < 3.5 ? 5.0 : 10.0) * power;
+}
+
+// The NiceStep of Top, coarsened until Top takes at most Parts whole steps.
+double FittingStep(double Top, int Parts) {
+    double step = NiceStep(Top);
+    while (std::ceil(Top / step - 1e-9) > Parts)
+        step = CoarserStep(step);
+    return step;
+}
+
+// Room a Y tick text needs: its own height and half as much again to each neighbour.
+constexpr double kTickSpacing = 2.5;
+// Before a chart was drawn: the rows its captions and X texts take, a mark text's height, and a
+// legend's size per point of its font (the names of the markers, the line samples, a row a
+// series).
+constexpr int kFirstNonPlotHeight = 70;
+constexpr int kFirstMarkHeight = 14;
+constexpr double kFirstLegendWidthPerPoint = 13.5;
+constexpr double kFirstLegendRowPerPoint = 1.7;
+// The legend keeps to this share of the chart's width.
+constexpr double kLegendShare = 0.25;
 
 void Vertical(TFuncForGraph& Marker, double F, double Low, double High) {
     Marker.Clear();
@@ -93,6 +127,7 @@ void TRiskCharts::SetUpTWR() {
     SetCaption(chart, kCaptionBottom1, kCaptionF);
     SetCaption(chart, kCaptionTop1, kCaptionTWR);
     SetCaption(chart, kCaptionLeft, kCaptionTWRAxis);
+    HideEmptyCaptions(chart);
 }
 
 void TRiskCharts::SetUpDD() {
@@ -106,10 +141,103 @@ void TRiskCharts::SetUpDD() {
     SetCaption(chart, kCaptionBottom1, kCaptionF);
     SetCaption(chart, kCaptionTop1, kCaptionDD);
     SetCaption(chart, kCaptionLeft, kCaptionDDAxis);
+    HideEmptyCaptions(chart);
     // Probabilities read best in tens of percent.
     chart.Environment.AutoTicksY = false;
     chart.Environment.TickStartY.Set(0.0);
     chart.Environment.TickStepY.Set(10.0);
+    FFit[1].TickStep = 10.0;
+}
+
+int TRiskCharts::MaxTickParts(int Index) const {
+    const TFit& fit = FFit[static_cast<std::size_t>(Index)];
+    if (fit.Height <= 0)
+        return 10;
+    const TGraphLayout& layout = Chart(Index).Renderer.GetLayout();
+    const bool drawn = layout.PlotHeight > 0 && layout.CanvasHeight > layout.PlotHeight;
+    const int nonPlot = drawn ? layout.CanvasHeight - layout.PlotHeight : kFirstNonPlotHeight;
+    const int text = layout.YMarkHeight > 0 ? layout.YMarkHeight : kFirstMarkHeight;
+    const int parts = static_cast<int>((fit.Height - nonPlot) / (kTickSpacing * text));
+    return std::clamp(parts, 2, 10);
+}
+
+void TRiskCharts::FitTicks(int Index, bool Force) {
+    TFit& fit = FFit[static_cast<std::size_t>(Index)];
+    TGraphEnvironment& env = Chart(Index).Environment;
+    // Ticks the user set on the settings dialog are the user's.
+    const bool ours = !env.AutoTicksY && env.TickStepY.Get() == fit.TickStep;
+    const int parts = MaxTickParts(Index);
+    if (Index == 1) {
+        if (!ours || env.TickStartY.Get() != 0.0)
+            return;
+        double step = 10.0;
+        for (const double s : {10.0, 20.0, 25.0, 50.0, 100.0}) {
+            step = s;
+            if (100.0 / s <= parts)
+                break;
+        }
+        env.TickStepY.Set(step);
+        fit.TickStep = step;
+        return;
+    }
+    if (!(FTWRTop > 0.0))
+        return;
+    if (!Force && (!ours || env.AutoScaleY || env.RangeMaxY.Get() != fit.Range ||
+                   env.RangeMinY.Get() != -fit.Range))
+        return;
+    // Symmetric about 0: half the parts on either side, rounded up to whole ticks, which then
+    // read as plain numbers.
+    const double step = FittingStep(FTWRTop, std::min(5, std::max(1, parts / 2)));
+    const double range = std::ceil(FTWRTop / step) * step;
+    env.RangeMinY.Set(-range);
+    env.RangeMaxY.Set(range);
+    env.AutoScaleY = false;
+    env.AutoTicksY = false;
+    env.TickStartY.Set(-range);
+    env.TickStepY.Set(step);
+    fit.TickStep = step;
+    fit.Range = range;
+    // The markers span the range; one the user deleted stays deleted.
+    for (int m = 0; m < static_cast<int>(kMarkerLooks.size()); ++m)
+        if (TFuncForGraph* marker = FTWRSeries.Find(5 + m); marker && marker->Count() == 2)
+            Vertical(*marker, marker->GetX(1), -range, range);
+}
+
+void TRiskCharts::FitLegend(int Index) {
+    TFit& fit = FFit[static_cast<std::size_t>(Index)];
+    TGraphState& chart = Chart(Index);
+    TGraphEnvironment& env = chart.Environment;
+    // A font the user chose on the settings dialog is the user's.
+    if (env.FontLegends.Size != fit.LegendSize)
+        return;
+    // The legend as last drawn, scaled by its font; an estimate before the first drawing.
+    const TGraphLayout& layout = chart.Renderer.GetLayout();
+    const int rows = Index == 0 ? 9 : 6;
+    double widthPerPoint = kFirstLegendWidthPerPoint;
+    double heightPerPoint = kFirstLegendRowPerPoint * rows;
+    if (layout.LegendArea.Width > 0 && layout.LegendArea.Height > 0 && fit.LegendSize > 0) {
+        widthPerPoint = static_cast<double>(layout.LegendArea.Width) / fit.LegendSize;
+        heightPerPoint = static_cast<double>(layout.LegendArea.Height) / fit.LegendSize;
+    }
+    const bool drawn = layout.PlotHeight > 0 && layout.CanvasHeight > layout.PlotHeight;
+    const int plot =
+        fit.Height - (drawn ? layout.CanvasHeight - layout.PlotHeight : kFirstNonPlotHeight);
+    std::int32_t size = LegendSizes.back();
+    for (const std::int32_t s : LegendSizes)
+        if (s * widthPerPoint <= kLegendShare * fit.Width && s * heightPerPoint <= plot) {
+            size = s;
+            break;
+        }
+    env.FontLegends.Size = size;
+    fit.LegendSize = size;
+}
+
+void TRiskCharts::FitToSize(int Index, int Width, int Height) {
+    TFit& fit = FFit[static_cast<std::size_t>(Index)];
+    fit.Width = Width;
+    fit.Height = Height;
+    FitLegend(Index);
+    FitTicks(Index, false);
 }
 
 bool TRiskCharts::SeriesInPlace() const {
@@ -167,16 +295,15 @@ void TRiskCharts::Fill(const TRiskResult& Result) {
         if (!(range > 0.0))
             range = 1.0;
     }
-    // Rounded up to whole ticks, which then read as plain numbers.
-    const double step = NiceStep(range);
-    range = std::ceil(range / step) * step;
-    TGraphEnvironment& env = FGraphTWR->Environment;
-    env.RangeMinY.Set(-range);
-    env.RangeMaxY.Set(range);
-    env.AutoScaleY = false;
-    env.AutoTicksY = false;
-    env.TickStartY.Set(-range);
-    env.TickStepY.Set(step);
+    FTWRTop = range;
+    // Charts already fitted to their size are fitted again, now with what their last drawing
+    // measured.
+    for (int chart = 0; chart < 2; ++chart)
+        if (FFit[static_cast<std::size_t>(chart)].Width > 0)
+            FitLegend(chart);
+    FitTicks(0, true);
+    FitTicks(1, false);
+    range = FFit[0].Range;
 
     TFuncForGraph& drawdown = FuncDrawdownRisk();
     TFuncForGraph& loss = FuncLossRisk();

@@ -87,8 +87,34 @@ public:
     // Both steps at once, on this thread.
     TRiskTexts Evaluate(const TRiskInputs& Inputs, char Separator);
 
+    // Fits a chart to the size it is about to be drawn at (Chart 0 the TWR chart, 1 the
+    // probability chart; Width and Height of its image): as many Y ticks as leave room between
+    // their texts, the TWR range rounded up to them, and a legend font that keeps the legend
+    // within about a fifth of the width and within the plot's height (10 points down to 7).
+    // Ticks or a legend font the user changed on the settings dialog stay as the user made them.
+    // Until it is first called the charts keep their fixed look (as the command line draws them).
+    // Redraw the chart afterwards.
+    void FitToSize(int Chart, int Width, int Height);
+
+    // The legend fonts this chooses from, largest first.
+    static constexpr std::array<std::int32_t, 4> LegendSizes = {10, 9, 8, 7};
+
 private:
+    struct TFit {
+        int Width = 0; // 0: no size known yet
+        int Height = 0;
+        double TickStep = 0.0;        // the Y tick step written last (0: none yet)
+        double Range = 0.0;           // the TWR chart's Y range written last: -Range … Range
+        std::int32_t LegendSize = 10; // the legend font size written last
+    };
+    TGraphState& Chart(int Index) const { return Index == 0 ? *FGraphTWR : *FGraphDD; }
     void Fill(const TRiskResult& Result);
+    // The Y ticks (and the TWR chart's range) for the fill and the size known; unless Force,
+    // only where they are still as this object wrote them.
+    void FitTicks(int Chart, bool Force);
+    void FitLegend(int Chart);
+    // Tick intervals of the Y axis that fit the chart's plot; 10 when no size is known.
+    int MaxTickParts(int Chart) const;
     // Each chart's part of the constructor: its series added with their look, its settings.
     void SetUpTWR();
     void SetUpDD();
@@ -96,6 +122,9 @@ private:
     TGraphState* FGraphDD;
     mutable TOwnedSeries FTWRSeries; // the quantiles, then the markers
     mutable TOwnedSeries FDDSeries;  // the drawdown and the loss, then the markers
+    // The TWR chart's Y extent of the last fill before rounding (0: no fill yet).
+    double FTWRTop = 0.0;
+    std::array<TFit, 2> FFit;
 };
 
 } // namespace kestrom

@@ -21,8 +21,10 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -168,6 +170,29 @@ template <class THandler> void WithOverflowHint(const char* Hint, THandler&& Han
     }
 }
 
+// Shows a result in its display field. One that would overrun the field is cut short with "…"
+// and is whole in the tooltip, after the field's own description.
+void ShowResult(QLineEdit* Field, const QString& Text) {
+    if (!Field->property("description").isValid())
+        Field->setProperty("description", Field->toolTip());
+    const QString description = Field->property("description").toString();
+    const int frame = Field->hasFrame() ? Field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth,
+                                                                      nullptr, Field)
+                                        : 0;
+    const QMargins margins = Field->textMargins();
+    // The line edit keeps two pixels clear on either side of its text.
+    const int room =
+        Field->contentsRect().width() - 2 * frame - margins.left() - margins.right() - 4;
+    const QString shown = Field->fontMetrics().elidedText(Text, Qt::ElideRight, std::max(0, room));
+    Field->setText(shown);
+    Field->setCursorPosition(0);
+    Field->setProperty("fullText", Text);
+    if (shown == Text)
+        Field->setToolTip(description);
+    else
+        Field->setToolTip(description.isEmpty() ? Text : description + QLatin1Char('\n') + Text);
+}
+
 // The fraction the equity page starts with.
 constexpr double DefaultFraction = 0.5;
 
@@ -260,7 +285,12 @@ void TForm1::UpdateStale() {
     }
     MarkStale({edLimitF, edMedianTWR, edDrawdownOptF, edLossOptF, GraphRiskTWR, GraphRiskDD},
               lStaleRisk, FRiskStale);
-    lStaleRisk->setText(note.join(QStringLiteral("; ")));
+    // The note keeps to the room left of the results, cut short with "…", whole in the tooltip.
+    const QString whole = note.join(QStringLiteral("; "));
+    const int room = std::max(0, Label13->x() - lStaleRisk->x() - 8);
+    const QString shown = lStaleRisk->fontMetrics().elidedText(whole, Qt::ElideRight, room);
+    lStaleRisk->setText(shown);
+    lStaleRisk->setToolTip(shown == whole ? QString() : whole);
     lStaleRisk->adjustSize();
     lStaleRisk->setVisible(!note.isEmpty());
 }
@@ -315,6 +345,12 @@ void TForm1::FitFinalText() {
 bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == pEqSettings && Event->type() == QEvent::Resize)
         FitFinalText();
+    // The risk charts fit their ticks and legends to the new size before they are drawn at it.
+    if ((Watched == GraphRiskTWR || Watched == GraphRiskDD) && FRiskCharts &&
+        Event->type() == QEvent::Resize) {
+        const QSize size = static_cast<const QResizeEvent&>(*Event).size();
+        FRiskCharts->FitToSize(Watched == GraphRiskTWR ? 0 : 1, size.width(), size.height());
+    }
     if ((Watched == bGraph || Watched == bUpdateEq || Watched == bRisk) &&
         Event->type() == QEvent::KeyPress) {
         const auto& key = static_cast<const QKeyEvent&>(*Event);
@@ -537,7 +573,8 @@ void TForm1::CreateControls() {
                                                                  {pGraph5, "pGraph5"},
                                                                  {lStaleCalc, "lStaleCalc"},
                                                                  {lStaleEquity, "lStaleEquity"},
-                                                                 {lStaleRisk, "lStaleRisk"}})
+                                                                 {lStaleRisk, "lStaleRisk"},
+                                                                 {lAtOptimalF, "lAtOptimalF"}})
         widget->setObjectName(QString::fromLatin1(name));
 }
 
@@ -597,6 +634,8 @@ void TForm1::CreateRiskPage() {
     edDrawdownOptF->setToolTip(
         QString::fromUtf8("Вероятность просадки не меньше заданной при оптимальном F, %"));
     edLossOptF->setToolTip(QString::fromUtf8("Вероятность убытка при оптимальном F, %"));
+    lAtOptimalF =
+        NewLabel(pRiskSettings, "Медиана TWR и вероятности — при оптимальном F", first, 70);
     lStaleRisk = NewLabel(pRiskSettings, StaleNote, 8, 70);
     Label13->setToolTip(edLimitF->toolTip());
     Label14->setToolTip(edMedianTWR->toolTip());
@@ -624,6 +663,8 @@ void TForm1::FormCreate() {
     FCharts = std::make_unique<TCalculatorCharts>(GraphTWR->State(), GraphDistr->State(),
                                                   GraphEquity->State());
     FRiskCharts = std::make_unique<TRiskCharts>(GraphRiskTWR->State(), GraphRiskDD->State());
+    GraphRiskTWR->installEventFilter(this);
+    GraphRiskDD->installEventFilter(this);
     // The columns' width follows the range the user set, never a zoom.
     FCharts->TakeUserDistributionRange();
     GraphDistr->OnEnvironmentChange = [this](TGraphSimple&) {
@@ -636,6 +677,8 @@ void TForm1::FormCreate() {
 void TForm1::FormDestroy() {
     // The series belong to the charts; drop the references before the first chart goes.
     FCharts.reset();
+    GraphRiskTWR->removeEventFilter(this);
+    GraphRiskDD->removeEventFilter(this);
     FRiskCharts.reset();
     delete GraphTWR;
     GraphTWR = nullptr;
@@ -665,9 +708,9 @@ void TForm1::bGraphClick() {
     WithOverflowHint(OverflowHintTWR, [&] { outcome = FCharts->FinishCalculation(*job, error); });
     GraphTWR->Redraw();
     GraphDistr->Redraw();
-    edMO->setText(QString::fromStdString(outcome.ExpectationText));
-    edOptF->setText(QString::fromStdString(outcome.BestFText));
-    edMaxF->setText(QString::fromStdString(outcome.LossFText));
+    ShowResult(edMO, QString::fromStdString(outcome.ExpectationText));
+    ShowResult(edOptF, QString::fromStdString(outcome.BestFText));
+    ShowResult(edMaxF, QString::fromStdString(outcome.LossFText));
     FCalcFor = inputs;
     UpdateStale();
 }
@@ -752,10 +795,10 @@ void TForm1::bRiskClick() {
     GraphRiskTWR->Redraw();
     GraphRiskDD->Redraw();
     const TRiskTexts& texts = job->Texts();
-    edLimitF->setText(QString::fromStdString(texts.LimitF));
-    edMedianTWR->setText(QString::fromStdString(texts.MedianTWR));
-    edDrawdownOptF->setText(QString::fromStdString(texts.DrawdownAtOptimal));
-    edLossOptF->setText(QString::fromStdString(texts.LossAtOptimal));
+    ShowResult(edLimitF, QString::fromStdString(texts.LimitF));
+    ShowResult(edMedianTWR, QString::fromStdString(texts.MedianTWR));
+    ShowResult(edDrawdownOptF, QString::fromStdString(texts.DrawdownAtOptimal));
+    ShowResult(edLossOptF, QString::fromStdString(texts.LossAtOptimal));
     FRiskFor = inputs;
     UpdateStale();
 }

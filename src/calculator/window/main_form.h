@@ -139,6 +139,8 @@ public:
     QLineEdit* edDrawdownOptF = nullptr;
     QLabel* Label16 = nullptr;
     QLineEdit* edLossOptF = nullptr;
+    // Under the results: which of them are taken at the optimal F.
+    QLabel* lAtOptimalF = nullptr;
     QFrame* pGraph4 = nullptr;
     QFrame* pGraph5 = nullptr;
     // Notes beside results whose inputs were changed since: "Результаты для прежних значений";

@@ -25,6 +25,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kestrom {
 
 // The trades as the table shows them: number, date where there is one, profit. It reads the
@@ -110,7 +112,10 @@ TTradesPage::TTradesPage(QWidget* Parent)
     layout->setContentsMargins(0, 0, 0, 0);
     auto* strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("pTradesSettings"));
-    auto* row = new QHBoxLayout(strip);
+    // The inputs in a row, the source of the trades on a line of its own below them.
+    auto* stripLayout = new QVBoxLayout(strip);
+    auto* row = new QHBoxLayout();
+    stripLayout->addLayout(row);
     bLoad = new QPushButton(QString::fromUtf8("Загрузить..."), strip);
     bLoad->setObjectName(QStringLiteral("bLoad"));
     bPaste = new QPushButton(QString::fromUtf8("Вставить"), strip);
@@ -140,9 +145,14 @@ TTradesPage::TTradesPage(QWidget* Parent)
     bold.setBold(true);
     bTradesCalc->setFont(bold);
     row->addWidget(bTradesCalc);
+    row->addStretch(1);
     lSource = new QLabel(strip);
     lSource->setObjectName(QStringLiteral("lSource"));
-    row->addWidget(lSource, 1);
+    // A long source name must not widen the window: the label takes the room left and cuts its
+    // text short with "…", whole in the tooltip.
+    lSource->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lSource->installEventFilter(this);
+    stripLayout->addWidget(lSource);
     layout->addWidget(strip);
 
     auto* body = new QSplitter(Qt::Horizontal, this);
@@ -214,6 +224,10 @@ void TTradesPage::AcceptDropsOn(QWidget* Window) {
 }
 
 bool TTradesPage::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == lSource && (Event->type() == QEvent::Resize || Event->type() == QEvent::Show)) {
+        FitSourceText();
+        return false;
+    }
     if (Event->type() == QEvent::DragEnter) {
         auto* drag = static_cast<QDragEnterEvent*>(Event);
         if (!FBusy && !DroppedFile(drag->mimeData()).isEmpty()) {
@@ -231,6 +245,20 @@ bool TTradesPage::eventFilter(QObject* Watched, QEvent* Event) {
         }
     }
     return QWidget::eventFilter(Watched, Event);
+}
+
+void TTradesPage::FitSourceText() {
+    const QString whole = lSource->property("fullText").toString();
+    // Until the page is laid out the label has no width of its own; its resize fits it then.
+    if (!lSource->isVisible()) {
+        lSource->setText(whole);
+        lSource->setToolTip(QString());
+        return;
+    }
+    const QString shown =
+        lSource->fontMetrics().elidedText(whole, Qt::ElideRight, std::max(0, lSource->width()));
+    lSource->setText(shown);
+    lSource->setToolTip(shown == whole ? QString() : whole);
 }
 
 void TTradesPage::ShowPage() {
@@ -269,8 +297,10 @@ void TTradesPage::Load(const std::function<TTradeHistory()>& Read, const QString
     FModel->BeginReset();
     FHistory = std::move(history);
     FModel->EndReset();
-    lSource->setText(Source + QString::fromUtf8(" — сделок: ") +
-                     QString::number(static_cast<qlonglong>(FHistory.Profits.size())));
+    lSource->setProperty("fullText",
+                         Source + QString::fromUtf8(" — сделок: ") +
+                             QString::number(static_cast<qlonglong>(FHistory.Profits.size())));
+    FitSourceText();
     bTradesCalcClick();
 }
 
@@ -327,8 +357,10 @@ void TTradesPage::bTradesCalcClick() {
     for (std::size_t i = 0; i < texts.size(); ++i) {
         gridResults->setItem(static_cast<int>(i), 0,
                              new QTableWidgetItem(QString::fromStdString(texts[i].first)));
-        gridResults->setItem(static_cast<int>(i), 1,
-                             new QTableWidgetItem(QString::fromStdString(texts[i].second)));
+        auto* value = new QTableWidgetItem(QString::fromStdString(texts[i].second));
+        // The table cuts a value its column cannot hold; the whole of it is in the tooltip.
+        value->setToolTip(value->text());
+        gridResults->setItem(static_cast<int>(i), 1, value);
     }
     gridResults->resizeColumnToContents(0);
 }

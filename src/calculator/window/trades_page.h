@@ -79,6 +79,8 @@ protected:
 private:
     void Guarded(const std::function<void()>& Handler);
     void Load(const std::function<TTradeHistory()>& Read, const QString& Source);
+    // The source and trade count in lSource, cut short to its width.
+    void FitSourceText();
     void ShowPage();
     std::exception_ptr RunWork(const QString& Label, const std::function<void(TProgress&)>& Work);
     TErrorDisplay FErrorDisplay;

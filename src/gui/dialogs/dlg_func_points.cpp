@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -37,6 +38,18 @@ const QColor& TPointTableModel::BadCellColor() {
     return color;
 }
 
+const QColor& TPointTableModel::BadSelectedColor() {
+    static const QColor color(190, 40, 40);
+    return color;
+}
+
+bool TPointTableModel::Marked(int Row, int Col) const {
+    // Every cell that holds no number: the faulty ones OK refuses, and those of a row still
+    // wholly empty (a new row, or one emptied), which would not become a point.
+    return Row >= 0 && Row < FTable.RowCount() &&
+           FTable.State(Row, Col) != TPointTable::TCellState::Number;
+}
+
 QVariant TPointTableModel::data(const QModelIndex& Index, int Role) const {
     if (!Index.isValid())
         return {};
@@ -49,7 +62,7 @@ QVariant TPointTableModel::data(const QModelIndex& Index, int Role) const {
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
     case Qt::BackgroundRole:
-        if (FTable.Faulty(row, col))
+        if (Marked(row, col))
             return BadCellColor();
         return {};
     case Qt::ToolTipRole:
@@ -57,6 +70,8 @@ QVariant TPointTableModel::data(const QModelIndex& Index, int Role) const {
             return QStringLiteral("Не число");
         if (FTable.Faulty(row, col))
             return QStringLiteral("Пусто");
+        if (Marked(row, col))
+            return QStringLiteral("Пусто: строка без чисел не войдёт в точки");
         return {};
     default:
         return {};
@@ -111,6 +126,30 @@ void TPointTableModel::Reset() {
 }
 
 // ---- TPointGrid ----
+
+namespace {
+
+// The cell just typed into stays selected, and the selection's colour would hide its red ground:
+// a marked cell is selected in a red of its own.
+class TPointDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* Option, const QModelIndex& Index) const override {
+        QStyledItemDelegate::initStyleOption(Option, Index);
+        if (!(Option->state & QStyle::State_Selected) || !Index.data(Qt::BackgroundRole).isValid())
+            return;
+        Option->palette.setColor(QPalette::Highlight, TPointTableModel::BadSelectedColor());
+        Option->palette.setColor(QPalette::HighlightedText, Qt::white);
+    }
+};
+
+} // namespace
+
+TPointGrid::TPointGrid(QWidget* Parent) : QTableView(Parent) {
+    setItemDelegate(new TPointDelegate(this));
+}
 
 void TPointGrid::CommitEdit() {
     if (state() != QAbstractItemView::EditingState)

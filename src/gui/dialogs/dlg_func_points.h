@@ -2,8 +2,9 @@
 // TFormDlgFuncPoints: the point editor of the series page ("Редакт. ..."). A table of the
 // series' points, X and Y, numbers shown and typed with the locale's decimal separator; rows are
 // added and deleted, cells cleared, blocks copied to and pasted from the clipboard (tab- or
-// semicolon-separated, as spreadsheets and the chart's data export give them). Cells that are no
-// number are marked and reported on OK, which then leaves the dialog open on the first of them.
+// semicolon-separated, as spreadsheets and the chart's data export give them). Cells that hold no
+// number are marked red as they are made, a new row until it is filled; those that keep the
+// table from being points are reported on OK, which then leaves the dialog open on the first.
 // It edits a table of its own; the caller replaces the series' points by Points on OK.
 //
 // Keys on the table: Insert adds a row below the current one, Ctrl+Delete deletes the selected
@@ -25,7 +26,8 @@ class QPushButton;
 namespace kestrom {
 
 // The point table as a Qt model: two editable columns "X" and "Y", rows numbered from 1, cells
-// that are no number on a light red ground.
+// that hold no number (bad, empty beside a number, or in a row still wholly empty) on a light red
+// ground from the moment they are made.
 class TPointTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -44,16 +46,21 @@ public:
     void Reset();
 
     static const QColor& BadCellColor();
+    // The selection's colour on a marked cell.
+    static const QColor& BadSelectedColor();
+    // Whether the cell is shown on the red ground.
+    bool Marked(int Row, int Col) const;
 
 private:
     TPointTable& FTable;
 };
 
-// The table view: commits an open cell editor on request, so OK sees what was typed.
+// The table view: commits an open cell editor on request, so OK sees what was typed; a marked
+// cell keeps a red colour also while selected.
 class TPointGrid : public QTableView {
     Q_OBJECT
 public:
-    using QTableView::QTableView;
+    explicit TPointGrid(QWidget* Parent = nullptr);
     void CommitEdit();
 };
 

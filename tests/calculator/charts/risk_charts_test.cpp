@@ -65,6 +65,10 @@ TEST_F(RiskChartsTest, CreatesTheBandsTheProbabilitiesAndTheMarkersWithLegendsAn
         EXPECT_TRUE(chart->Environment.ShowCaptions[kCaptionLeft]);
     }
     EXPECT_EQ(TWR.Captions[kCaptionLeft], "ln TWR");
+    // Captions left empty take no room from the plot.
+    for (TGraphState* chart : {&TWR, &DD})
+        for (int k = 0; k < kCaptionCount; ++k)
+            EXPECT_EQ(chart->Environment.ShowCaptions[k] != 0, !chart->Captions[k].empty()) << k;
     EXPECT_EQ(&Charts->FuncMarker(1, 3), DD.Funcs.Items(6));
     EXPECT_TRUE(Charts->SeriesInPlace());
 }
@@ -117,6 +121,50 @@ TEST_F(RiskChartsTest, EvaluateFillsTheCurvesTheMarkersAndASymmetricYRange) {
         EXPECT_FALSE(chart->Metafile().Records().empty());
     }
     EXPECT_EQ(env.ViewMaxY.Get(), top);
+}
+
+TEST_F(RiskChartsTest, FittedToTheirSizeTheChartsTakeTicksAndALegendFontThatFit) {
+    Charts->Evaluate(Defaults(), '.');
+    // Until fitted, the fixed look the command line draws.
+    EXPECT_EQ(TWR.Environment.TickStepY.Get(), 2.0);
+    EXPECT_EQ(TWR.Environment.FontLegends.Size, 10);
+    struct TCase {
+        int Width, Height;
+        double TWRStep, TWRTop, DDStep;
+        std::int32_t Legend;
+    };
+    // Before a drawing the sizes are estimated; a 200 pixel high chart has room for 3 ticks.
+    for (const TCase& c : std::vector<TCase>{{1200, 800, 2.0, 8.0, 10.0, 10},
+                                             {400, 200, 10.0, 10.0, 50.0, 7},
+                                             {480, 300, 5.0, 10.0, 20.0, 8},
+                                             {1200, 800, 2.0, 8.0, 10.0, 10}}) {
+        SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height));
+        Charts->FitToSize(0, c.Width, c.Height);
+        Charts->FitToSize(1, c.Width, c.Height);
+        EXPECT_EQ(TWR.Environment.TickStepY.Get(), c.TWRStep);
+        EXPECT_EQ(TWR.Environment.RangeMaxY.Get(), c.TWRTop);
+        EXPECT_EQ(TWR.Environment.TickStartY.Get(), -c.TWRTop);
+        EXPECT_EQ(DD.Environment.TickStepY.Get(), c.DDStep);
+        EXPECT_EQ(TWR.Environment.FontLegends.Size, c.Legend);
+        EXPECT_EQ(DD.Environment.FontLegends.Size, c.Legend);
+        // The markers span the range.
+        EXPECT_EQ(Ys(Charts->FuncMarker(0, 0)), (std::vector<double>{-c.TWRTop, c.TWRTop}));
+    }
+    // A new estimate keeps to the size known.
+    Charts->FitToSize(0, 400, 200);
+    Charts->Evaluate(Defaults(), '.');
+    EXPECT_EQ(TWR.Environment.TickStepY.Get(), 10.0);
+
+    // What the user set on the settings dialog stays.
+    TWR.Environment.FontLegends.Size = 12;
+    DD.Environment.TickStepY.Set(5.0);
+    TWR.Environment.RangeMaxY.Set(3.0);
+    Charts->FitToSize(0, 1200, 800);
+    Charts->FitToSize(1, 1200, 800);
+    EXPECT_EQ(TWR.Environment.FontLegends.Size, 12);
+    EXPECT_EQ(DD.Environment.TickStepY.Get(), 5.0);
+    EXPECT_EQ(TWR.Environment.RangeMaxY.Get(), 3.0);
+    EXPECT_EQ(TWR.Environment.TickStepY.Get(), 10.0);
 }
 
 TEST_F(RiskChartsTest, RuinedRunsLeaveTheBandAndAFailedJobChangesNothing) {

@@ -170,6 +170,26 @@ TEST_F(MainFormTest, AFinalCapitalTooLongForItsPanelIsElidedWithTheWholeTextAsTo
     EXPECT_LE(Form.lFinalPnL->geometry().right(), std::max(panel.width(), panel.minimumWidth()));
 }
 
+TEST_F(MainFormTest, UpperResultsTooLongForTheirFieldsAreElidedWithTheWholeTextAsTooltip) {
+    Type(Form.edMulProfit, "1000000000000");
+    Form.bGraph->click();
+    ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    const QString whole = Form.edMO->toolTip();
+    EXPECT_TRUE(whole.startsWith("499999999999.5")) << whole.toStdString();
+    EXPECT_TRUE(Form.edMO->text().endsWith(QChar(0x2026))) << Form.edMO->text().toStdString();
+    EXPECT_LE(Form.edMO->fontMetrics().horizontalAdvance(Form.edMO->text()),
+              Form.edMO->width() - 4);
+    EXPECT_TRUE(whole.startsWith(Form.edMO->text().chopped(1)));
+    // The fractions fit and stay whole.
+    EXPECT_FALSE(Form.edOptF->text().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(Form.edOptF->toolTip().isEmpty());
+
+    Type(Form.edMulProfit, "2");
+    Form.bGraph->click();
+    EXPECT_EQ(Form.edMO->text(), "0.50");
+    EXPECT_TRUE(Form.edMO->toolTip().isEmpty());
+}
+
 TEST_F(MainFormTest, TypingTheWinProbabilityShowsTheLossProbability) {
     Type(Form.edPbProfit, "30");
     EXPECT_EQ(Form.edPbProfit->text(), "30");

@@ -215,13 +215,84 @@ TEST_F(RiskPageTest, AChartFileLoadedIntoARiskChartDoesNotLeaveFreedSeries) {
     EXPECT_EQ(Form.RiskCharts().FuncDrawdownRisk().Count(), 1000);
 }
 
+TEST_F(RiskPageTest, AtTheWindowsMinimumSizeTheChartsTicksAndLegendsFit) {
+    Form.resize(1, 1);
+    QApplication::processEvents();
+    Form.bRisk->click();
+    ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    for (TGraphSimple* chart : {Form.GraphRiskTWR, Form.GraphRiskDD}) {
+        SCOPED_TRACE(chart->objectName().toStdString());
+        const TGraphLayout& layout = chart->State().Renderer.GetLayout();
+        const TGraphEnvironment& env = chart->Environment();
+        ASSERT_TRUE(layout.PlotValid);
+        ASSERT_FALSE(env.AutoTicksY);
+        // Neighbouring Y tick texts keep at least a text's height between them.
+        const double parts = (env.ViewMaxY.Get() - env.ViewMinY.Get()) / env.TickStepY.Get();
+        EXPECT_GE(layout.PlotHeight / parts, 2.0 * layout.YMarkHeight)
+            << parts << " parts in " << layout.PlotHeight << " pixels";
+        // The legend stays inside the picture, beside the plot and no longer than it, and takes
+        // no more than about a quarter of the width.
+        const TArea& legend = layout.LegendArea;
+        EXPECT_GT(legend.Width, 0);
+        EXPECT_LE(legend.Left + legend.Width, layout.CanvasWidth);
+        EXPECT_LE(legend.Top + legend.Height, layout.PlotTop + layout.PlotHeight);
+        EXPECT_LE(legend.Width, layout.CanvasWidth * 3 / 10);
+        EXPECT_LT(env.FontLegends.Size, 10);
+    }
+}
+
+TEST_F(RiskPageTest, TheResultsSayWhichAreTakenAtTheOptimalFAndTheNotesDoNotOverlap) {
+    EXPECT_TRUE(Form.lAtOptimalF->isVisible());
+    EXPECT_TRUE(Form.lAtOptimalF->text().endsWith(QString::fromUtf8("при оптимальном F")));
+    // Under the results, clear of the limit f's row.
+    EXPECT_GE(Form.lAtOptimalF->x(), Form.Label13->x());
+    EXPECT_GE(Form.lAtOptimalF->y(), Form.edMedianTWR->geometry().bottom());
+    // Results of another trade, then stale: the long note keeps left of the results.
+    Form.bRisk->click();
+    Form.edPbProfit->setText("60");
+    Form.bRisk->click();
+    Form.edDrawdown->setText("40");
+    const QString whole = Form.lStaleRisk->toolTip();
+    EXPECT_TRUE(whole.contains(QString::fromUtf8("прежних")) && whole.contains("P = 60"))
+        << whole.toStdString();
+    EXPECT_TRUE(Form.lStaleRisk->text().endsWith(QChar(0x2026)));
+    EXPECT_LE(Form.lStaleRisk->geometry().right(), Form.lAtOptimalF->x());
+}
+
+TEST_F(RiskPageTest, AResultTooLongForItsFieldIsElidedWithTheWholeTextAsTooltip) {
+    // At 500 trades the median TWR has some thirteen digits before the point.
+    Form.edN->setText("500");
+    Form.bRisk->click();
+    ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
+    TRiskInputs in;
+    in.Trade.N = 500;
+    const TRiskTexts expected = RiskTexts(RunRisk(in), '.');
+    ASSERT_GT(expected.MedianTWR.size(), 15u) << expected.MedianTWR;
+    const QString whole = QString::fromStdString(expected.MedianTWR);
+    QLineEdit& median = *Form.edMedianTWR;
+    EXPECT_TRUE(median.text().endsWith(QChar(0x2026))) << median.text().toStdString();
+    EXPECT_LE(median.fontMetrics().horizontalAdvance(median.text()), median.width() - 4);
+    EXPECT_TRUE(whole.startsWith(median.text().chopped(1)));
+    EXPECT_EQ(median.toolTip(),
+              QString::fromUtf8("Медиана TWR при оптимальном F") + QChar('\n') + whole);
+    // Results that fit stay whole, their tooltip only their description.
+    EXPECT_EQ(Form.edLimitF->text(), QString::fromStdString(expected.LimitF));
+    EXPECT_FALSE(Form.edLimitF->toolTip().contains('\n'));
+
+    // A shorter result later is whole again.
+    Form.edN->setText("40");
+    Form.bRisk->click();
+    EXPECT_EQ(median.text(), "10.55");
+    EXPECT_EQ(median.toolTip(), QString::fromUtf8("Медиана TWR при оптимальном F"));
+}
+
 TEST_F(RiskPageTest, AtTheWindowsMinimumSizeTheRiskStripStaysWhole) {
     Form.resize(1, 1);
     QApplication::processEvents();
     const QRect window = Form.rect();
     for (QWidget* w : std::initializer_list<QWidget*>{
              Form.edDrawdown, Form.edRisk, Form.bRisk, Form.edLimitF, Form.edMedianTWR,
-             Form.edDrawdownOptF, Form.edLossOptF, Form.Label15, Form.Label16}) {
+             Form.edDrawdownOptF, Form.edLossOptF, Form.Label15, Form.Label16, Form.lAtOptimalF}) {
         SCOPED_TRACE(w->objectName().toStdString());
         const QRect place(w->mapTo(&Form, QPoint(0, 0)), w->size());
         EXPECT_TRUE(window.contains(place));

@@ -117,7 +117,8 @@ TEST_F(TradesPageTest, AFileDroppedOnTheWindowIsLoadedAndShown) {
     ASSERT_TRUE(Errors.isEmpty()) << Errors.join("\n").toStdString();
     EXPECT_EQ(Form.PageControl1->currentWidget(), Page);
     EXPECT_EQ(Page->History().Dates.size(), 4u);
-    EXPECT_TRUE(Page->lSource->text().startsWith("trades.csv"));
+    EXPECT_TRUE(Page->lSource->text().startsWith("trades.csv"))
+        << Page->lSource->text().toStdString() << " " << Page->lSource->width();
     EXPECT_FALSE(Result("Оптимальное f").isEmpty());
     // The equity is drawn against the dates, its marks dated.
     EXPECT_GT(Page->GraphTradesEquity->State().LegendsX.Count(), 0);
@@ -129,6 +130,29 @@ TEST_F(TradesPageTest, AFileDroppedOnTheWindowIsLoadedAndShown) {
     enterTwo.ignore();
     QApplication::sendEvent(&Form, &enterTwo);
     EXPECT_FALSE(enterTwo.isAccepted());
+}
+
+TEST_F(TradesPageTest, ALongSourceNameIsCutShortAndDoesNotWidenTheWindow) {
+    Form.PageControl1->setCurrentWidget(Page);
+    const int minimum = Form.minimumSizeHint().width();
+    QTemporaryDir dir;
+    const QString name = QString(120, QChar('x')) + ".csv";
+    const QString path = dir.filePath(name);
+    std::ofstream(path.toStdString()) << "9\n-5\n18\n-17\n";
+    Page->LoadFile(path);
+    ASSERT_TRUE(Errors.isEmpty()) << Errors.join("\n").toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(Form.minimumSizeHint().width(), minimum);
+    const QString whole = name + QString::fromUtf8(" — сделок: 4");
+    EXPECT_EQ(Page->lSource->toolTip(), whole);
+    EXPECT_TRUE(Page->lSource->text().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(Page->lSource->text().startsWith("xxxxxxxx"))
+        << Page->lSource->text().toStdString() << " " << Page->lSource->width();
+    EXPECT_LE(Page->lSource->fontMetrics().horizontalAdvance(Page->lSource->text()),
+              Page->lSource->width());
+    // The values of the results carry their whole text as a tooltip.
+    for (int r = 0; r < Page->gridResults->rowCount(); ++r)
+        EXPECT_EQ(Page->gridResults->item(r, 1)->toolTip(), Page->gridResults->item(r, 1)->text());
 }
 
 TEST_F(TradesPageTest, CancelLeavesTheResultsAndChartsAsTheyWere) {
