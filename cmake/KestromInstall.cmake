@@ -31,6 +31,7 @@ set(KESTROM_PUBLIC_HEADERS
     core/series/series_index.h
     core/series/value_block.h
     core/series/list_funcs.h
+    core/series/series_ref.h
     core/series/legends_axis.h
     core/render/extended.h
     core/render/font_rec.h

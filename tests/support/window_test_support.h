@@ -4,11 +4,14 @@
 #include "core/series/func_for_graph.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressDialog>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -43,6 +46,22 @@ inline void ClickLeft(QWidget* Widget) {
     QMouseEvent release(QEvent::MouseButtonRelease, at, Widget->mapToGlobal(at), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(Widget, &release);
+}
+
+// Serves events, as the user's session would, until the long work Window (a window or page with
+// Busy()) started has ended and its result was taken or dropped, then lets the dialogs it closed
+// go. A test that waits a minute has found a fault.
+template <class TWindow> void WaitIdle(const TWindow& Window) {
+    QElapsedTimer clock;
+    clock.start();
+    while (Window.Busy()) {
+        if (clock.elapsed() > 60000) {
+            ADD_FAILURE() << "the long work did not end";
+            return;
+        }
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 inline std::vector<double> YValues(const TFuncForGraph& Series) {

@@ -48,9 +48,8 @@ void CheckRiskFits(int N) {
 
 double RiskOptimalF(const TCalcInputs& Inputs, TProgress* Progress) {
     const double p = WinProbability(Inputs.P);
-    TListFuncs holder; // hears of the series' bounds; they are not in it
-    TFuncForGraph twr(holder);
-    TFuncForGraph growth(holder);
+    TFuncForGraph twr;
+    TFuncForGraph growth;
     try {
         return SweepFractions(Inputs.W, Inputs.L, p, Inputs.N, twr, growth, Progress).BestF;
     } catch (const EOverflow&) {

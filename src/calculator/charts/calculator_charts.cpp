@@ -34,10 +34,8 @@ void TakePoints(TFuncForGraph& Target, TFuncForGraph& Source, bool Remap) {
 
 TCalculationJob::TCalculationJob(const TCalcInputs& Inputs, double DistrStep, char Separator)
     : FInputs(Inputs), FDistrStep(DistrStep), FSeparator(Separator),
-      FTWR(std::make_unique<TFuncForGraph>(FHolder)),
-      FGrowth(std::make_unique<TFuncForGraph>(FHolder)),
-      FDistr(std::make_unique<TFuncForGraph>(FHolder)),
-      FExpect(std::make_unique<TFuncForGraph>(FHolder)) {}
+      FTWR(std::make_unique<TFuncForGraph>()), FGrowth(std::make_unique<TFuncForGraph>()),
+      FDistr(std::make_unique<TFuncForGraph>()), FExpect(std::make_unique<TFuncForGraph>()) {}
 
 TCalculationJob::~TCalculationJob() = default;
 
@@ -49,7 +47,7 @@ void TCalculationJob::Run(TProgress* Progress) {
 
 TEquityJob::TEquityJob(const TCalcInputs& Inputs, double F, bool LnMode, std::uint64_t Seed)
     : FInputs(Inputs), FF(F), FLnMode(LnMode), FSeed(Seed),
-      FEquity(std::make_unique<TFuncForGraph>(FHolder)) {}
+      FEquity(std::make_unique<TFuncForGraph>()) {}
 
 TEquityJob::~TEquityJob() = default;
 
@@ -159,7 +157,7 @@ double TCalculatorCharts::FinishEquity(TEquityJob& Job, std::exception_ptr Error
     // The job's series takes the place of the chart's, with its look; no point is copied.
     TFuncForGraph& old = FuncEquity();
     std::unique_ptr<TFuncForGraph> fresh = std::move(Job.FEquity);
-    Job.FEquity = std::make_unique<TFuncForGraph>(Job.FHolder);
+    Job.FEquity = std::make_unique<TFuncForGraph>();
     fresh->Name = old.Name;
     fresh->StyleIndex = old.StyleIndex;
     fresh->SetVisible(old.Visible());

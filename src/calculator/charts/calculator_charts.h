@@ -48,7 +48,6 @@ private:
     double FDistrStep;
     char FSeparator;
     bool FCompleted = false;
-    TListFuncs FHolder; // hears of the fresh series' bounds; they are not in it
     std::unique_ptr<TFuncForGraph> FTWR;
     std::unique_ptr<TFuncForGraph> FGrowth;
     std::unique_ptr<TFuncForGraph> FDistr;
@@ -75,7 +74,6 @@ private:
     double FF;
     bool FLnMode;
     std::uint64_t FSeed;
-    TListFuncs FHolder; // hears of the fresh series' bounds; it is not in it
     std::unique_ptr<TFuncForGraph> FEquity;
     double FFinalCapital = 0.0;
 };

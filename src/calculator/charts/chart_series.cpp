@@ -29,7 +29,7 @@ void WriteLook(TGraphState& Chart, std::uint8_t StyleIndex, const TSeriesLook& L
 } // namespace
 
 TFuncForGraph* AddStyledSeries(TGraphState& Chart, const char* Name, const TSeriesLook& Look) {
-    auto series = std::make_unique<TFuncForGraph>(Chart.Funcs);
+    auto series = std::make_unique<TFuncForGraph>();
     series->Name = text::Utf8ToCp1251(Name);
     series->StyleIndex = static_cast<std::uint8_t>(Chart.Funcs.Count() + 1);
     TFuncForGraph* added = Chart.Funcs.Add(std::move(series));
@@ -80,7 +80,7 @@ TFuncForGraph& TOwnedSeries::Ensure(int Index) {
     for (int k = 1; used[entry] && k <= 100; ++k)
         if (!used[static_cast<std::size_t>(k)])
             entry = static_cast<std::uint8_t>(k);
-    auto series = std::make_unique<TFuncForGraph>(FChart->Funcs);
+    auto series = std::make_unique<TFuncForGraph>();
     series->Name = item.Name;
     series->StyleIndex = entry;
     TFuncForGraph* added = FChart->Funcs.Add(std::move(series));

@@ -12,19 +12,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace kestrom {
 
 namespace {
 
-// Whether Series, with the serial number it had when put in place, is still one of Chart's.
-// Only series found in the list are read: Series may be dangling.
-bool ChartHoldsSeries(const TGraphState& Chart, const TFuncForGraph* Series, std::uint64_t Serial) {
-    const TListFuncs& funcs = Chart.Funcs;
-    for (int i = 1; i <= funcs.Count(); ++i)
-        if (funcs.Items(i) == Series && funcs.Items(i)->Serial() == Serial)
-            return true;
-    return false;
+// A series added to Chart with its look, referred to as long as the chart holds it.
+TSeriesRef AddRef(TGraphState& Chart, const char* Name, const TSeriesLook& Look) {
+    return TSeriesRef(Chart.Funcs, AddStyledSeries(Chart, Name, Look));
 }
 
 constexpr std::uint32_t kHalf = 0x804000;    // dark blue
@@ -173,49 +169,32 @@ TTradesCharts::TTradesCharts(TGraphState& GraphTWR, TGraphState& GraphEquity,
 
 void TTradesCharts::SetUpTWR() {
     TGraphState& chart = *FGraphTWR;
-    FTWR = AddStyledSeries(chart, SeriesNameTradesTWR,
-                           {ColorBlack, ColorBlack, pseSolid, pstNone, 3, -1});
-    FSeries[0] = {FTWR};
-    for (std::size_t m = 0; m < 4; ++m) {
-        FTWRMarkers[m] = AddStyledSeries(chart, SeriesNamesTradeMarkers[m], kMarkerLooks[m]);
-        FSeries[0].push_back(FTWRMarkers[m]);
-    }
+    FTWR = AddRef(chart, SeriesNameTradesTWR, {ColorBlack, ColorBlack, pseSolid, pstNone, 3, -1});
+    for (std::size_t m = 0; m < 4; ++m)
+        FTWRMarkers[m] = AddRef(chart, SeriesNamesTradeMarkers[m], kMarkerLooks[m]);
     chart.Environment.ShowLegends = true;
     SetCaption(chart, kCaptionBottom1, "f");
     SetCaption(chart, kCaptionTop1, "TWR истории сделок");
     SetCaption(chart, kCaptionLeft, "TWR");
-    FSerials[0].clear();
-    for (const TFuncForGraph* s : FSeries[0])
-        FSerials[0].push_back(s->Serial());
 }
 
 void TTradesCharts::SetUpEquity() {
     TGraphState& chart = *FGraphEquity;
-    FSeries[1].clear();
-    for (std::size_t m = 0; m < 4; ++m) {
-        FEquity[m] = AddStyledSeries(chart, SeriesNamesTradeMarkers[m], kEquityLooks[m]);
-        FSeries[1].push_back(FEquity[m]);
-    }
+    for (std::size_t m = 0; m < 4; ++m)
+        FEquity[m] = AddRef(chart, SeriesNamesTradeMarkers[m], kEquityLooks[m]);
     chart.Environment.ShowLegends = true;
     chart.Environment.IntegerTicksX = true;
     SetCaption(chart, kCaptionTop1, "Эквити истории при отмеченных f");
     SetCaption(chart, kCaptionBottom1, "Сделка");
     SetCaption(chart, kCaptionLeft, "TWR");
-    FSerials[1].clear();
-    for (const TFuncForGraph* s : FSeries[1])
-        FSerials[1].push_back(s->Serial());
 }
 
 void TTradesCharts::SetUpRisk() {
     TGraphState& chart = *FGraphRisk;
-    FLower =
-        AddStyledSeries(chart, SeriesNameRiskLower, {kLower, kLower, pseSolid, pstNone, 2, -1});
-    FUpper = AddStyledSeries(chart, SeriesNameRiskUpper, {kRisk, kRisk, pseSolid, pstNone, 2, -1});
-    FSeries[2] = {FLower, FUpper};
-    for (std::size_t m = 0; m < 4; ++m) {
-        FRiskMarkers[m] = AddStyledSeries(chart, SeriesNamesTradeMarkers[m], kMarkerLooks[m]);
-        FSeries[2].push_back(FRiskMarkers[m]);
-    }
+    FLower = AddRef(chart, SeriesNameRiskLower, {kLower, kLower, pseSolid, pstNone, 2, -1});
+    FUpper = AddRef(chart, SeriesNameRiskUpper, {kRisk, kRisk, pseSolid, pstNone, 2, -1});
+    for (std::size_t m = 0; m < 4; ++m)
+        FRiskMarkers[m] = AddRef(chart, SeriesNamesTradeMarkers[m], kMarkerLooks[m]);
     chart.Environment.ShowLegends = true;
     SetCaption(chart, kCaptionBottom1, "f");
     SetCaption(chart, kCaptionTop1, "Вероятность просадки в следующих сделках");
@@ -223,15 +202,18 @@ void TTradesCharts::SetUpRisk() {
     chart.Environment.AutoTicksY = false;
     chart.Environment.TickStartY.Set(0.0);
     chart.Environment.TickStepY.Set(10.0);
-    FSerials[2].clear();
-    for (const TFuncForGraph* s : FSeries[2])
-        FSerials[2].push_back(s->Serial());
 }
 
-bool TTradesCharts::InPlace(const TGraphState& Chart, const std::vector<TFuncForGraph*>& Series,
-                            const std::vector<std::uint64_t>& Serials) const {
-    for (std::size_t i = 0; i < Series.size(); ++i)
-        if (!ChartHoldsSeries(Chart, Series[i], Serials[i]))
+TFuncForGraph& TTradesCharts::Held(const TSeriesRef& Series) {
+    TFuncForGraph* held = Series.Get();
+    if (!held)
+        throw std::logic_error("TTradesCharts: the series is no longer in its chart");
+    return *held;
+}
+
+bool TTradesCharts::InPlace(const std::vector<const TSeriesRef*>& Series) {
+    for (const TSeriesRef* s : Series)
+        if (!*s)
             return false;
     return true;
 }
@@ -241,15 +223,18 @@ void TTradesCharts::FinishTrades(TTradesJob& Job, std::exception_ptr Error) {
         std::rethrow_exception(Error);
     if (!Job.Completed())
         throw ECancelled();
-    if (!InPlace(*FGraphTWR, FSeries[0], FSerials[0])) {
+    const auto& m = FTWRMarkers;
+    if (!InPlace({&FTWR, &m[0], &m[1], &m[2], &m[3]})) {
         FGraphTWR->Funcs.Clear();
         SetUpTWR();
     }
-    if (!InPlace(*FGraphEquity, FSeries[1], FSerials[1])) {
+    const auto& e = FEquity;
+    if (!InPlace({&e[0], &e[1], &e[2], &e[3]})) {
         FGraphEquity->Funcs.Clear();
         SetUpEquity();
     }
-    if (!InPlace(*FGraphRisk, FSeries[2], FSerials[2])) {
+    const auto& r = FRiskMarkers;
+    if (!InPlace({&FLower, &FUpper, &r[0], &r[1], &r[2], &r[3]})) {
         FGraphRisk->Funcs.Clear();
         SetUpRisk();
     }
@@ -273,8 +258,9 @@ void TTradesCharts::Fill(const TTradesJob& Job) {
     const auto& grid = FractionGrid();
     const double top = *std::max_element(g.LnTWR.begin(), g.LnTWR.end());
     const bool lnTWR = top > kLnPlotLimit;
-    FTWR->Clear();
-    FTWR->Reserve(static_cast<int>(grid.size()));
+    TFuncForGraph& twr = Held(FTWR);
+    twr.Clear();
+    twr.Reserve(static_cast<int>(grid.size()));
     double high = lnTWR ? -std::numeric_limits<double>::infinity() : 0.0;
     double low = lnTWR ? std::numeric_limits<double>::infinity() : 0.0;
     for (std::size_t i = 0; i < grid.size(); ++i) {
@@ -282,14 +268,14 @@ void TTradesCharts::Fill(const TTradesJob& Job) {
         if (lnTWR && !std::isfinite(ln))
             continue;
         const double y = lnTWR ? ln : std::exp(ln);
-        FTWR->AddPoint(grid[i], y);
+        twr.AddPoint(grid[i], y);
         high = std::max(high, y);
         low = std::min(low, y);
     }
     if (!(high > low))
         high = low + 1.0;
     for (std::size_t m = 0; m < 4; ++m)
-        Vertical(*FTWRMarkers[m], at[m], low, high);
+        Vertical(Held(FTWRMarkers[m]), at[m], low, high);
     FGraphTWR->Captions[kCaptionLeft] = text::Utf8ToCp1251(lnTWR ? "ln TWR" : "TWR");
 
     // The equity at the marked fractions.
@@ -306,7 +292,7 @@ void TTradesCharts::Fill(const TTradesJob& Job) {
     const std::vector<double>& dates = Job.History().Dates;
     const bool byDate = !dates.empty();
     for (std::size_t m = 0; m < 4; ++m) {
-        TFuncForGraph& s = *FEquity[m];
+        TFuncForGraph& s = Held(FEquity[m]);
         s.Clear();
         s.Reserve(static_cast<int>(equity[m].size()));
         for (std::size_t i = 0; i < equity[m].size(); ++i) {
@@ -335,14 +321,16 @@ void TTradesCharts::Fill(const TTradesJob& Job) {
     }
 
     // The bounds of the drawdown probability.
-    FLower->Clear();
-    FUpper->Clear();
+    TFuncForGraph& lower = Held(FLower);
+    TFuncForGraph& upper = Held(FUpper);
+    lower.Clear();
+    upper.Clear();
     for (std::size_t i = 0; i < r.F.size(); ++i) {
-        FLower->AddPoint(r.F[i], 100.0 * r.Drawdown[i].Lower);
-        FUpper->AddPoint(r.F[i], 100.0 * r.Drawdown[i].Upper);
+        lower.AddPoint(r.F[i], 100.0 * r.Drawdown[i].Lower);
+        upper.AddPoint(r.F[i], 100.0 * r.Drawdown[i].Upper);
     }
     for (std::size_t m = 0; m < 4; ++m)
-        Vertical(*FRiskMarkers[m], at[m], 0.0, 100.0);
+        Vertical(Held(FRiskMarkers[m]), at[m], 0.0, 100.0);
 }
 
 } // namespace kestrom

@@ -11,6 +11,7 @@
 // only when it is over (FinishTrades), so a cancelled or failed job leaves them as they were.
 #include "calculator/arithmetic/trade_reader.h"
 #include "calculator/arithmetic/trades_risk.h"
+#include "core/series/series_ref.h"
 
 #include <array>
 #include <cstdint>
@@ -73,11 +74,13 @@ public:
     TGraphState& GraphTWR() const { return *FGraphTWR; }
     TGraphState& GraphEquity() const { return *FGraphEquity; }
     TGraphState& GraphRisk() const { return *FGraphRisk; }
-    TFuncForGraph& FuncTWR() const { return *FTWR; }
+    // The series while their charts hold them (after set-up or FinishTrades); a series the user
+    // deleted since is a caller's error (std::logic_error), never a dangling reference.
+    TFuncForGraph& FuncTWR() const { return Held(FTWR); }
     // Equity at marker m's fraction (0 … 3 of SeriesNamesTradeMarkers).
-    TFuncForGraph& FuncEquity(int m) const { return *FEquity[static_cast<std::size_t>(m)]; }
-    TFuncForGraph& FuncRiskLower() const { return *FLower; }
-    TFuncForGraph& FuncRiskUpper() const { return *FUpper; }
+    TFuncForGraph& FuncEquity(int m) const { return Held(FEquity.at(static_cast<std::size_t>(m))); }
+    TFuncForGraph& FuncRiskLower() const { return Held(FLower); }
+    TFuncForGraph& FuncRiskUpper() const { return Held(FUpper); }
 
     // After Run: Error is what Run threw, or null. An error is rethrown and changes nothing.
     // Otherwise the series are refilled from the job. Redraw the charts afterwards.
@@ -90,21 +93,19 @@ private:
     void SetUpTWR();
     void SetUpEquity();
     void SetUpRisk();
-    bool InPlace(const TGraphState& Chart, const std::vector<TFuncForGraph*>& Series,
-                 const std::vector<std::uint64_t>& Serials) const;
+    static TFuncForGraph& Held(const TSeriesRef& Series);
+    // Whether every series of the list is still in its chart.
+    static bool InPlace(const std::vector<const TSeriesRef*>& Series);
     void Fill(const TTradesJob& Job);
     TGraphState* FGraphTWR;
     TGraphState* FGraphEquity;
     TGraphState* FGraphRisk;
-    TFuncForGraph* FTWR = nullptr;
-    std::array<TFuncForGraph*, 4> FTWRMarkers{};
-    std::array<TFuncForGraph*, 4> FEquity{};
-    TFuncForGraph* FLower = nullptr;
-    TFuncForGraph* FUpper = nullptr;
-    std::array<TFuncForGraph*, 4> FRiskMarkers{};
-    // The series of each chart with their serial numbers when put in place.
-    std::array<std::vector<TFuncForGraph*>, 3> FSeries;
-    std::array<std::vector<std::uint64_t>, 3> FSerials;
+    TSeriesRef FTWR;
+    std::array<TSeriesRef, 4> FTWRMarkers;
+    std::array<TSeriesRef, 4> FEquity;
+    TSeriesRef FLower;
+    TSeriesRef FUpper;
+    std::array<TSeriesRef, 4> FRiskMarkers;
 };
 
 } // namespace kestrom

@@ -1,12 +1,10 @@
 #include "calculator/window/long_work.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QProgressDialog>
-#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
-#include <memory>
-#include <thread>
+#include <utility>
 
 namespace kestrom {
 
@@ -17,89 +15,129 @@ constexpr int kProgressPollInterval = 100; // ms
 
 } // namespace
 
-std::exception_ptr RunLongWork(QWidget* Parent, const QString& Label,
-                               const std::function<void(TProgress& Progress)>& Work,
-                               TProgress& Progress, const TLongWorkOptions& Options) {
-    std::exception_ptr error;
-    QEventLoop loop;
-    bool busyCursor = false;
-    std::unique_ptr<QProgressDialog> dialog;
+TLongWork::TLongWork(QWidget* Parent) : QObject(Parent), FParent(Parent) {
+    FBusyTimer.setSingleShot(true);
+    FProgressTimer.setSingleShot(true);
+    FPollTimer.setInterval(kProgressPollInterval);
+    connect(&FBusyTimer, &QTimer::timeout, this, &TLongWork::ShowBusyCursor);
+    connect(&FProgressTimer, &QTimer::timeout, this, &TLongWork::ShowProgressDialog);
+    connect(&FPollTimer, &QTimer::timeout, this, &TLongWork::PollProgress);
+    connect(&FWatcher, &QFutureWatcherBase::finished, this, &TLongWork::WorkEnded);
+}
 
-    QTimer busyTimer;
-    busyTimer.setSingleShot(true);
-    QObject::connect(&busyTimer, &QTimer::timeout, &loop, [&busyCursor] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        busyCursor = true;
-    });
-    QTimer progressTimer;
-    progressTimer.setSingleShot(true);
-    QTimer pollTimer;
-    QObject::connect(&progressTimer, &QTimer::timeout, &loop, [&] {
-        dialog = std::make_unique<QProgressDialog>(Label, QStringLiteral("Отмена"), 0,
-                                                   kProgressSteps, Parent);
-        dialog->setWindowTitle(QApplication::applicationName());
-        dialog->setWindowModality(Qt::WindowModal);
-        dialog->setAutoClose(false);
-        dialog->setAutoReset(false);
-        dialog->setMinimumDuration(0);
-        // The button, closing the dialog and Escape all mean stop.
-        QObject::connect(dialog.get(), &QProgressDialog::canceled, &loop,
-                         [&Progress] { Progress.Cancel(); });
-        QObject::connect(dialog.get(), &QDialog::rejected, &loop,
-                         [&Progress] { Progress.Cancel(); });
-        dialog->setValue(static_cast<int>(Progress.Fraction() * kProgressSteps));
+TLongWork::~TLongWork() {
+    // The work holds nothing of the window's, but it must not outlive what started it: stop it,
+    // wait for it, and tell no one.
+    FWatcher.disconnect(this);
+    if (FState == TState::Running) {
+        FProgress->Cancel();
+        FWatcher.waitForFinished();
+    }
+    EndFeedback();
+}
+
+bool TLongWork::Start(const QString& Label, std::function<void(TProgress& Progress)> Work) {
+    if (FState == TState::Running)
+        return false;
+    FLabel = Label;
+    auto progress = std::make_shared<TProgress>();
+    FWatcher.setFuture(
+        QtConcurrent::run([Work = std::move(Work), progress]() -> std::exception_ptr {
+            try {
+                Work(*progress);
+            } catch (...) {
+                return std::current_exception();
+            }
+            return nullptr;
+        }));
+    FProgress = std::move(progress);
+    FState = TState::Running;
+    FBusyTimer.start(FOptions.BusyCursorDelay);
+    if (FOptions.ShowProgress)
+        FProgressTimer.start(FOptions.ProgressDelay);
+    return true;
+}
+
+void TLongWork::Cancel() {
+    if (FState == TState::Running)
+        FProgress->Cancel();
+}
+
+void TLongWork::ShowBusyCursor() {
+    if (FState != TState::Running || FBusyCursor)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    FBusyCursor = true;
+}
+
+void TLongWork::ShowProgressDialog() {
+    if (FState != TState::Running)
+        return;
+    auto* dialog =
+        new QProgressDialog(FLabel, QStringLiteral("Отмена"), 0, kProgressSteps, FParent);
+    FDialog = dialog;
+    dialog->setWindowTitle(QApplication::applicationName());
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    dialog->setMinimumDuration(0);
+    // The button, closing the dialog and Escape all mean stop.
+    connect(dialog, &QProgressDialog::canceled, this, &TLongWork::Cancel);
+    connect(dialog, &QDialog::rejected, this, &TLongWork::Cancel);
+    SetDialogValue();
+    // The work may have ended meanwhile.
+    if (FDialog && FState == TState::Running) {
         dialog->show();
-        pollTimer.start(kProgressPollInterval);
-    });
-    QObject::connect(&pollTimer, &QTimer::timeout, &loop, [&] {
-        if (!dialog)
-            return;
-        if (dialog->wasCanceled())
-            Progress.Cancel();
-        if (!Progress.CancelRequested())
-            dialog->setValue(static_cast<int>(Progress.Fraction() * kProgressSteps));
-    });
-    // When the work is over, the cursor and the dialog go at once: a dialog the user opened
-    // meanwhile may hold this call in its own event loop for a long while yet, and the progress
-    // dialog would block it. The dialog is only hidden here: this may run inside its own
-    // setValue.
-    const auto workEnded = [&] {
-        busyTimer.stop();
-        progressTimer.stop();
-        pollTimer.stop();
-        if (dialog) {
-            QObject::disconnect(dialog.get(), nullptr, &loop, nullptr);
-            dialog->hide();
-        }
-        if (busyCursor) {
-            QApplication::restoreOverrideCursor();
-            busyCursor = false;
-        }
-        loop.quit();
-    };
+        FPollTimer.start();
+    }
+}
 
-    busyTimer.start(Options.BusyCursorDelay);
-    if (Options.ShowProgress)
-        progressTimer.start(Options.ProgressDelay);
+void TLongWork::PollProgress() {
+    if (!FDialog || FState != TState::Running)
+        return;
+    if (FDialog->wasCanceled())
+        Cancel();
+    if (!FProgress->CancelRequested())
+        SetDialogValue();
+}
 
-    std::thread worker([&] {
-        try {
-            Work(Progress);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        // Queued: the loop ends in its own thread, also when it has not started yet.
-        QMetaObject::invokeMethod(&loop, workEnded, Qt::QueuedConnection);
-    });
-    loop.exec();
-    worker.join();
+void TLongWork::SetDialogValue() {
+    ++FInSetValue;
+    FDialog->setValue(static_cast<int>(FProgress->Fraction() * kProgressSteps));
+    --FInSetValue;
+}
 
-    workEnded();
-    dialog.reset();
-    // A stop asked for after the work last looked is still a stop: the caller drops the result.
-    if (!error && Progress.CancelRequested())
+void TLongWork::EndFeedback() {
+    FBusyTimer.stop();
+    FProgressTimer.stop();
+    FPollTimer.stop();
+    if (FDialog) {
+        FDialog->disconnect(this);
+        FDialog->hide();
+        // Not deleted while this runs inside the dialog's own setValue.
+        if (FInSetValue > 0)
+            FDialog->deleteLater();
+        else
+            delete FDialog;
+        FDialog = nullptr;
+    }
+    if (FBusyCursor) {
+        QApplication::restoreOverrideCursor();
+        FBusyCursor = false;
+    }
+}
+
+void TLongWork::WorkEnded() {
+    if (FState != TState::Running)
+        return;
+    EndFeedback();
+    std::exception_ptr error = FWatcher.future().result();
+    // A stop asked for after the work last looked is still a stop: the result is dropped.
+    if (!error && FProgress->CancelRequested())
         error = std::make_exception_ptr(ECancelled());
-    return error;
+    FProgress.reset();
+    FState = TState::Idle;
+    emit finished(error);
 }
 
 bool IsCancelled(const std::exception_ptr& Error) {

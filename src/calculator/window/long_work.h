@@ -1,18 +1,28 @@
 #pragma once
-// Long work of the window, done so that the window stays alive: the work runs on a worker thread
-// while this thread goes on serving the window's events, and the call returns when the work has
-// ended. After a short while the busy cursor shows; after a longer one, when asked, a progress
-// dialog with a "Отмена" button, which asks the work to stop (TProgress). The work must not touch
-// any widget or anything the window may change meanwhile: it builds into objects of its own, and
-// the caller puts them in place after the call, only when the work succeeded. Nothing here knows
-// what the work is.
+// TLongWork: long work of a window, run so that the window stays alive. Start hands the work to a
+// worker thread and returns at once; the window goes on serving its events, and `finished` comes
+// on the window's thread when the work has ended, with what it threw. After a short while the busy
+// cursor shows; after a longer one, when asked, a progress dialog with a "Отмена" button, which
+// asks the work to stop (TProgress). Cursor and dialog go when the work ends, whatever the end.
+//
+// The state is explicit: Idle or Running, one piece of work at a time; Start refuses while work
+// runs. The work must not touch any widget or anything the window may change meanwhile: it builds
+// into objects of its own, and the slot on `finished` puts them in place only when the work
+// succeeded. Destroying a TLongWork stops its work, waits for it and emits nothing, so a result
+// that comes too late for its window never reaches it. Nothing here knows what the work is.
 #include "core/progress.h"
 
+#include <QFutureWatcher>
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <exception>
 #include <functional>
+#include <memory>
 
+class QProgressDialog;
 class QWidget;
 
 namespace kestrom {
@@ -23,14 +33,55 @@ struct TLongWorkOptions {
     bool ShowProgress = true;  // offer the progress dialog at all
 };
 
-// Runs Work(Progress) on a worker thread and returns, once it has ended, what it threw (null when
-// it completed; ECancelled after the user's "Отмена" or Progress.Cancel(), also when the work
-// completed all the same). Label is the progress dialog's text; the dialog is window-modal over
-// Parent. The cursor and the dialog go as soon as the work ends, even while a dialog opened
-// meanwhile keeps this call from returning.
-std::exception_ptr RunLongWork(QWidget* Parent, const QString& Label,
-                               const std::function<void(TProgress& Progress)>& Work,
-                               TProgress& Progress, const TLongWorkOptions& Options = {});
+class TLongWork : public QObject {
+    Q_OBJECT
+public:
+    enum class TState { Idle, Running };
+
+    // The progress dialog is window-modal over Parent (may be null), which also owns this object.
+    explicit TLongWork(QWidget* Parent);
+    ~TLongWork() override;
+    TLongWork(const TLongWork&) = delete;
+    TLongWork& operator=(const TLongWork&) = delete;
+
+    void SetOptions(const TLongWorkOptions& Options) { FOptions = Options; }
+    TState State() const { return FState; }
+    bool Running() const { return FState == TState::Running; }
+
+    // Runs Work(Progress) on a worker thread and returns at once, Running. Label is the progress
+    // dialog's text. While work runs it starts nothing and returns false.
+    bool Start(const QString& Label, std::function<void(TProgress& Progress)> Work);
+    // Asks the running work to stop; it then ends as cancelled. Nothing when Idle.
+    void Cancel();
+
+signals:
+    // The work has ended and the state is Idle again (a slot may start the next work). Error is
+    // what the work threw, or null when it completed; ECancelled after "Отмена" or Cancel(), also
+    // when the work completed all the same.
+    void finished(std::exception_ptr Error);
+
+private:
+    void ShowBusyCursor();
+    void ShowProgressDialog();
+    void PollProgress();
+    // Takes cursor, dialog and timers away; the state stays.
+    void EndFeedback();
+    void WorkEnded();
+    void SetDialogValue();
+
+    QWidget* FParent;
+    TLongWorkOptions FOptions;
+    TState FState = TState::Idle;
+    QString FLabel;
+    std::shared_ptr<TProgress> FProgress; // shared with the worker
+    QFutureWatcher<std::exception_ptr> FWatcher;
+    QTimer FBusyTimer;
+    QTimer FProgressTimer;
+    QTimer FPollTimer;
+    bool FBusyCursor = false;
+    QPointer<QProgressDialog> FDialog; // a child of the parent, which may delete it first
+    int FInSetValue = 0; // setValue of a modal dialog serves events, the work's end among them
+};
 
 // Whether Error is the ECancelled of a stopped piece of work.
 bool IsCancelled(const std::exception_ptr& Error);

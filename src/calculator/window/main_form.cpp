@@ -30,7 +30,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace kestrom {
 
@@ -204,7 +206,8 @@ constexpr int kMinChartHeight = 200;
 TForm1::TForm1(QWidget* Parent)
     : QWidget(Parent), FErrorDisplay(MessageBoxErrorDisplay(this)),
       FUrlOpener([](const QUrl& Url) { return QDesktopServices::openUrl(Url); }),
-      FSeparator(SystemDecimalSeparator()) {
+      FSeparator(SystemDecimalSeparator()), FLongWork(new TLongWork(this)) {
+    connect(FLongWork, &TLongWork::finished, this, &TForm1::WorkFinished);
     CreateControls();
     FormCreate();
 
@@ -296,6 +299,10 @@ void TForm1::UpdateStale() {
 }
 
 TForm1::~TForm1() {
+    // Work still running is stopped and waited for before anything of the window goes; its
+    // result reaches no one.
+    delete FLongWork;
+    FLongWork = nullptr;
     FormDestroy();
 }
 
@@ -306,8 +313,12 @@ void TForm1::SetDecimalSeparator(char Separator) {
 }
 
 void TForm1::Guarded(void (TForm1::*Handler)()) {
+    Guarded([this, Handler] { (this->*Handler)(); });
+}
+
+void TForm1::Guarded(const std::function<void()>& Handler) {
     FErrorField = nullptr;
-    const bool ok = RunGuarded([this, Handler] { (this->*Handler)(); }, FErrorDisplay);
+    const bool ok = RunGuarded(Handler, FErrorDisplay);
     // Once the message is read, the wrong field is where the user types.
     if (!ok && FErrorField) {
         FErrorField->setFocus(Qt::OtherFocusReason);
@@ -364,9 +375,9 @@ bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* Event) {
-    // The running work ends with the window; its handler returns and changes nothing.
-    if (FWork)
-        FWork->Cancel();
+    // The running work ends with the window; its result is dropped.
+    if (FLongWork)
+        FLongWork->Cancel();
     QWidget::closeEvent(Event);
 }
 
@@ -393,17 +404,37 @@ TCalcInputs TForm1::ReadInputs() {
     return inputs;
 }
 
-std::exception_ptr TForm1::RunWork(const QString& Label,
-                                   const std::function<void(TProgress& Progress)>& Work) {
-    TProgress progress;
-    FWork = &progress;
-    // Also when the work cannot even start (no thread to be had): no pointer to the gone progress
-    // may stay behind, or the buttons stay dead and closing the window writes into freed memory.
-    struct TWorkEnd {
-        TProgress*& Work;
-        ~TWorkEnd() { Work = nullptr; }
-    } end{FWork};
-    return RunLongWork(this, Label, Work, progress, FLongWorkOptions);
+void TForm1::StartWork(const QString& Label, std::function<void(TProgress& Progress)> Work,
+                       std::function<void(std::exception_ptr Error)> Apply) {
+    // Started first: work that cannot start (no thread to be had) leaves the controls alive.
+    if (!FLongWork->Start(Label, std::move(Work)))
+        return;
+    FApply = std::move(Apply);
+    EnableWorkControls(false);
+}
+
+void TForm1::WorkFinished(std::exception_ptr Error) {
+    const std::function<void(std::exception_ptr)> apply = std::exchange(FApply, nullptr);
+    EnableWorkControls(true);
+    // A cancelled job changes nothing; a failed one shows its error through Apply, which
+    // changes nothing either.
+    if (!apply || IsCancelled(Error))
+        return;
+    Guarded([&] { apply(Error); });
+}
+
+void TForm1::EnableWorkControls(bool Enable) {
+    const std::initializer_list<QWidget*> controls = {bGraph, bUpdateEq, bRisk, cbEquity_LN};
+    // A button pressed from the keyboard keeps the focus once the work is over.
+    if (!Enable)
+        FFocusBeforeWork =
+            std::find(controls.begin(), controls.end(), focusWidget()) != controls.end()
+                ? focusWidget()
+                : nullptr;
+    for (QWidget* control : controls)
+        control->setEnabled(Enable);
+    if (Enable && FFocusBeforeWork)
+        FFocusBeforeWork->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::ShowCursorReadout(TGraphSimple& Sender, const TCursorReadout& Readout) {
@@ -692,32 +723,28 @@ void TForm1::edPbProfitChange() {
 }
 
 void TForm1::bGraphClick() {
-    // One piece of work at a time; the window stays open to everything else meanwhile.
-    if (FWork)
-        return;
     // Everything is read before anything changes.
     const TCalcInputs inputs = ReadInputs();
 
-    const std::unique_ptr<TCalculationJob> job = FCharts->NewCalculation(inputs, FSeparator);
-    const std::exception_ptr error = RunWork(QString::fromUtf8("Расчет..."),
-                                             [&job](TProgress& Progress) { job->Run(&Progress); });
-    if (IsCancelled(error))
-        return;
-    const TWaitCursor wait;
-    TCalcOutcome outcome;
-    WithOverflowHint(OverflowHintTWR, [&] { outcome = FCharts->FinishCalculation(*job, error); });
-    GraphTWR->Redraw();
-    GraphDistr->Redraw();
-    ShowResult(edMO, QString::fromStdString(outcome.ExpectationText));
-    ShowResult(edOptF, QString::fromStdString(outcome.BestFText));
-    ShowResult(edMaxF, QString::fromStdString(outcome.LossFText));
-    FCalcFor = inputs;
-    UpdateStale();
+    const std::shared_ptr<TCalculationJob> job = FCharts->NewCalculation(inputs, FSeparator);
+    StartWork(
+        QString::fromUtf8("Расчет..."), [job](TProgress& Progress) { job->Run(&Progress); },
+        [this, job, inputs](std::exception_ptr Error) {
+            const TWaitCursor wait;
+            TCalcOutcome outcome;
+            WithOverflowHint(OverflowHintTWR,
+                             [&] { outcome = FCharts->FinishCalculation(*job, Error); });
+            GraphTWR->Redraw();
+            GraphDistr->Redraw();
+            ShowResult(edMO, QString::fromStdString(outcome.ExpectationText));
+            ShowResult(edOptF, QString::fromStdString(outcome.BestFText));
+            ShowResult(edMaxF, QString::fromStdString(outcome.LossFText));
+            FCalcFor = inputs;
+            UpdateStale();
+        });
 }
 
 void TForm1::bUpdateEqClick() {
-    if (FWork)
-        return;
     // A wrong number loses nothing: the curve shown stays, also at the next redraw.
     const TCalcInputs inputs = ReadInputs();
     const double f = ReadFloat(edF);
@@ -726,25 +753,28 @@ void TForm1::bUpdateEqClick() {
     FCharts->CheckEquity(inputs);
     FErrorField = nullptr;
 
-    TEquityJob job(inputs, f, cbEquity_LN->isChecked(), ClockSeed());
-    const std::exception_ptr error = RunWork(QString::fromUtf8("Построение эквити..."),
-                                             [&job](TProgress& Progress) { job.Run(&Progress); });
-    if (IsCancelled(error))
-        return;
-    const TWaitCursor wait;
-    double finalCapital = 0.0;
-    WithOverflowHint(OverflowHintEquity, [&] { finalCapital = FCharts->FinishEquity(job, error); });
-    lFinalPnL->setProperty("fullText",
-                           QString::fromStdString(EquityResultText(finalCapital, FSeparator)));
-    FitFinalText();
-    GraphEquity->Redraw();
-    FEquityFor = TEquityFor{inputs, f};
-    UpdateStale();
+    const auto job = std::make_shared<TEquityJob>(inputs, f, cbEquity_LN->isChecked(), ClockSeed());
+    StartWork(
+        QString::fromUtf8("Построение эквити..."),
+        [job](TProgress& Progress) { job->Run(&Progress); },
+        [this, job, inputs, f](std::exception_ptr Error) {
+            const TWaitCursor wait;
+            double finalCapital = 0.0;
+            WithOverflowHint(OverflowHintEquity,
+                             [&] { finalCapital = FCharts->FinishEquity(*job, Error); });
+            lFinalPnL->setProperty(
+                "fullText", QString::fromStdString(EquityResultText(finalCapital, FSeparator)));
+            FitFinalText();
+            GraphEquity->Redraw();
+            FEquityFor = TEquityFor{inputs, f};
+            UpdateStale();
+        });
 }
 
 void TForm1::cbEquity_LNClick() {
-    if (FWork) {
-        // The running simulation was started in the mode the box showed then.
+    if (Busy()) {
+        // The running simulation was started in the mode the box showed then (the box is
+        // disabled meanwhile; this holds for a change made from code).
         const QSignalBlocker blocker(cbEquity_LN);
         cbEquity_LN->setChecked(!cbEquity_LN->isChecked());
         return;
@@ -764,8 +794,6 @@ void TForm1::lWWWClick() {
 }
 
 void TForm1::bRiskClick() {
-    if (FWork)
-        return;
     // Everything is read and checked before anything changes.
     TRiskInputs inputs;
     inputs.Trade = ReadInputs();
@@ -785,22 +813,22 @@ void TForm1::bRiskClick() {
     CheckRiskFits(inputs.Trade.N);
     FErrorField = nullptr;
 
-    const std::unique_ptr<TRiskJob> job = FRiskCharts->NewRisk(inputs, FSeparator);
-    const std::exception_ptr error = RunWork(QString::fromUtf8("Оценка риска..."),
-                                             [&job](TProgress& Progress) { job->Run(&Progress); });
-    if (IsCancelled(error))
-        return;
-    const TWaitCursor wait;
-    FRiskCharts->FinishRisk(*job, error);
-    GraphRiskTWR->Redraw();
-    GraphRiskDD->Redraw();
-    const TRiskTexts& texts = job->Texts();
-    ShowResult(edLimitF, QString::fromStdString(texts.LimitF));
-    ShowResult(edMedianTWR, QString::fromStdString(texts.MedianTWR));
-    ShowResult(edDrawdownOptF, QString::fromStdString(texts.DrawdownAtOptimal));
-    ShowResult(edLossOptF, QString::fromStdString(texts.LossAtOptimal));
-    FRiskFor = inputs;
-    UpdateStale();
+    const std::shared_ptr<TRiskJob> job = FRiskCharts->NewRisk(inputs, FSeparator);
+    StartWork(
+        QString::fromUtf8("Оценка риска..."), [job](TProgress& Progress) { job->Run(&Progress); },
+        [this, job, inputs](std::exception_ptr Error) {
+            const TWaitCursor wait;
+            FRiskCharts->FinishRisk(*job, Error);
+            GraphRiskTWR->Redraw();
+            GraphRiskDD->Redraw();
+            const TRiskTexts& texts = job->Texts();
+            ShowResult(edLimitF, QString::fromStdString(texts.LimitF));
+            ShowResult(edMedianTWR, QString::fromStdString(texts.MedianTWR));
+            ShowResult(edDrawdownOptF, QString::fromStdString(texts.DrawdownAtOptimal));
+            ShowResult(edLossOptF, QString::fromStdString(texts.LossAtOptimal));
+            FRiskFor = inputs;
+            UpdateStale();
+        });
 }
 
 } // namespace kestrom

@@ -7,10 +7,12 @@
 // Every handler runs through the error display, so an error is shown and the program goes on;
 // after a wrong number the field that held it gets the focus with its text selected.
 //
-// The calculation and the equity simulation run as long work (long_work.h): the window stays
-// alive, shows the busy cursor and, after a second, a progress dialog whose "Отмена" leaves the
-// results and charts exactly as they were. The work builds fresh series that take the place of
-// the charts' own only when it succeeded; one piece of work runs at a time.
+// The calculation and the equity simulation run as long work (TLongWork): the button's handler
+// reads the inputs, starts the work and returns; the window stays alive, shows the busy cursor
+// and, after a second, a progress dialog whose "Отмена" leaves the results and charts exactly as
+// they were. The work builds fresh series; one slot (WorkFinished) puts them in place when the
+// work succeeded and drops them otherwise. One piece of work runs at a time: while it runs, the
+// buttons and the box that start work are disabled.
 //
 // The fourth page, "Риск", estimates the risk beyond the optimal F for the inputs of the upper
 // strip: a drawdown depth and a risk limit in its own strip, the limit f and the figures at the
@@ -72,9 +74,9 @@ public:
     void SetDecimalSeparator(char Separator);
     char DecimalSeparator() const { return FSeparator; }
     // When the busy cursor and the progress dialog of long work show.
-    void SetLongWorkOptions(const TLongWorkOptions& Options) { FLongWorkOptions = Options; }
-    // Long work is running (its handler has not returned yet).
-    bool Busy() const { return FWork != nullptr; }
+    void SetLongWorkOptions(const TLongWorkOptions& Options) { FLongWork->SetOptions(Options); }
+    // Long work is running (its result has not been applied or dropped yet).
+    bool Busy() const { return FLongWork->Running(); }
 
     // ---- event handlers ----
     void FormCreate();
@@ -174,13 +176,19 @@ private:
     void CreateRiskPage();
     void ConnectKeys();
     void Guarded(void (TForm1::*Handler)());
+    void Guarded(const std::function<void()>& Handler);
     // Numbers of the edits; a wrong one marks its edit for the focus after the message.
     double ReadFloat(QLineEdit* Edit);
     int ReadInt(QLineEdit* Edit);
     TCalcInputs ReadInputs();
-    // Runs Work as long work; what it threw comes back.
-    std::exception_ptr RunWork(const QString& Label,
-                               const std::function<void(TProgress& Progress)>& Work);
+    // Starts Work as long work and disables the controls that start work; when it has ended,
+    // WorkFinished calls Apply with what it threw, unless it was cancelled. Apply must not count
+    // on anything but what it holds: the window may have changed meanwhile.
+    void StartWork(const QString& Label, std::function<void(TProgress& Progress)> Work,
+                   std::function<void(std::exception_ptr Error)> Apply);
+    // The one place a result of long work is taken or dropped.
+    void WorkFinished(std::exception_ptr Error);
+    void EnableWorkControls(bool Enable);
     void ShowCursorReadout(TGraphSimple& Sender, const TCursorReadout& Readout);
     // Marks each page's results and charts as stale, or not, by the inputs shown now.
     void UpdateStale();
@@ -191,8 +199,9 @@ private:
     TErrorDisplay FErrorDisplay;
     std::function<bool(const QUrl&)> FUrlOpener;
     char FSeparator = '.';
-    TLongWorkOptions FLongWorkOptions;
-    TProgress* FWork = nullptr;      // the running long work
+    TLongWork* FLongWork;                           // a child of the window
+    std::function<void(std::exception_ptr)> FApply; // of the running work
+    QPointer<QWidget> FFocusBeforeWork;
     QPointer<QLineEdit> FErrorField; // the edit whose text was wrong
     // The inputs each page's results were computed from; none before the first.
     struct TEquityFor {

@@ -26,6 +26,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <initializer_list>
+#include <memory>
+#include <utility>
 
 namespace kestrom {
 
@@ -97,7 +100,9 @@ QString DroppedFile(const QMimeData* Data) {
 
 TTradesPage::TTradesPage(QWidget* Parent)
     : QWidget(Parent), FErrorDisplay(MessageBoxErrorDisplay(this)),
-      FSeparator(QLocale::system().decimalPoint().at(0).toLatin1()) {
+      FSeparator(QLocale::system().decimalPoint().at(0).toLatin1()),
+      FLongWork(new TLongWork(this)) {
+    connect(FLongWork, &TLongWork::finished, this, &TTradesPage::WorkFinished);
     setObjectName(QStringLiteral("tsTrades"));
     if (FSeparator != ',' && FSeparator != '.')
         FSeparator = '.';
@@ -214,7 +219,9 @@ TTradesPage::TTradesPage(QWidget* Parent)
 }
 
 TTradesPage::~TTradesPage() {
-    // The series belong to the charts: drop the references first.
+    // Work still running is stopped and waited for first; its result reaches no one.
+    delete FLongWork;
+    FLongWork = nullptr;
     FCharts.reset();
 }
 
@@ -230,14 +237,14 @@ bool TTradesPage::eventFilter(QObject* Watched, QEvent* Event) {
     }
     if (Event->type() == QEvent::DragEnter) {
         auto* drag = static_cast<QDragEnterEvent*>(Event);
-        if (!FBusy && !DroppedFile(drag->mimeData()).isEmpty()) {
+        if (!Busy() && !DroppedFile(drag->mimeData()).isEmpty()) {
             drag->acceptProposedAction();
             return true;
         }
     } else if (Event->type() == QEvent::Drop) {
         auto* drop = static_cast<QDropEvent*>(Event);
         const QString path = DroppedFile(drop->mimeData());
-        if (!FBusy && !path.isEmpty()) {
+        if (!Busy() && !path.isEmpty()) {
             drop->acceptProposedAction();
             ShowPage();
             Guarded([this, path] { LoadFile(path); });
@@ -273,35 +280,52 @@ void TTradesPage::Guarded(const std::function<void()>& Handler) {
     RunGuarded(Handler, FErrorDisplay);
 }
 
-std::exception_ptr TTradesPage::RunWork(const QString& Label,
-                                        const std::function<void(TProgress&)>& Work) {
-    TProgress progress;
-    FBusy = true;
-    struct TWorkEnd {
-        bool& Busy;
-        ~TWorkEnd() { Busy = false; }
-    } end{FBusy};
-    return RunLongWork(this, Label, Work, progress, FLongWorkOptions);
+void TTradesPage::StartWork(const QString& Label, std::function<void(TProgress&)> Work,
+                            std::function<void(std::exception_ptr Error)> Apply) {
+    if (!FLongWork->Start(Label, std::move(Work)))
+        return;
+    FApply = std::move(Apply);
+    EnableWorkControls(false);
+}
+
+void TTradesPage::WorkFinished(std::exception_ptr Error) {
+    const std::function<void(std::exception_ptr)> apply = std::exchange(FApply, nullptr);
+    EnableWorkControls(true);
+    if (!apply || IsCancelled(Error))
+        return;
+    Guarded([&] { apply(Error); });
+}
+
+void TTradesPage::EnableWorkControls(bool Enable) {
+    const std::initializer_list<QWidget*> controls = {bLoad, bPaste, bTradesCalc};
+    // A button pressed from the keyboard keeps the focus once the work is over.
+    if (!Enable)
+        FFocusBeforeWork =
+            std::find(controls.begin(), controls.end(), focusWidget()) != controls.end()
+                ? focusWidget()
+                : nullptr;
+    for (QWidget* control : controls)
+        control->setEnabled(Enable);
+    if (Enable && FFocusBeforeWork)
+        FFocusBeforeWork->setFocus(Qt::OtherFocusReason);
 }
 
 void TTradesPage::Load(const std::function<TTradeHistory()>& Read, const QString& Source) {
-    if (FBusy)
-        return;
-    TTradeHistory history;
-    const std::exception_ptr error =
-        RunWork(QString::fromUtf8("Чтение сделок..."), [&](TProgress&) { history = Read(); });
-    if (IsCancelled(error))
-        return;
-    if (error)
-        std::rethrow_exception(error);
-    FModel->BeginReset();
-    FHistory = std::move(history);
-    FModel->EndReset();
-    lSource->setProperty("fullText",
-                         Source + QString::fromUtf8(" — сделок: ") +
-                             QString::number(static_cast<qlonglong>(FHistory.Profits.size())));
-    FitSourceText();
-    bTradesCalcClick();
+    auto history = std::make_shared<TTradeHistory>();
+    StartWork(
+        QString::fromUtf8("Чтение сделок..."), [history, Read](TProgress&) { *history = Read(); },
+        [this, history, Source](std::exception_ptr Error) {
+            if (Error)
+                std::rethrow_exception(Error);
+            FModel->BeginReset();
+            FHistory = std::move(*history);
+            FModel->EndReset();
+            lSource->setProperty(
+                "fullText", Source + QString::fromUtf8(" — сделок: ") +
+                                QString::number(static_cast<qlonglong>(FHistory.Profits.size())));
+            FitSourceText();
+            bTradesCalcClick();
+        });
 }
 
 void TTradesPage::LoadFile(const QString& Path) {
@@ -326,8 +350,6 @@ void TTradesPage::bPasteClick() {
 }
 
 void TTradesPage::bTradesCalcClick() {
-    if (FBusy)
-        return;
     if (FHistory.Profits.empty())
         throw ETradeRead("Сделки не загружены: загрузите файл или вставьте текст");
     // Everything is read and checked before anything changes.
@@ -343,26 +365,27 @@ void TTradesPage::bTradesCalcClick() {
         throw ETradeRead("f должно быть от 0 до 1");
     CheckTradesInputs(inputs);
 
-    TTradesJob job(FHistory, inputs, FSeparator);
-    const std::exception_ptr error = RunWork(QString::fromUtf8("Расчет по сделкам..."),
-                                             [&job](TProgress& Progress) { job.Run(&Progress); });
-    if (IsCancelled(error))
-        return;
-    FCharts->FinishTrades(job, error);
-    GraphTradesTWR->Redraw();
-    GraphTradesEquity->Redraw();
-    GraphTradesRisk->Redraw();
-    const TTradesTexts& texts = job.Texts();
-    gridResults->setRowCount(static_cast<int>(texts.size()));
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        gridResults->setItem(static_cast<int>(i), 0,
-                             new QTableWidgetItem(QString::fromStdString(texts[i].first)));
-        auto* value = new QTableWidgetItem(QString::fromStdString(texts[i].second));
-        // The table cuts a value its column cannot hold; the whole of it is in the tooltip.
-        value->setToolTip(value->text());
-        gridResults->setItem(static_cast<int>(i), 1, value);
-    }
-    gridResults->resizeColumnToContents(0);
+    const auto job = std::make_shared<TTradesJob>(FHistory, inputs, FSeparator);
+    StartWork(
+        QString::fromUtf8("Расчет по сделкам..."),
+        [job](TProgress& Progress) { job->Run(&Progress); },
+        [this, job](std::exception_ptr Error) {
+            FCharts->FinishTrades(*job, Error);
+            GraphTradesTWR->Redraw();
+            GraphTradesEquity->Redraw();
+            GraphTradesRisk->Redraw();
+            const TTradesTexts& texts = job->Texts();
+            gridResults->setRowCount(static_cast<int>(texts.size()));
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                gridResults->setItem(static_cast<int>(i), 0,
+                                     new QTableWidgetItem(QString::fromStdString(texts[i].first)));
+                auto* value = new QTableWidgetItem(QString::fromStdString(texts[i].second));
+                // The table cuts a value its column cannot hold; the whole of it is in the tooltip.
+                value->setToolTip(value->text());
+                gridResults->setItem(static_cast<int>(i), 1, value);
+            }
+            gridResults->resizeColumnToContents(0);
+        });
 }
 
 } // namespace kestrom

@@ -14,6 +14,7 @@
 #include "calculator/window/long_work.h"
 #include "gui/support/error_display.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -40,14 +41,15 @@ public:
     // ---- injectable services (tests replace them) ----
     void SetErrorDisplay(TErrorDisplay Display) { FErrorDisplay = std::move(Display); }
     void SetDecimalSeparator(char Separator) { FSeparator = Separator; }
-    void SetLongWorkOptions(const TLongWorkOptions& Options) { FLongWorkOptions = Options; }
+    void SetLongWorkOptions(const TLongWorkOptions& Options) { FLongWork->SetOptions(Options); }
     // Asks for the file to load; an empty name is no choice. A file dialog by default.
     void SetFileChooser(std::function<QString()> Chooser) { FChooseFile = std::move(Chooser); }
     // The text to paste; the clipboard's by default.
     void SetPasteSource(std::function<QString()> Source) { FPasteSource = std::move(Source); }
     // One file dropped on Window (the main window) is loaded here and this page shown.
     void AcceptDropsOn(QWidget* Window);
-    bool Busy() const { return FBusy; }
+    // Long work is running (its result has not been applied or dropped yet).
+    bool Busy() const { return FLongWork->Running(); }
     // What is loaded (empty before the first load).
     const TTradeHistory& History() const { return FHistory; }
 
@@ -82,13 +84,19 @@ private:
     // The source and trade count in lSource, cut short to its width.
     void FitSourceText();
     void ShowPage();
-    std::exception_ptr RunWork(const QString& Label, const std::function<void(TProgress&)>& Work);
+    // As TForm1's: Apply gets what the work threw, unless it was cancelled; the buttons that start
+    // work are disabled meanwhile.
+    void StartWork(const QString& Label, std::function<void(TProgress&)> Work,
+                   std::function<void(std::exception_ptr Error)> Apply);
+    void WorkFinished(std::exception_ptr Error);
+    void EnableWorkControls(bool Enable);
     TErrorDisplay FErrorDisplay;
     char FSeparator;
-    TLongWorkOptions FLongWorkOptions;
+    TLongWork* FLongWork;                           // a child of the page
+    std::function<void(std::exception_ptr)> FApply; // of the running work
+    QPointer<QWidget> FFocusBeforeWork;
     std::function<QString()> FChooseFile;
     std::function<QString()> FPasteSource;
-    bool FBusy = false;
     TTradeHistory FHistory;
     TTradesTableModel* FModel = nullptr;
     std::unique_ptr<TTradesCharts> FCharts;

@@ -109,11 +109,13 @@ void ArrayBounds(const double* V, std::size_t N, double& Lo, double& Hi,
 
 } // namespace
 
-TFuncForGraph::TFuncForGraph(TListFuncs& Owner)
-    : FOwner(&Owner), FSerial(NextSerial()), FLineage(FSerial) {}
+TFuncForGraph::TFuncForGraph() : FSerial(NextSerial()), FLineage(FSerial) {}
 
-TFuncForGraph::TFuncForGraph(TListFuncs& Owner, int N)
-    : FOwner(&Owner), FSerial(NextSerial()), FLineage(FSerial) {
+TFuncForGraph::TFuncForGraph(TListFuncs&) : TFuncForGraph() {}
+
+TFuncForGraph::TFuncForGraph(TListFuncs&, int N) : TFuncForGraph(N) {}
+
+TFuncForGraph::TFuncForGraph(int N) : FSerial(NextSerial()), FLineage(FSerial) {
     if (N > 0) {
         FX.ResizeUninitialized(static_cast<std::size_t>(N));
         FY.ResizeUninitialized(static_cast<std::size_t>(N));
@@ -215,11 +217,13 @@ double TFuncForGraph::MaxY() {
 
 void TFuncForGraph::SetBoundsValid(bool Value) {
     if (!Value)
-        FOwner->InvalidateBounds();
+        Changed();
     FBoundsValid = Value;
 }
 
 void TFuncForGraph::RecalcBounds() {
+    // Counted as a change: bounds worked out anew may differ in a zero's sign from those widened
+    // point by point, and the list must combine the new ones.
     SetBoundsValid(false);
     if (FX.Empty())
         return; // keeps the last bounds; the next read tries again
@@ -230,7 +234,7 @@ void TFuncForGraph::RecalcBounds() {
     if (count)
         FIndex.PairsCounted(descents);
     ArrayBounds(FY.Data(), FY.Size(), FMinY, FMaxY);
-    SetBoundsValid(true);
+    FBoundsValid = true;
 }
 
 void TFuncForGraph::UpdateBounds(double X, double Y) {
@@ -244,7 +248,7 @@ void TFuncForGraph::UpdateBounds(double X, double Y) {
         if (FMaxY < Y)
             FMaxY = Y;
     }
-    FOwner->InvalidateBounds();
+    Changed();
 }
 
 void TFuncForGraph::SetYRemap(double DstLo, double DstHi, double SrcLo, double SrcHi) {
@@ -308,7 +312,7 @@ void TFuncForGraph::TFillReport::Finish() {
     s.FMaxX = FMaxX;
     s.FMinY = FMinY;
     s.FMaxY = FMaxY;
-    s.FBoundsValid = true; // the owner's combined bounds were cleared just above
+    s.FBoundsValid = true; // counted as a change just above
 }
 
 void TFuncForGraph::Assign(TFuncForGraph& Source) {

@@ -2,8 +2,9 @@
 // TFuncForGraph: one named data series of a chart, an ordered list of (X, Y) points with its
 // display state (visibility, style entry, optional linear Y remap for display) and lazily cached
 // bounds. Point indices are 1-based. Stored Y values are always raw: the remap applies only when a
-// point is read and never to the cached bounds. Every series belongs to one TListFuncs, which owns
-// it and is told whenever this series' bounds may have changed. The series does not draw itself.
+// point is read and never to the cached bounds. A series counts its changes (Changes()), so that
+// the TListFuncs that owns it sees from the count whether its combined bounds still hold; the
+// series knows nothing of its list. The series does not draw itself.
 //
 // X and Y are kept in two plain arrays (TValueBlock), which the drawing, the chart file and the
 // export read whole. Beside the bounds the series keeps what a redraw of a part of a long series
@@ -39,10 +40,13 @@ using TPointColorEvent = std::function<void(std::uint32_t& Color, double X)>;
 
 class TFuncForGraph {
 public:
-    // Create: an empty series belonging to Owner. It is not added to Owner: the creator calls
-    // Owner.Add, which takes ownership.
-    explicit TFuncForGraph(TListFuncs& Owner);
+    // Create: an empty series of no list yet; TListFuncs::Add takes ownership.
+    TFuncForGraph();
     // CreateWithPoints: as above, then N points at (0, 0); the bounds stay invalid.
+    explicit TFuncForGraph(int N);
+    // The same, in the original form that names the list the series is meant for. The list is
+    // not kept: only the list that holds the series (Add) looks at it.
+    explicit TFuncForGraph(TListFuncs& Owner);
     TFuncForGraph(TListFuncs& Owner, int N);
     ~TFuncForGraph();
 
@@ -68,10 +72,15 @@ public:
     double MaxX();
     double MaxY();
     bool BoundsValid() const { return FBoundsValid; }
+    // False also counts as a change (the points were written behind the series' back).
     void SetBoundsValid(bool Value);
     void RecalcBounds();
-    // Widens valid bounds by one point; always invalidates the owner's combined bounds.
+    // Widens valid bounds by one point; always counts as a change.
     void UpdateBounds(double X, double Y);
+    // Grows with every change that may move this series' part in its list's combined bounds:
+    // the points, the visibility, the Y remap. Never goes back, so a list that read it when it
+    // last combined the bounds knows from it whether they still hold.
+    std::uint64_t Changes() const { return FChanges; }
 
     // Display state.
     void SetYRemap(double DstLo, double DstHi, double SrcLo, double SrcHi);
@@ -89,7 +98,7 @@ public:
     void SetVisible(bool Value);
 
     // Copies name, style index, visibility, lineage, points (with Source's remap applied) and
-    // bounds state; keeps this series' owner, remap and OnPointColor.
+    // bounds state; keeps this series' remap and OnPointColor.
     void Assign(TFuncForGraph& Source);
 
     // ---- whole arrays, for the drawing, the files and the export ----
@@ -155,8 +164,6 @@ public:
         return FIndex.Extremes(FY.Data(), FY.Size(), First, Last);
     }
 
-    TListFuncs& Owner() const { return *FOwner; }
-
     // A number no other series of this run has had: a series that took the place (and perhaps
     // the address) of a freed one is still told apart from it.
     std::uint64_t Serial() const { return FSerial; }
@@ -171,8 +178,8 @@ public:
     TPointColorEvent OnPointColor;
 
 private:
-    friend class TListFuncs; // rebinds FOwner when a series is added to another list
     void CheckIndex(int i) const;
+    void Changed() { ++FChanges; }
 
     double FMinX = 0.0;
     double FMinY = 0.0;
@@ -183,7 +190,7 @@ private:
     TValueBlock FY;
     mutable TSeriesIndex FIndex; // brought up to date by the queries
     bool FVisible = true;
-    TListFuncs* FOwner;
+    std::uint64_t FChanges = 0;
     std::uint64_t FSerial;
     std::uint64_t FLineage;
     double FDstLo = 0.0;

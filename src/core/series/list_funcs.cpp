@@ -9,6 +9,8 @@ namespace {
 const char* const IndexOutOfBounds = "Индекс вышел за границы";
 }
 
+TListFuncs::TListFuncs() : FAnchor(std::make_shared<const TListFuncs*>(this)) {}
+
 TListFuncs::~TListFuncs() {
     Clear();
 }
@@ -29,15 +31,13 @@ void TListFuncs::Clear() {
 TFuncForGraph* TListFuncs::Add(std::unique_ptr<TFuncForGraph> Series) {
     if (!Series)
         throw std::invalid_argument("TListFuncs::Add: no series"); // a caller's bug
-    // A series must report its changes to the list that holds it, or the cached bounds go stale.
-    Series->FOwner = this;
     FItems.push_back(std::move(Series));
     InvalidateBounds();
     return FItems.back().get();
 }
 
 TFuncForGraph* TListFuncs::AddNew() {
-    return Add(std::make_unique<TFuncForGraph>(*this));
+    return Add(std::make_unique<TFuncForGraph>());
 }
 
 void TListFuncs::Delete(int i) {
@@ -58,26 +58,40 @@ TFuncForGraph* TListFuncs::Items(int i) const {
     return FItems[static_cast<std::size_t>(i - 1)].get();
 }
 
+TFuncForGraph* TListFuncs::FindSerial(std::uint64_t Serial) const {
+    for (const auto& Series : FItems)
+        if (Series->Serial() == Serial)
+            return Series.get();
+    return nullptr;
+}
+
+std::uint64_t TListFuncs::ChangesSum() const {
+    std::uint64_t sum = 0;
+    for (const auto& Series : FItems)
+        sum += Series->Changes();
+    return sum;
+}
+
 double TListFuncs::MinX() {
-    if (!FXBoundsValid)
+    if (!XBoundsValid())
         RecalcBounds();
     return FXBoundsValid ? FMinX : -1.0;
 }
 
 double TListFuncs::MaxX() {
-    if (!FXBoundsValid)
+    if (!XBoundsValid())
         RecalcBounds();
     return FXBoundsValid ? FMaxX : 1.0;
 }
 
 double TListFuncs::MinY() {
-    if (!FYBoundsValid)
+    if (!YBoundsValid())
         RecalcBounds();
     return FYBoundsValid ? FMinY : -1.0;
 }
 
 double TListFuncs::MaxY() {
-    if (!FYBoundsValid)
+    if (!YBoundsValid())
         RecalcBounds();
     // -1, not +1: an empty chart gets the zero-height range [-1, -1], which the scaling widens.
     return FYBoundsValid ? FMaxY : -1.0;
@@ -99,7 +113,7 @@ void TListFuncs::RecalcBounds() {
         if (FMaxY == UnsetBound || FMaxY < Series->MaxY())
             FMaxY = Series->MaxY();
     }
-    // Reading a series' bounds may recompute them, which clears our flags; set them last.
+    FCombinedChanges = ChangesSum();
     FXBoundsValid = FMinX != UnsetBound && FMaxX != UnsetBound;
     FYBoundsValid = FMinY != UnsetBound && FMaxY != UnsetBound;
 }
@@ -116,7 +130,7 @@ void TListFuncs::Assign(const TListFuncs& Source) {
         return;
     Clear();
     for (const auto& Series : Source.FItems) {
-        auto Copy = std::make_unique<TFuncForGraph>(*this);
+        auto Copy = std::make_unique<TFuncForGraph>();
         Copy->Assign(*Series);
         Add(std::move(Copy));
     }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 
 namespace kestrom {
 namespace {
@@ -81,6 +82,23 @@ TEST_F(TradesChartsTest, FailedOrStoppedJobsChangeNothingAndReplacedSeriesAreSet
     ASSERT_GT(Equity.LegendsX.Count(), 0);
     EXPECT_EQ(Equity.LegendsX.GetText(1).size(), 10u); // dd.mm.yyyy
     EXPECT_EQ(Charts.FuncEquity(0).GetX(1), 19724);
+}
+
+// A series the user deleted, even when a new one took its place and perhaps its address, is never
+// read or filled: the chart is set up anew when the next result comes, and until then asking for
+// the series is refused rather than reading freed memory.
+TEST_F(TradesChartsTest, ADeletedSeriesIsNeverTakenForTheOneInItsPlace) {
+    Charts.Evaluate(Nine(), Inputs(), '.');
+    TWR.Funcs.Delete(1);
+    TFuncForGraph* newcomer = TWR.Funcs.AddNew();
+    newcomer->AddPoint(7, 7);
+    EXPECT_THROW(Charts.FuncTWR(), std::logic_error);
+    EXPECT_EQ(newcomer->Count(), 1);
+
+    Charts.Evaluate(Nine(), Inputs(), '.');
+    ASSERT_EQ(TWR.Funcs.Count(), 5);
+    EXPECT_EQ(TWR.Funcs.Items(1), &Charts.FuncTWR());
+    EXPECT_EQ(Charts.FuncTWR().Count(), 1000);
 }
 
 } // namespace

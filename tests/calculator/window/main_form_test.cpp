@@ -1,6 +1,7 @@
 #include "calculator/window/main_form.h"
 
 #include "calculator/charts/calculator_charts.h"
+#include "calculator/charts/risk_charts.h"
 #include "calculator/window/application.h"
 #include "calculator/window/link_label.h"
 #include "core/series/func_for_graph.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -113,6 +115,7 @@ TEST_F(MainFormTest, TheWindowStartsWithItsTextsAndTheTWRPage) {
 
 TEST_F(MainFormTest, CalculateWithTheDefaultsShowsTheResultsAndASymmetricTWRChart) {
     Form.bGraph->click();
+    WaitIdle(Form);
     EXPECT_TRUE(Errors.isEmpty());
     EXPECT_EQ(Form.edMO->text(), "0.50");
     EXPECT_EQ(Form.edOptF->text(), "0.25");
@@ -134,14 +137,17 @@ TEST_F(MainFormTest, NumbersUseTheLocalesSeparator) {
     Form.SetDecimalSeparator(',');
     Type(Form.edMulProfit, "2,5");
     Form.bGraph->click();
+    WaitIdle(Form);
     EXPECT_TRUE(Errors.isEmpty());
     EXPECT_EQ(Form.edMO->text(), "0,75");
 
     // The window's own default follows the separator; a point is taken as well as a comma.
     EXPECT_EQ(Form.edF->text(), "0,5");
     Form.bUpdateEq->click();
+    WaitIdle(Form);
     Type(Form.edF, "0.5");
     Form.bUpdateEq->click();
+    WaitIdle(Form);
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
     EXPECT_TRUE(Form.lFinalPnL->text().startsWith(QString::fromUtf8("Старт: 100,00, Финал: ")));
 }
@@ -152,14 +158,18 @@ TEST_F(MainFormTest, AFinalCapitalTooLongForItsPanelIsElidedWithTheWholeTextAsTo
     // The simulated capital depends on the clock's seed: whatever it is, the text is cut short
     // exactly when the tooltip holds the whole of it.
     Form.bGraph->click();
+    WaitIdle(Form);
     Form.bUpdateEq->click();
+    WaitIdle(Form);
     EXPECT_EQ(Form.lFinalPnL->text().endsWith(QChar(0x2026)), !Form.lFinalPnL->toolTip().isEmpty())
         << Form.lFinalPnL->text().toStdString();
 
     Type(Form.edMulProfit, "1000");
     Type(Form.edN, "100");
     Form.bGraph->click();
+    WaitIdle(Form);
     Form.bUpdateEq->click();
+    WaitIdle(Form);
     ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
     const QString whole = Form.lFinalPnL->toolTip();
     EXPECT_TRUE(whole.startsWith(QString::fromUtf8("Старт: 100"))) << whole.toStdString();
@@ -173,6 +183,7 @@ TEST_F(MainFormTest, AFinalCapitalTooLongForItsPanelIsElidedWithTheWholeTextAsTo
 TEST_F(MainFormTest, UpperResultsTooLongForTheirFieldsAreElidedWithTheWholeTextAsTooltip) {
     Type(Form.edMulProfit, "1000000000000");
     Form.bGraph->click();
+    WaitIdle(Form);
     ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
     const QString whole = Form.edMO->toolTip();
     EXPECT_TRUE(whole.startsWith("499999999999.5")) << whole.toStdString();
@@ -186,6 +197,7 @@ TEST_F(MainFormTest, UpperResultsTooLongForTheirFieldsAreElidedWithTheWholeTextA
 
     Type(Form.edMulProfit, "2");
     Form.bGraph->click();
+    WaitIdle(Form);
     EXPECT_EQ(Form.edMO->text(), "0.50");
     EXPECT_TRUE(Form.edMO->toolTip().isEmpty());
 }
@@ -212,6 +224,7 @@ struct BadInputCase {
 
 TEST_F(MainFormTest, ABadNumberIsShownAndCalculateChangesNothing) {
     Form.bGraph->click();
+    WaitIdle(Form);
     const std::vector<double> twr = YValues(Form.Charts().FuncTWR());
     const TGraphEnvironment before = Form.GraphTWR->Environment();
     const int draws = TWRDraws;
@@ -226,6 +239,7 @@ TEST_F(MainFormTest, ABadNumberIsShownAndCalculateChangesNothing) {
         Errors.clear();
         Type(edit, QString::fromUtf8(c.Text));
         Form.bGraph->click();
+        WaitIdle(Form);
         ASSERT_EQ(Errors.size(), 1);
         EXPECT_EQ(Errors[0], QString::fromUtf8(c.Message));
         EXPECT_EQ(YValues(Form.Charts().FuncTWR()), twr);
@@ -240,6 +254,7 @@ TEST_F(MainFormTest, ABadNumberIsShownAndCalculateChangesNothing) {
 TEST_F(MainFormTest, AnOverflowIsShownAfterTheCursorWasRestored) {
     Type(Form.edMulProfit, "1e300");
     Form.bGraph->click();
+    WaitIdle(Form);
     ASSERT_EQ(Errors.size(), 1);
     EXPECT_TRUE(Errors[0].startsWith("Floating point overflow\n")) << Errors[0].toStdString();
     EXPECT_FALSE(CursorWhileShown);
@@ -253,6 +268,7 @@ TEST_F(MainFormTest, AnOverflowIsShownAfterTheCursorWasRestored) {
 TEST_F(MainFormTest, LnTwiceReturnsTheSimulatedEquity) {
     Form.PageControl1->setCurrentWidget(Form.tsEquity);
     Form.bUpdateEq->click();
+    WaitIdle(Form);
     ASSERT_TRUE(Errors.isEmpty());
     const TFuncForGraph& equity = Form.Charts().FuncEquity();
     ASSERT_EQ(equity.Count(), 41);
@@ -275,10 +291,12 @@ TEST_F(MainFormTest, LnTwiceReturnsTheSimulatedEquity) {
 
 TEST_F(MainFormTest, ABadEquityInputLeavesTheCurveAndTheResultText) {
     Form.bUpdateEq->click();
+    WaitIdle(Form);
     const QString result = Form.lFinalPnL->text();
     const QImage picture = Form.GraphEquity->Picture();
     Type(Form.edF, "half");
     Form.bUpdateEq->click();
+    WaitIdle(Form);
     ASSERT_EQ(Errors.size(), 1);
     EXPECT_EQ(Errors[0], "'half' is not a valid floating point value");
     EXPECT_EQ(Form.Charts().FuncEquity().Count(), 41);
@@ -300,7 +318,9 @@ TEST_F(MainFormTest, TheWebAddressOpensOnClickAndOnlyAsHttp) {
 
 TEST_F(MainFormTest, AChartFileLoadedIntoAChartDoesNotLeaveTheWindowWithFreedSeries) {
     Form.bGraph->click();
+    WaitIdle(Form);
     Form.bUpdateEq->click();
+    WaitIdle(Form);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath("twr.ctg");
@@ -315,7 +335,9 @@ TEST_F(MainFormTest, AChartFileLoadedIntoAChartDoesNotLeaveTheWindowWithFreedSer
     Form.cbEquity_LN->click();
     Form.cbEquity_LN->click();
     Form.bGraph->click();
+    WaitIdle(Form);
     Form.bUpdateEq->click();
+    WaitIdle(Form);
     ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
     // The window's series are the charts' own again, freshly filled.
     ASSERT_EQ(Form.GraphTWR->Funcs().Count(), 2);
@@ -332,7 +354,9 @@ TEST_F(MainFormTest, AChartFileLoadedIntoAChartDoesNotLeaveTheWindowWithFreedSer
 // pressed again and succeeds: the other buttons, the Ln box and a stopped calculation keep it.
 TEST_F(MainFormTest, AChartFileLoadedIntoAChartIsTheUsersEditAndItsSeriesAreRefilled) {
     Form.bGraph->click();
+    WaitIdle(Form);
     Form.bUpdateEq->click();
+    WaitIdle(Form);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const auto load = [&](TGraphSimple* Chart, const char* Name) {
@@ -345,6 +369,7 @@ TEST_F(MainFormTest, AChartFileLoadedIntoAChartIsTheUsersEditAndItsSeriesAreRefi
     const TFuncForGraph* equity = load(Form.GraphEquity, "equity.ctg");
     const std::vector<double> curve = YValues(*equity);
     Form.bGraph->click();
+    WaitIdle(Form);
     ASSERT_EQ(Form.GraphEquity->Funcs().Count(), 1);
     ASSERT_EQ(Form.GraphEquity->Funcs().Items(1), equity);
     EXPECT_EQ(YValues(*equity), curve);
@@ -360,6 +385,7 @@ TEST_F(MainFormTest, AChartFileLoadedIntoAChartIsTheUsersEditAndItsSeriesAreRefi
     Type(Form.edN, "2000000000");
     const TProgressCanceller stopper(Form);
     Form.bGraph->click();
+    WaitIdle(Form);
     ASSERT_EQ(Form.GraphTWR->Funcs().Count(), 2);
     ASSERT_EQ(Form.GraphTWR->Funcs().Items(1), twr);
     EXPECT_EQ(YValues(*twr), twrCurve);
@@ -367,7 +393,9 @@ TEST_F(MainFormTest, AChartFileLoadedIntoAChartIsTheUsersEditAndItsSeriesAreRefi
     Type(Form.edMulProfit, "2");
     Type(Form.edN, "40");
     Form.bUpdateEq->click();
+    WaitIdle(Form);
     Form.bGraph->click();
+    WaitIdle(Form);
     ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
     ASSERT_EQ(Form.GraphTWR->Funcs().Count(), 2);
     EXPECT_EQ(Form.GraphTWR->Funcs().Items(1), twr);
@@ -383,18 +411,22 @@ TEST_F(MainFormTest, EnterCalculatesFromAnyFieldAndPressesTheFocusedButton) {
         SCOPED_TRACE(edit->objectName().toStdString());
         Form.edOptF->clear();
         PressKey(edit, Qt::Key_Return);
+        WaitIdle(Form);
         EXPECT_EQ(Form.edOptF->text(), "0.25");
     }
     Form.edOptF->clear();
     PressKey(Form.bGraph, Qt::Key_Enter, Qt::KeypadModifier);
+    WaitIdle(Form);
     EXPECT_EQ(Form.edOptF->text(), "0.25");
     EXPECT_TRUE(Form.bGraph->isDefault());
 
     // Enter in the fraction field, or on the focused button, builds the equity curve.
     PressKey(Form.edF, Qt::Key_Return);
+    WaitIdle(Form);
     EXPECT_EQ(Form.Charts().FuncEquity().Count(), 41);
     Form.Charts().FuncEquity().Clear();
     PressKey(Form.bUpdateEq, Qt::Key_Return);
+    WaitIdle(Form);
     EXPECT_EQ(Form.Charts().FuncEquity().Count(), 41);
     EXPECT_TRUE(Errors.isEmpty());
 }
@@ -415,6 +447,7 @@ TEST_F(MainFormTest, AfterAnInputErrorTheWrongFieldHasTheFocusWithItsTextSelecte
     Type(Form.edPbProfit, "5o");
     Form.edMulProfit->setFocus();
     Form.bGraph->click();
+    WaitIdle(Form);
     ASSERT_EQ(Errors.size(), 1);
     EXPECT_EQ(Errors[0], "'5o' is not a valid floating point value");
     EXPECT_EQ(Form.focusWidget(), Form.edPbProfit);
@@ -423,6 +456,7 @@ TEST_F(MainFormTest, AfterAnInputErrorTheWrongFieldHasTheFocusWithItsTextSelecte
     Type(Form.edPbProfit, "50");
     Type(Form.edF, "x");
     Form.bUpdateEq->click();
+    WaitIdle(Form);
     ASSERT_EQ(Errors.size(), 2);
     EXPECT_EQ(Form.focusWidget(), Form.edF);
     EXPECT_EQ(Form.edF->selectedText(), "x");
@@ -431,12 +465,14 @@ TEST_F(MainFormTest, AfterAnInputErrorTheWrongFieldHasTheFocusWithItsTextSelecte
 TEST_F(MainFormTest, AHugeTradeCountIsRefusedAtOnceAndTheEquityChartStaysAsItWas) {
     Form.PageControl1->setCurrentWidget(Form.tsEquity);
     Form.bUpdateEq->click();
+    WaitIdle(Form);
     const std::vector<double> curve = YValues(Form.Charts().FuncEquity());
     const QImage picture = Form.GraphEquity->Picture();
     const QString result = Form.lFinalPnL->text();
 
     Type(Form.edN, "2147483647");
     Form.bUpdateEq->click();
+    WaitIdle(Form);
     ASSERT_EQ(Errors.size(), 1);
     EXPECT_EQ(Errors[0],
               QString::fromUtf8("Слишком много точек: 2147483648. График вмещает не более "
@@ -453,6 +489,7 @@ TEST_F(MainFormTest, AHugeTradeCountIsRefusedAtOnceAndTheEquityChartStaysAsItWas
 // window shows exactly what it showed before. The window served events all the while.
 TEST_F(MainFormTest, CancelLeavesThePreviousResultsAndCharts) {
     Form.bGraph->click();
+    WaitIdle(Form);
     const std::vector<double> twr = YValues(Form.Charts().FuncTWR());
     const QImage picture = Form.GraphTWR->Picture();
     const int draws = TWRDraws;
@@ -481,6 +518,7 @@ TEST_F(MainFormTest, CancelLeavesThePreviousResultsAndCharts) {
     });
     stopper.start();
     Form.bGraph->click();
+    WaitIdle(Form);
     EXPECT_TRUE(dialogSeen);
     EXPECT_TRUE(busyCursor);
     EXPECT_TRUE(Errors.isEmpty()) << "a cancel is no error";
@@ -498,6 +536,7 @@ TEST_F(MainFormTest, CancelLeavesThePreviousResultsAndCharts) {
 // set up anew; nothing the work touches is shared with the window meanwhile.
 TEST_F(MainFormTest, WhileTheWorkRunsTheChartsItFillsMayBeReplaced) {
     Form.bGraph->click();
+    WaitIdle(Form);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath("twr.ctg");
@@ -517,6 +556,7 @@ TEST_F(MainFormTest, WhileTheWorkRunsTheChartsItFillsMayBeReplaced) {
         Form.cbEquity_LN->click();
     });
     Form.bGraph->click();
+    WaitIdle(Form);
     EXPECT_TRUE(busy);
     ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
     EXPECT_FALSE(Form.cbEquity_LN->isChecked());
@@ -529,12 +569,14 @@ TEST_F(MainFormTest, WhileTheWorkRunsTheChartsItFillsMayBeReplaced) {
 // Closing the window stops the running work, which then changes nothing.
 TEST_F(MainFormTest, ClosingTheWindowStopsTheWorkAndChangesNothing) {
     Form.bGraph->click();
+    WaitIdle(Form);
     const std::vector<double> twr = YValues(Form.Charts().FuncTWR());
     Form.SetLongWorkOptions({0, 0, false});
     Type(Form.edMulProfit, "1");
     Type(Form.edN, "2000000000");
     QTimer::singleShot(50, &Form, [this] { Form.close(); });
     Form.bGraph->click();
+    WaitIdle(Form);
     EXPECT_FALSE(Form.isVisible());
     EXPECT_FALSE(Form.Busy());
     EXPECT_TRUE(Errors.isEmpty());
@@ -542,9 +584,94 @@ TEST_F(MainFormTest, ClosingTheWindowStopsTheWorkAndChangesNothing) {
     EXPECT_EQ(Form.edOptF->text(), "0.25");
 }
 
+// The press returns at once with the buttons that start work disabled; a second press, from the
+// keyboard or straight to the handler, starts nothing. Whatever the end (a result, an error, a
+// cancel), the buttons, the Ln box and the cursor come back, and the focus stays where it was.
+TEST_F(MainFormTest, WhileTheWorkRunsItsButtonsRestAndTheyComeBackAfterEveryEnd) {
+    const auto controls = {static_cast<QWidget*>(Form.bGraph),
+                           static_cast<QWidget*>(Form.bUpdateEq), static_cast<QWidget*>(Form.bRisk),
+                           static_cast<QWidget*>(Form.cbEquity_LN)};
+    auto allEnabled = [&] {
+        return std::all_of(controls.begin(), controls.end(),
+                           [](const QWidget* w) { return w->isEnabled(); });
+    };
+    auto noneEnabled = [&] {
+        return std::none_of(controls.begin(), controls.end(),
+                            [](const QWidget* w) { return w->isEnabled(); });
+    };
+    struct Case {
+        const char* What;
+        const char* W;
+        const char* N;
+        bool Cancel;
+        int Errors;
+    };
+    for (const Case& c :
+         {Case{"result", "2", "40", false, 0}, Case{"error", "1e300", "40", false, 1},
+          Case{"cancel", "1", "2000000000", true, 0}}) {
+        SCOPED_TRACE(c.What);
+        Errors.clear();
+        Form.SetLongWorkOptions({0, 0, true});
+        Type(Form.edMulProfit, c.W);
+        Type(Form.edN, c.N);
+        Form.bGraph->setFocus();
+        Form.bGraph->click();
+        EXPECT_TRUE(Form.Busy());
+        EXPECT_TRUE(noneEnabled());
+        // A second press in every way a user or the code can make it.
+        Form.bGraph->click();
+        PressKey(Form.edMulProfit, Qt::Key_Return);
+        Form.bGraphClick();
+        Form.bRisk->click();
+        EXPECT_TRUE(Errors.isEmpty());
+        if (c.Cancel) {
+            const TProgressCanceller stopper(Form);
+            WaitIdle(Form);
+        } else {
+            WaitIdle(Form);
+        }
+        EXPECT_EQ(Errors.size(), c.Errors);
+        EXPECT_FALSE(Form.Busy());
+        EXPECT_TRUE(allEnabled());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(Form.findChild<QProgressDialog*>(), nullptr);
+        EXPECT_EQ(Form.focusWidget(), Form.bGraph);
+        EXPECT_EQ(Form.RiskCharts().FuncDrawdownRisk().Count(), 0)
+            << "the risk press started nothing";
+    }
+    EXPECT_EQ(Form.edOptF->text(), "0.25") << "only the first case's result was taken";
+}
+
+// A window closed and destroyed while its work runs: the work is stopped and waited for, and its
+// result reaches nothing, not even after the window is gone.
+TEST(MainFormLateResult, AWindowDestroyedWhileItsWorkRunsTakesNoResult) {
+    auto form = std::make_unique<TForm1>();
+    QStringList errors;
+    form->SetErrorDisplay([&errors](const QString& Message) { errors << Message; });
+    form->SetLongWorkOptions({0, 0, true});
+    form->show();
+    Type(form->edMulProfit, "1");
+    Type(form->edN, "2000000000");
+    form->bGraph->click();
+    ASSERT_TRUE(form->Busy());
+    QElapsedTimer clock;
+    clock.start();
+    while (!form->findChild<QProgressDialog*>() && clock.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    form->close();
+    form.reset();
+    clock.restart();
+    while (clock.elapsed() < 100)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(MainFormTest, AtItsMinimumSizeEveryInputButtonAndResultStaysVisible) {
     Form.PageControl1->setCurrentWidget(Form.tsEquity);
     Form.bUpdateEq->click();
+    WaitIdle(Form);
     Form.resize(1, 1);
     QApplication::processEvents();
     EXPECT_EQ(Form.size(), Form.minimumSize());
@@ -566,6 +693,7 @@ TEST_F(MainFormTest, AtItsMinimumSizeEveryInputButtonAndResultStaysVisible) {
 
 TEST_F(MainFormTest, TheBottomStripShowsTheCrossHairReadout) {
     Form.bGraph->click();
+    WaitIdle(Form);
     TGraphSimple* chart = Form.GraphTWR;
     const TGraphLayout& layout = chart->Renderer().GetLayout();
     const QPointF at(layout.PlotLeft + layout.PlotWidth / 4,

@@ -75,6 +75,7 @@ TEST_F(RiskPageTest, TheFourthPageHasItsInputsButtonResultsAndTwoCharts) {
 
 TEST_F(RiskPageTest, EstimateWithTheDefaultsShowsBothChartsAndTheLimitF) {
     Form.bRisk->click();
+    WaitIdle(Form);
     ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
     const TRiskTexts expected = RiskTexts(RunRisk(TRiskInputs{}), '.');
     EXPECT_EQ(Results(), (QStringList{QString::fromStdString(expected.LimitF),
@@ -96,6 +97,7 @@ TEST_F(RiskPageTest, EnterEstimatesAndTheLocalesSeparatorIsUsed) {
     Form.SetDecimalSeparator(',');
     Form.edDrawdown->setText("37,5");
     PressKey(Form.edDrawdown, Qt::Key_Return);
+    WaitIdle(Form);
     ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
     TRiskInputs in;
     in.DrawdownPercent = 37.5;
@@ -106,15 +108,18 @@ TEST_F(RiskPageTest, EnterEstimatesAndTheLocalesSeparatorIsUsed) {
 
     Form.edLimitF->clear();
     PressKey(Form.edRisk, Qt::Key_Return);
+    WaitIdle(Form);
     EXPECT_FALSE(Form.edLimitF->text().isEmpty());
     Form.edLimitF->clear();
     PressKey(Form.bRisk, Qt::Key_Return);
+    WaitIdle(Form);
     EXPECT_FALSE(Form.edLimitF->text().isEmpty());
     EXPECT_TRUE(Errors.isEmpty());
 }
 
 TEST_F(RiskPageTest, AWrongInputIsShownWithItsFieldFocusedAndChangesNothing) {
     Form.bRisk->click();
+    WaitIdle(Form);
     const QStringList results = Results();
     const std::vector<double> band = YValues(Form.RiskCharts().FuncQuantile(0));
     const int draws = RiskDraws;
@@ -136,6 +141,7 @@ TEST_F(RiskPageTest, AWrongInputIsShownWithItsFieldFocusedAndChangesNothing) {
         Errors.clear();
         edit->setText(QString::fromUtf8(c.Text));
         Form.bRisk->click();
+        WaitIdle(Form);
         ASSERT_EQ(Errors.size(), 1);
         if (c.Message)
             EXPECT_EQ(Errors[0], QString::fromUtf8(c.Message));
@@ -154,6 +160,7 @@ TEST_F(RiskPageTest, AWrongInputIsShownWithItsFieldFocusedAndChangesNothing) {
 
 TEST_F(RiskPageTest, CancelLeavesThePreviousResultsAndCharts) {
     Form.bRisk->click();
+    WaitIdle(Form);
     const QStringList results = Results();
     const std::vector<double> curve = YValues(Form.RiskCharts().FuncDrawdownRisk());
     const QImage picture = Form.GraphRiskDD->Picture();
@@ -175,6 +182,7 @@ TEST_F(RiskPageTest, CancelLeavesThePreviousResultsAndCharts) {
     });
     stopper.start();
     Form.bRisk->click();
+    WaitIdle(Form);
     EXPECT_TRUE(dialogSeen);
     EXPECT_TRUE(Errors.isEmpty()) << "a cancel is no error";
     EXPECT_FALSE(Form.Busy());
@@ -186,6 +194,7 @@ TEST_F(RiskPageTest, CancelLeavesThePreviousResultsAndCharts) {
 
 TEST_F(RiskPageTest, AChartFileLoadedIntoARiskChartDoesNotLeaveFreedSeries) {
     Form.bRisk->click();
+    WaitIdle(Form);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath("risk.ctg");
@@ -202,6 +211,7 @@ TEST_F(RiskPageTest, AChartFileLoadedIntoARiskChartDoesNotLeaveFreedSeries) {
     Form.edN->setText("1000000");
     const TProgressCanceller stopper(Form);
     Form.bRisk->click();
+    WaitIdle(Form);
     ASSERT_EQ(chart->Funcs().Count(), 6);
     ASSERT_EQ(chart->Funcs().Items(1), loaded);
     EXPECT_EQ(YValues(*loaded), curve);
@@ -209,6 +219,7 @@ TEST_F(RiskPageTest, AChartFileLoadedIntoARiskChartDoesNotLeaveFreedSeries) {
     // Estimating again sets the page up anew.
     Form.edN->setText("40");
     Form.bRisk->click();
+    WaitIdle(Form);
     ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
     EXPECT_TRUE(Form.RiskCharts().SeriesInPlace());
     EXPECT_EQ(chart->Funcs().Items(1), &Form.RiskCharts().FuncDrawdownRisk());
@@ -219,6 +230,7 @@ TEST_F(RiskPageTest, AtTheWindowsMinimumSizeTheChartsTicksAndLegendsFit) {
     Form.resize(1, 1);
     QApplication::processEvents();
     Form.bRisk->click();
+    WaitIdle(Form);
     ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
     for (TGraphSimple* chart : {Form.GraphRiskTWR, Form.GraphRiskDD}) {
         SCOPED_TRACE(chart->objectName().toStdString());
@@ -249,8 +261,10 @@ TEST_F(RiskPageTest, TheResultsSayWhichAreTakenAtTheOptimalFAndTheNotesDoNotOver
     EXPECT_GE(Form.lAtOptimalF->y(), Form.edMedianTWR->geometry().bottom());
     // Results of another trade, then stale: the long note keeps left of the results.
     Form.bRisk->click();
+    WaitIdle(Form);
     Form.edPbProfit->setText("60");
     Form.bRisk->click();
+    WaitIdle(Form);
     Form.edDrawdown->setText("40");
     const QString whole = Form.lStaleRisk->toolTip();
     EXPECT_TRUE(whole.contains(QString::fromUtf8("прежних")) && whole.contains("P = 60"))
@@ -263,6 +277,7 @@ TEST_F(RiskPageTest, AResultTooLongForItsFieldIsElidedWithTheWholeTextAsTooltip)
     // At 500 trades the median TWR has some thirteen digits before the point.
     Form.edN->setText("500");
     Form.bRisk->click();
+    WaitIdle(Form);
     ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
     TRiskInputs in;
     in.Trade.N = 500;
@@ -282,6 +297,7 @@ TEST_F(RiskPageTest, AResultTooLongForItsFieldIsElidedWithTheWholeTextAsTooltip)
     // A shorter result later is whole again.
     Form.edN->setText("40");
     Form.bRisk->click();
+    WaitIdle(Form);
     EXPECT_EQ(median.text(), "10.55");
     EXPECT_EQ(median.toolTip(), QString::fromUtf8("Медиана TWR при оптимальном F"));
 }

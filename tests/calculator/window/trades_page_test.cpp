@@ -44,6 +44,7 @@ protected:
     void Paste(const QString& Text) {
         Page->SetPasteSource([Text] { return Text; });
         ClickLeft(Page->bPaste);
+        WaitIdle(*Page);
     }
 
     TForm1 Form;
@@ -77,6 +78,7 @@ TEST_F(TradesPageTest, WithoutALossTheFiguresAreTakenAtTheUsersF) {
     EXPECT_EQ(Result("TWR"), "1.4063");
     Type(Page->edUserF, "2");
     ClickLeft(Page->bTradesCalc);
+    WaitIdle(*Page);
     ASSERT_EQ(Errors.size(), 1);
     EXPECT_EQ(Result("f расчёта"), "0.250000");
 }
@@ -93,10 +95,12 @@ TEST_F(TradesPageTest, BadTextsAndInputsChangeNothing) {
 
     Type(Page->edTradesDrawdown, "0");
     ClickLeft(Page->bTradesCalc);
+    WaitIdle(*Page);
     ASSERT_EQ(Errors.size(), 2);
     EXPECT_TRUE(Errors[1].contains(QString::fromUtf8("Просадка")));
     Type(Page->edTradesDrawdown, "x");
     ClickLeft(Page->bTradesCalc);
+    WaitIdle(*Page);
     ASSERT_EQ(Errors.size(), 3);
     EXPECT_EQ(Result("Оптимальное f"), before);
 }
@@ -114,6 +118,7 @@ TEST_F(TradesPageTest, AFileDroppedOnTheWindowIsLoadedAndShown) {
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&Form, &drop);
+    WaitIdle(*Page);
     ASSERT_TRUE(Errors.isEmpty()) << Errors.join("\n").toStdString();
     EXPECT_EQ(Form.PageControl1->currentWidget(), Page);
     EXPECT_EQ(Page->History().Dates.size(), 4u);
@@ -140,6 +145,7 @@ TEST_F(TradesPageTest, ALongSourceNameIsCutShortAndDoesNotWidenTheWindow) {
     const QString path = dir.filePath(name);
     std::ofstream(path.toStdString()) << "9\n-5\n18\n-17\n";
     Page->LoadFile(path);
+    WaitIdle(*Page);
     ASSERT_TRUE(Errors.isEmpty()) << Errors.join("\n").toStdString();
     QApplication::processEvents();
     EXPECT_EQ(Form.minimumSizeHint().width(), minimum);
@@ -167,6 +173,7 @@ TEST_F(TradesPageTest, CancelLeavesTheResultsAndChartsAsTheyWere) {
     {
         const TProgressCanceller stopper(*Page);
         ClickLeft(Page->bTradesCalc);
+        WaitIdle(*Page);
     }
     EXPECT_TRUE(Errors.isEmpty()) << Errors.join("\n").toStdString();
     EXPECT_EQ(Result("Оптимальное f"), before);

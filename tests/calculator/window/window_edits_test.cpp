@@ -58,6 +58,7 @@ TEST_F(WindowEditsTest, SeriesEditedOnTheDialogLastThroughTheButtons) {
          {TCase{Form.GraphTWR, Form.bGraph, 1}, TCase{Form.GraphEquity, Form.bUpdateEq, 0}}) {
         SCOPED_TRACE(c.Chart->objectName().toStdString());
         c.Button->click();
+        WaitIdle(Form);
         const std::string name = text::Utf8ToCp1251("Моя кривая");
         Settings(c.Chart, [&](TFormEnvGrph& Dialog) {
             Dialog.FuncList.Select(c.Filled);
@@ -73,7 +74,9 @@ TEST_F(WindowEditsTest, SeriesEditedOnTheDialogLastThroughTheButtons) {
         const int count = c.Chart->Funcs().Count();
         const std::uint8_t entry = c.Chart->Funcs().Items(c.Filled + 1)->StyleIndex;
         c.Button->click();
+        WaitIdle(Form);
         c.Button->click();
+        WaitIdle(Form);
         ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
         ASSERT_EQ(c.Chart->Funcs().Count(), count);
         const TFuncForGraph& filled = *c.Chart->Funcs().Items(c.Filled + 1);
@@ -94,6 +97,7 @@ TEST_F(WindowEditsTest, SeriesEditedOnTheDialogLastThroughTheButtons) {
 // A series deleted on the dialog comes back with its start-up look when its button fills it.
 TEST_F(WindowEditsTest, ASeriesDeletedOnTheDialogComesBackWithItsStartUpLook) {
     Form.bGraph->click();
+    WaitIdle(Form);
     Settings(Form.GraphTWR, [](TFormEnvGrph& Dialog) {
         Dialog.FuncList.Select(0);
         Dialog.FuncList.DeleteCurrent();
@@ -101,6 +105,7 @@ TEST_F(WindowEditsTest, ASeriesDeletedOnTheDialogComesBackWithItsStartUpLook) {
     });
     ASSERT_EQ(Form.GraphTWR->Funcs().Count(), 1);
     Form.bGraph->click();
+    WaitIdle(Form);
     ASSERT_EQ(Form.GraphTWR->Funcs().Count(), 2);
     const TFuncForGraph& twr = *Form.GraphTWR->Funcs().Items(2);
     EXPECT_EQ(twr.Name, "TWR");
@@ -116,8 +121,11 @@ protected:
         Form.SetErrorDisplay([this](const QString& Message) { Errors << Message; });
         Form.show();
         Form.bGraph->click();
+        WaitIdle(Form);
         Form.bUpdateEq->click();
+        WaitIdle(Form);
         Form.bRisk->click();
+        WaitIdle(Form);
     }
     // Whether each page shows its results as stale, with its note and greyed.
     void ExpectStale(bool Calc, bool Equity, bool Risk) const {
@@ -174,6 +182,7 @@ TEST_F(WindowResultsTest, AnOverflowKeepsTheEarlierResultsMarkedStale) {
     const std::vector<double> equity = YValues(Form.Charts().FuncEquity());
     Type(Form.edN, "11970");
     Form.bGraph->click();
+    WaitIdle(Form);
     ASSERT_EQ(Errors.size(), 1);
     const QStringList lines = Errors[0].split('\n');
     ASSERT_EQ(lines.size(), 2);
@@ -187,6 +196,7 @@ TEST_F(WindowResultsTest, AnOverflowKeepsTheEarlierResultsMarkedStale) {
     Type(Form.edN, "100000");
     Type(Form.edPbProfit, "90");
     Form.bUpdateEq->click();
+    WaitIdle(Form);
     ASSERT_EQ(Errors.size(), 2);
     EXPECT_TRUE(Errors[1].startsWith("Floating point overflow\n"));
     Form.cbEquity_LN->click();
@@ -201,10 +211,12 @@ TEST_F(WindowResultsTest, AnOverflowKeepsTheEarlierResultsMarkedStale) {
 TEST_F(WindowResultsTest, TheRiskPageNamesItsTradeAndACancelLeavesItsResultsStale) {
     Type(Form.edPbProfit, "60");
     Form.bRisk->click();
+    WaitIdle(Form);
     ExpectStale(true, true, false);
     EXPECT_TRUE(Form.lStaleRisk->text().contains("P = 60"))
         << Form.lStaleRisk->text().toStdString();
     Form.bGraph->click();
+    WaitIdle(Form);
     EXPECT_TRUE(Form.lStaleRisk->isHidden());
 
     const QString limit = Form.edLimitF->text();
@@ -212,6 +224,7 @@ TEST_F(WindowResultsTest, TheRiskPageNamesItsTradeAndACancelLeavesItsResultsStal
     Type(Form.edN, "100000");
     const TProgressCanceller stopper(Form);
     Form.bRisk->click();
+    WaitIdle(Form);
     EXPECT_EQ(Form.edLimitF->text(), limit);
     ExpectStale(true, true, true);
     ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
@@ -263,6 +276,7 @@ TEST_F(WindowResultsTest, TheDistributionColumnsKeepTheirWidthAfterAWheelZoom) {
     QApplication::sendEvent(image, &wheel);
     ASSERT_FALSE(Form.GraphDistr->Environment().AutoScaleX);
     Form.bGraph->click();
+    WaitIdle(Form);
     EXPECT_NEAR(step(), 0.03, 1e-12);
 
     Settings(Form.GraphDistr, [](TFormEnvGrph& Dialog) {
@@ -272,6 +286,7 @@ TEST_F(WindowResultsTest, TheDistributionColumnsKeepTheirWidthAfterAWheelZoom) {
         Dialog.Ok->click();
     });
     Form.bGraph->click();
+    WaitIdle(Form);
     EXPECT_NEAR(step(), 0.06, 1e-12);
 }
 

@@ -41,8 +41,11 @@ TEST_F(WindowLocaleTest, TheDefaultsWorkAndNumbersAreWrittenWithTheLocalesPoint)
     EXPECT_EQ(QLocale::system().decimalPoint(), sep);
     EXPECT_EQ(Form.edF->text(), "0" + sep + "5");
     Form.bUpdateEq->click();
+    WaitIdle(Form);
     Form.bGraph->click();
+    WaitIdle(Form);
     Form.bRisk->click();
+    WaitIdle(Form);
     ASSERT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
     EXPECT_EQ(Form.edMO->text(), "0" + sep + "50");
     EXPECT_EQ(Form.edOptF->text(), "0" + sep + "25");
@@ -68,6 +71,7 @@ TEST_F(WindowLocaleTest, EveryNumberFieldTakesBothDecimalPoints) {
             const QString before = c.Field->text();
             Type(c.Field, text);
             c.Button->click();
+            WaitIdle(Form);
             EXPECT_TRUE(Errors.isEmpty()) << Errors.join('\n').toStdString();
             Errors.clear();
             Type(c.Field, before);
@@ -76,6 +80,7 @@ TEST_F(WindowLocaleTest, EveryNumberFieldTakesBothDecimalPoints) {
     // A thousands separator is no decimal point.
     Type(Form.edMulProfit, "1,000.5");
     Form.bGraph->click();
+    WaitIdle(Form);
     ASSERT_EQ(Errors.size(), 1);
     EXPECT_EQ(Errors[0], "'1,000.5' is not a valid floating point value");
 }

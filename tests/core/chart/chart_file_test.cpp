@@ -228,8 +228,7 @@ TEST(ChartFile, RoundTripRestoresRecordCaptionsLabelsAndSeries) {
     EXPECT_EQ(a.GetY(1), 5.0);
     EXPECT_EQ(a.GetY(2), 10.0);
     EXPECT_EQ(a.GetX(2), 1.0);
-    EXPECT_EQ(a.Owner().Count(), 3); // belongs to the chart's own list
-    EXPECT_EQ(&a.Owner(), &loaded.Funcs);
+    EXPECT_EQ(loaded.Funcs.FindSerial(a.Serial()), &a); // belongs to the chart's own list
     TFuncForGraph& b = *loaded.Funcs.Items(2);
     EXPECT_EQ(b.Name, Cp("Скрытый"));
     EXPECT_FALSE(b.Visible());

@@ -39,7 +39,6 @@ TEST_F(FuncForGraphTest, NewSeriesStartsEmptyVisibleWithZeroBoundsAndNoRemap) {
     EXPECT_TRUE(F.Name.empty());
     EXPECT_FALSE(F.HasYRemap());
     EXPECT_FALSE(F.OnPointColor);
-    EXPECT_EQ(&F.Owner(), &List);
     ExpectBounds(F, {0, 0, 0, 0});
     EXPECT_FALSE(F.BoundsValid()) << "an empty series stays invalid, so the next read retries";
 }
@@ -167,7 +166,6 @@ TEST_F(FuncForGraphTest, AssignCopiesRemappedPointsButKeepsOwnRemapOwnerAndHandl
     EXPECT_EQ(F.Name, Src.Name);
     EXPECT_EQ(F.StyleIndex, 7);
     EXPECT_FALSE(F.Visible());
-    EXPECT_EQ(&F.Owner(), &List);
     ASSERT_EQ(F.Count(), 2);
     EXPECT_EQ(F.GetY(1), 5.0);
     EXPECT_EQ(F.GetY(2), 10.0);

@@ -101,14 +101,68 @@ TEST(ListFuncsTest, IndicesAreOneBasedAndCheckedWithoutChange) {
     EXPECT_EQ(List.Items(1), A);
 }
 
-TEST(ListFuncsTest, AddRebindsASeriesMadeForAnotherList) {
-    TListFuncs Mine, Theirs;
-    auto F = std::make_unique<TFuncForGraph>(Theirs);
-    TFuncForGraph* Added = Mine.Add(std::move(F));
-    EXPECT_EQ(&Added->Owner(), &Mine);
-    Mine.RecalcBounds();
-    Added->AddPoint(1, 1);
-    EXPECT_FALSE(Mine.XBoundsValid()) << "changes reach the list that holds the series";
+TEST(ListFuncsTest, ChangesReachTheListThatHoldsTheSeriesWhateverItWasMadeFor) {
+    TListFuncs Mine;
+    {
+        TListFuncs Theirs;
+        TFuncForGraph* Added = Mine.Add(std::make_unique<TFuncForGraph>(Theirs));
+        Added->AddPoint(0, 0);
+        Mine.RecalcBounds();
+        Added->AddPoint(1, 1);
+        EXPECT_FALSE(Mine.XBoundsValid()) << "changes reach the list that holds the series";
+        Mine.RecalcBounds();
+    }
+    // The list it was made for is gone; changes still reach the one that holds it, and writing
+    // to the series touches nothing freed.
+    Mine.Items(1)->AddPoint(2, 5);
+    EXPECT_FALSE(Mine.YBoundsValid());
+    EXPECT_EQ(Mine.MaxX(), 2.0);
+    EXPECT_EQ(Mine.MaxY(), 5.0);
+}
+
+// The cached bounds follow a series changed in place by every kind of change, with no word from
+// the series: reading them is enough.
+TEST(ListFuncsTest, BoundsFollowASeriesChangedInPlace) {
+    TListFuncs List;
+    TFuncForGraph& A = *List.AddNew();
+    TFuncForGraph& B = *List.AddNew();
+    A.AddPoint(0, 0);
+    A.AddPoint(1, 1);
+    B.AddPoint(-1, 3);
+    struct Case {
+        const char* What;
+        void (*Do)(TFuncForGraph& A, TFuncForGraph& B);
+        double MinX, MaxX, MinY, MaxY;
+    };
+    const Case Cases[] = {
+        {"as made", [](TFuncForGraph&, TFuncForGraph&) {}, -1, 1, 0, 3},
+        {"SetY", [](TFuncForGraph& S, TFuncForGraph&) { S.SetY(1, -7); }, -1, 1, -7, 3},
+        {"SetX", [](TFuncForGraph& S, TFuncForGraph&) { S.SetX(2, 9); }, -1, 9, -7, 3},
+        {"AddPoint", [](TFuncForGraph&, TFuncForGraph& T) { T.AddPoint(-4, 12); }, -4, 9, -7, 12},
+        {"hidden", [](TFuncForGraph&, TFuncForGraph& T) { T.SetVisible(false); }, 0, 9, -7, 1},
+        {"shown", [](TFuncForGraph&, TFuncForGraph& T) { T.SetVisible(true); }, -4, 9, -7, 12},
+        {"remapped: X only", [](TFuncForGraph&, TFuncForGraph& T) { T.SetYRemap(0, 1, 0, 2); }, -4,
+         9, -7, 1},
+        {"FillPoints",
+         [](TFuncForGraph& S, TFuncForGraph&) {
+             S.FillPoints(2, [](double* X, double* Y) {
+                 X[0] = 20, X[1] = 30;
+                 Y[0] = 40, Y[1] = 50;
+             });
+         },
+         -4, 30, 40, 50},
+        {"Clear", [](TFuncForGraph& S, TFuncForGraph&) { S.Clear(); }, -4, -1, -1, -1},
+    };
+    for (const Case& C : Cases) {
+        SCOPED_TRACE(C.What);
+        List.RecalcBounds();
+        C.Do(A, B);
+        EXPECT_EQ(List.MinX(), C.MinX);
+        EXPECT_EQ(List.MaxX(), C.MaxX);
+        EXPECT_EQ(List.MinY(), C.MinY);
+        EXPECT_EQ(List.MaxY(), C.MaxY);
+        EXPECT_TRUE(List.XBoundsValid());
+    }
 }
 
 TEST(ListFuncsTest, AssignMakesAnIndependentCopyWithRemapsApplied) {
@@ -129,7 +183,7 @@ TEST(ListFuncsTest, AssignMakesAnIndependentCopyWithRemapsApplied) {
     EXPECT_EQ(Copy.Items(2)->GetY(2), 4.0);
     EXPECT_FALSE(Copy.Items(2)->HasYRemap());
     for (int i = 1; i <= 2; ++i)
-        EXPECT_EQ(&Copy.Items(i)->Owner(), &Copy);
+        EXPECT_EQ(Src.FindSerial(Copy.Items(i)->Serial()), nullptr) << "new series of its own";
     // Without a remap the copied growth (now 1 .. 4) counts in Y too: 1 .. 4 with TWR's 1 .. 4.
     EXPECT_EQ(Copy.Items(2)->MinY(), 1.0);
     EXPECT_EQ(Copy.MinY(), 1.0);
