@@ -89,11 +89,82 @@ std::size_t InnerCount(const std::vector<TShift>& Shifts, int K) {
                       [K](const TShift& s) { return s.Cells > -K && s.Cells < K; }));
 }
 
+// A sum of nonnegative cells in four independent parts, so that the additions need not wait for
+// each other.
+double SumCells(const double* X, std::size_t Count) {
+    double a = 0.0, b = 0.0, c = 0.0, d = 0.0;
+    std::size_t i = 0;
+    for (; i + 4 <= Count; i += 4) {
+        a += X[i];
+        b += X[i + 1];
+        c += X[i + 2];
+        d += X[i + 3];
+    }
+    for (; i < Count; ++i)
+        a += X[i];
+    return (a + b) + (c + d);
+}
+
+// What a step sends out of the cells 1 … K − 1: to cell 0 (at or above the peak) and past the
+// catch level. Each needs the mass of the cells below some index only: the plan lists those
+// indices once for the grid, and every trade sums the state between them.
+struct TEdgePlan {
+    std::vector<std::size_t> Points; // ascending, ending with K
+    std::vector<std::size_t> Slot;   // of each shift's index among the points
+    std::vector<double> Below;       // the mass below each point
+};
+
+void PlanEdges(TEdgePlan& Plan, const std::vector<TShift>& Shifts, std::size_t K) {
+    const auto index = [K](const TShift& s) {
+        // From cells 0 … back the walk reaches the peak; from K − up on it is caught.
+        return s.Cells <= 0
+                   ? std::min(K, static_cast<std::size_t>(-static_cast<std::int64_t>(s.Cells)) + 1)
+                   : K - std::min(K, static_cast<std::size_t>(s.Cells));
+    };
+    Plan.Points.clear();
+    for (const TShift& s : Shifts)
+        Plan.Points.push_back(index(s));
+    Plan.Points.push_back(K);
+    std::sort(Plan.Points.begin(), Plan.Points.end());
+    Plan.Points.erase(std::unique(Plan.Points.begin(), Plan.Points.end()), Plan.Points.end());
+    Plan.Slot.clear();
+    for (const TShift& s : Shifts)
+        Plan.Slot.push_back(static_cast<std::size_t>(
+            std::lower_bound(Plan.Points.begin(), Plan.Points.end(), index(s)) -
+            Plan.Points.begin()));
+    Plan.Below.assign(Plan.Points.size(), 0.0);
+}
+
+struct TEdges {
+    double Peak = 0.0;
+    double Caught = 0.0;
+    double Total = 0.0;
+};
+TEdges EdgeMoves(const std::vector<TShift>& Shifts, TEdgePlan& Plan, const double* State) {
+    double below = 0.0;
+    std::size_t from = 0;
+    for (std::size_t p = 0; p < Plan.Points.size(); ++p) {
+        below += SumCells(State + from, Plan.Points[p] - from);
+        from = Plan.Points[p];
+        Plan.Below[p] = below;
+    }
+    TEdges e;
+    e.Total = below;
+    for (std::size_t j = 0; j < Shifts.size(); ++j) {
+        const double at = Plan.Below[Plan.Slot[j]];
+        if (Shifts[j].Cells <= 0)
+            e.Peak += Shifts[j].Prob * at;
+        else
+            e.Caught += Shifts[j].Prob * (below - at);
+    }
+    return e;
+}
+
 // The memory of the walks, kept for the next fraction: the arrays only grow.
 struct TWalkBuffers {
-    std::vector<double> V[2], W[2], Prefix[2];
+    std::vector<double> V[2], W[2];
+    TEdgePlan Plan[2];
     std::vector<double> Re, Im, PRe, PIm, QRe, QIm, YRe, YIm;
-    std::vector<std::uint32_t> Partner;
     TFourier Fourier;
 };
 
@@ -108,28 +179,6 @@ double* Fit(std::vector<double>& V, std::size_t Size) {
     return V.data();
 }
 
-// What a step sends out of the cells 1 … K − 1: to cell 0 (at or above the peak) and past the
-// catch level, from the prefix sums of the state. Summed the same way in both methods.
-struct TEdges {
-    double Peak = 0.0;
-    double Caught = 0.0;
-};
-TEdges EdgeMoves(const std::vector<TShift>& Shifts, const double* Prefix, std::size_t K) {
-    TEdges e;
-    const double total = Prefix[K];
-    for (const TShift& s : Shifts) {
-        if (s.Cells <= 0) {
-            // From cells 0 … back the walk reaches the peak.
-            const auto back = static_cast<std::size_t>(-static_cast<std::int64_t>(s.Cells));
-            e.Peak += s.Prob * Prefix[std::min(K, back + 1)];
-        } else {
-            const auto up = std::min(K, static_cast<std::size_t>(s.Cells));
-            e.Caught += s.Prob * (total - Prefix[K - up]);
-        }
-    }
-    return e;
-}
-
 // Both walks of N trades on K cells, the steps rounded down (Shifts[0]) and up (Shifts[1]); their
 // probabilities of being caught, each within what rounding may have moved it: the lower one
 // lowered and the upper one raised by that. With Size > 0 the inner moves are one cyclic
@@ -137,7 +186,8 @@ TEdges EdgeMoves(const std::vector<TShift>& Shifts, const double* Prefix, std::s
 // part; with 0 they are summed shift by shift.
 //
 // The rounding allowed for, per trade and walk:
-// - the sums of the prefix, of the moves to the edges and of the cells: a relative (K + S + 4)·2u
+// - the sums of the cells below the edges, of the moves to the edges and of the cells: (K + S +
+// 4)·2u
 //   of the walk's mass, S the number of shifts;
 // - the transforms (fourier.h, ρ their factor): with z the two states as one complex vector and
 //   k the two kernels likewise, the computed cells differ from the exact convolution by at most
@@ -152,11 +202,10 @@ TBounds WalkPair(const std::vector<TShift> (&Shifts)[2], int K, int N, std::size
     const auto k = static_cast<std::size_t>(K);
     double* v[2] = {Fit(b.V[0], k), Fit(b.V[1], k)};
     double* w[2] = {Fit(b.W[0], k), Fit(b.W[1], k)};
-    double* prefix[2] = {Fit(b.Prefix[0], k + 1), Fit(b.Prefix[1], k + 1)};
     for (int s = 0; s < 2; ++s) {
         std::fill(v[s], v[s] + k, 0.0);
         v[s][0] = 1.0;
-        prefix[s][0] = 0.0;
+        PlanEdges(b.Plan[s], Shifts[s], k);
     }
     constexpr double u = std::numeric_limits<double>::epsilon() / 2;
     double caught[2] = {0.0, 0.0}, allowance[2] = {0.0, 0.0};
@@ -178,11 +227,6 @@ TBounds WalkPair(const std::vector<TShift> (&Shifts)[2], int K, int N, std::size
         double* qim = Fit(b.QIm, size);
         Fit(b.YRe, size);
         Fit(b.YIm, size);
-        if (b.Partner.size() < size)
-            b.Partner.resize(size);
-        for (std::size_t j = 0; j < size; ++j)
-            b.Partner[j] = static_cast<std::uint32_t>(
-                fourier.Natural((size - fourier.Natural(j)) & (size - 1)));
         // The kernels: the shift c at c mod Size.
         std::fill(re, re + size, 0.0);
         std::fill(im, im + size, 0.0);
@@ -191,8 +235,8 @@ TBounds WalkPair(const std::vector<TShift> (&Shifts)[2], int K, int N, std::size
             double* to = s == 0 ? re : im;
             for (const TShift& t : Shifts[s])
                 if (t.Cells > -K && t.Cells < K) {
-                    to[static_cast<std::size_t>(t.Cells + static_cast<std::int64_t>(size)) &
-                       (size - 1)] = t.Prob;
+                    to[static_cast<std::size_t>(t.Cells + static_cast<std::int64_t>(size)) % size] =
+                        t.Prob;
                     kernelNorm += t.Prob * t.Prob;
                 }
         }
@@ -201,15 +245,14 @@ TBounds WalkPair(const std::vector<TShift> (&Shifts)[2], int K, int N, std::size
         // U = (W − W*')/2i with W*' the conjugate at the opposite frequency; the step's product
         // Z·(L + U)/2 + Z*'·(L − U)/2 then gives the lower walk's convolution as its real part
         // and the upper one's as its imaginary part.
-        for (std::size_t j = 0; j < size; ++j) {
-            const std::size_t m = b.Partner[j];
+        fourier.ForOpposites([&](std::size_t j, std::size_t m) {
             const double lr = 0.5 * (re[j] + re[m]), li = 0.5 * (im[j] - im[m]);
             const double ur = 0.5 * (im[j] + im[m]), ui = -0.5 * (re[j] - re[m]);
             pre[j] = 0.5 * (lr + ur);
             pim[j] = 0.5 * (li + ui);
             qre[j] = 0.5 * (lr - ur);
             qim[j] = 0.5 * (li - ui);
-        }
+        });
         const double rho = fourier.RoundingFactor();
         fftErrorState = (3.0 * rho + 8.0 * u) * 1.01 * std::sqrt(static_cast<double>(k));
         fftErrorKernel =
@@ -222,12 +265,8 @@ TBounds WalkPair(const std::vector<TShift> (&Shifts)[2], int K, int N, std::size
         double total[2];
         TEdges edges[2];
         for (int s = 0; s < 2; ++s) {
-            double* p = prefix[s];
-            const double* x = v[s];
-            for (std::size_t i = 0; i < k; ++i)
-                p[i + 1] = p[i] + x[i];
-            total[s] = p[k];
-            edges[s] = EdgeMoves(Shifts[s], p, k);
+            edges[s] = EdgeMoves(Shifts[s], b.Plan[s], v[s]);
+            total[s] = edges[s].Total;
             caught[s] += edges[s].Caught;
             allowance[s] += spread[s] * total[s];
         }
@@ -254,7 +293,7 @@ TBounds WalkPair(const std::vector<TShift> (&Shifts)[2], int K, int N, std::size
                             dst[i] += q * x[i];
                     }
                 }
-                // Cell 0 holds all that reached the peak, summed from the prefix.
+                // Cell 0 holds all that reached the peak, summed with the edges.
                 to[0] = edges[s].Peak;
             }
         } else {
@@ -267,21 +306,22 @@ TBounds WalkPair(const std::vector<TShift> (&Shifts)[2], int K, int N, std::size
             const double* pim = b.PIm.data();
             const double* qre = b.QRe.data();
             const double* qim = b.QIm.data();
-            const std::uint32_t* partner = b.Partner.data();
             std::copy(v[0], v[0] + k, re);
             std::copy(v[1], v[1] + k, im);
             std::fill(re + k, re + size, 0.0);
             std::fill(im + k, im + size, 0.0);
-            double norm = 0.0;
-            for (std::size_t i = 0; i < k; ++i)
-                norm += re[i] * re[i] + im[i] * im[i];
+            double n0 = 0.0, n1 = 0.0;
+            for (std::size_t i = 0; i < k; ++i) {
+                n0 += re[i] * re[i];
+                n1 += im[i] * im[i];
+            }
+            const double norm = n0 + n1;
             fourier.Forward(re, im);
-            for (std::size_t j = 0; j < size; ++j) {
-                const std::size_t m = partner[j];
+            fourier.ForOpposites([&](std::size_t j, std::size_t m) {
                 const double zr = re[j], zi = im[j], cr = re[m], ci = -im[m];
                 yre[j] = zr * pre[j] - zi * pim[j] + cr * qre[j] - ci * qim[j];
                 yim[j] = zr * pim[j] + zi * pre[j] + cr * qim[j] + ci * qre[j];
-            }
+            });
             fourier.Inverse(yre, yim);
             const double scale = 1.0 / static_cast<double>(size);
             const double error = fftErrorState * std::sqrt(norm) + fftErrorKernel;
@@ -312,10 +352,7 @@ double FourierCost(std::size_t Size) {
     return n * (kButterfly * std::log2(n) + 8.0);
 }
 std::size_t FourierSizeFor(int K, int Reach) {
-    std::size_t size = 2;
-    while (size < static_cast<std::size_t>(K) + static_cast<std::size_t>(Reach))
-        size <<= 1;
-    return size;
+    return TFourier::SizeFor(static_cast<std::size_t>(K) + static_cast<std::size_t>(Reach));
 }
 
 // A grid of K cells over [0, d): the two walks' shifts and how a trade is worked out on it.
