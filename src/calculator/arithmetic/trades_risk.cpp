@@ -214,6 +214,7 @@ TBounds WalkPair(const std::vector<TShift> (&Shifts)[2], int K, int N, std::size
         spread[s] = 2.0 * u * static_cast<double>(k + Shifts[s].size() + 4);
 
     double fftErrorState = 0.0, fftErrorKernel = 0.0;
+    double norm = 2.0; // the square of the states' 2-norm
     const std::size_t size = Size;
     if (size > 0) {
         CheckMemoryFits(static_cast<std::uint64_t>(size) * (8 * sizeof(double) + 4));
@@ -257,6 +258,14 @@ TBounds WalkPair(const std::vector<TShift> (&Shifts)[2], int K, int N, std::size
         fftErrorState = (3.0 * rho + 8.0 * u) * 1.01 * std::sqrt(static_cast<double>(k));
         fftErrorKernel =
             (4.0 * rho + 16.0 * u) * 1.01 * std::sqrt(static_cast<double>(k) * kernelNorm);
+        // Both walks start at the peak.
+        std::fill(re, re + size, 0.0);
+        std::fill(im, im + size, 0.0);
+        re[0] = im[0] = 1.0;
+        v[0] = re;
+        v[1] = im;
+        w[0] = b.YRe.data();
+        w[1] = b.YIm.data();
     }
 
     for (int n = 0; n < N; ++n) {
@@ -297,25 +306,15 @@ TBounds WalkPair(const std::vector<TShift> (&Shifts)[2], int K, int N, std::size
                 to[0] = edges[s].Peak;
             }
         } else {
+            // The states are the transforms' arrays: v is transformed in place, the product goes
+            // to w and comes back as the next state there.
             const TFourier& fourier = b.Fourier;
-            double* re = b.Re.data();
-            double* im = b.Im.data();
-            double* yre = b.YRe.data();
-            double* yim = b.YIm.data();
+            double *re = v[0], *im = v[1], *yre = w[0], *yim = w[1];
             const double* pre = b.PRe.data();
             const double* pim = b.PIm.data();
             const double* qre = b.QRe.data();
             const double* qim = b.QIm.data();
-            std::copy(v[0], v[0] + k, re);
-            std::copy(v[1], v[1] + k, im);
-            std::fill(re + k, re + size, 0.0);
-            std::fill(im + k, im + size, 0.0);
-            double n0 = 0.0, n1 = 0.0;
-            for (std::size_t i = 0; i < k; ++i) {
-                n0 += re[i] * re[i];
-                n1 += im[i] * im[i];
-            }
-            const double norm = n0 + n1;
+            const double error = fftErrorState * std::sqrt(norm) + fftErrorKernel;
             fourier.Forward(re, im);
             fourier.ForOpposites([&](std::size_t j, std::size_t m) {
                 const double zr = re[j], zi = im[j], cr = re[m], ci = -im[m];
@@ -324,15 +323,21 @@ TBounds WalkPair(const std::vector<TShift> (&Shifts)[2], int K, int N, std::size
             });
             fourier.Inverse(yre, yim);
             const double scale = 1.0 / static_cast<double>(size);
-            const double error = fftErrorState * std::sqrt(norm) + fftErrorKernel;
-            for (int s = 0; s < 2; ++s) {
-                const double* from = s == 0 ? yre : yim;
-                double* to = w[s];
-                to[0] = edges[s].Peak;
-                for (std::size_t i = 1; i < k; ++i)
-                    to[i] = std::max(0.0, from[i] * scale);
-                allowance[s] += error;
+            double n0 = 0.0, n1 = 0.0;
+            yre[0] = edges[0].Peak;
+            yim[0] = edges[1].Peak;
+            for (std::size_t i = 1; i < k; ++i) {
+                const double a = yre[i] * scale, c = yim[i] * scale;
+                yre[i] = a > 0.0 ? a : 0.0;
+                yim[i] = c > 0.0 ? c : 0.0;
+                n0 += yre[i] * yre[i];
+                n1 += yim[i] * yim[i];
             }
+            norm = yre[0] * yre[0] + yim[0] * yim[0] + n0 + n1;
+            std::fill(yre + k, yre + size, 0.0);
+            std::fill(yim + k, yim + size, 0.0);
+            allowance[0] += error;
+            allowance[1] += error;
         }
         std::swap(v[0], w[0]);
         std::swap(v[1], w[1]);
