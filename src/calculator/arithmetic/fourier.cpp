@@ -144,6 +144,72 @@ constexpr auto kStoreOne = [](double* P, double V) { *P = V; };
 constexpr auto kLoadPair = [](const double* P) { return Load(P); };
 constexpr auto kStorePair = [](double* P, TPair V) { Store(P, V); };
 
+// The radix-3 pass over x[k], x[k + m], x[k + 2m] (k at Re, Im), with the roots of k at A and
+// B: the three-point sums turned by them, s = x1 + x2, d = x1 − x2, t = x0 − s/2, c = √3/2:
+// y0 = x0 + s, y1 = A·(t − i·c·d), y2 = B·(t + i·c·d).
+template <class T, class Ld, class St>
+inline void ForwardThree(double* Re, double* Im, std::size_t m, const double* CA, const double* SA,
+                         const double* CB, const double* SB, Ld load, St store) {
+    const T c = T{} + 0.86602540378443864676, half = T{} + 0.5;
+    const T x0r = load(Re), x0i = load(Im), x1r = load(Re + m), x1i = load(Im + m);
+    const T x2r = load(Re + 2 * m), x2i = load(Im + 2 * m);
+    const T sr = x1r + x2r, si = x1i + x2i, dr = x1r - x2r, di = x1i - x2i;
+    const T tr = x0r - half * sr, ti = x0i - half * si;
+    store(Re, x0r + sr);
+    store(Im, x0i + si);
+    const T ar = tr + c * di, ai = ti - c * dr;
+    const T br = tr - c * di, bi = ti + c * dr;
+    const T ca = load(CA), sa = load(SA), cb = load(CB), sb = load(SB);
+    store(Re + m, ar * ca - ai * sa);
+    store(Im + m, ar * sa + ai * ca);
+    store(Re + 2 * m, br * cb - bi * sb);
+    store(Im + 2 * m, br * sb + bi * cb);
+}
+
+// Its inverse times three: the conjugate roots first, then x0 = b0 + s, x1 = t + i·c·d,
+// x2 = t − i·c·d.
+template <class T, class Ld, class St>
+inline void InverseThree(double* Re, double* Im, std::size_t m, const double* CA, const double* SA,
+                         const double* CB, const double* SB, Ld load, St store) {
+    const T c = T{} + 0.86602540378443864676, half = T{} + 0.5;
+    const T b0r = load(Re), b0i = load(Im);
+    const T y1r = load(Re + m), y1i = load(Im + m), y2r = load(Re + 2 * m), y2i = load(Im + 2 * m);
+    const T ca = load(CA), sa = load(SA), cb = load(CB), sb = load(SB);
+    const T b1r = y1r * ca + y1i * sa, b1i = y1i * ca - y1r * sa;
+    const T b2r = y2r * cb + y2i * sb, b2i = y2i * cb - y2r * sb;
+    const T sr = b1r + b2r, si = b1i + b2i, dr = b1r - b2r, di = b1i - b2i;
+    const T tr = b0r - half * sr, ti = b0i - half * si;
+    store(Re, b0r + sr);
+    store(Im, b0i + si);
+    store(Re + m, tr - c * di);
+    store(Im + m, ti + c * dr);
+    store(Re + 2 * m, tr + c * di);
+    store(Im + 2 * m, ti - c * dr);
+}
+
+// A radix-2 butterfly over x[k] and x[k + Half] with the root W (cosine C, sine S): forward
+// (x0 + x1, W·(x0 − x1)), inverse (x0 + W̄·x1, x0 − W̄·x1).
+template <class T, class Ld, class St>
+inline void ForwardTwo(double* Re, double* Im, std::size_t Half, const double* C, const double* S,
+                       Ld load, St store) {
+    const T xr = load(Re), xi = load(Im), yr = load(Re + Half), yi = load(Im + Half);
+    const T dr = xr - yr, di = xi - yi, c = load(C), s = load(S);
+    store(Re, xr + yr);
+    store(Im, xi + yi);
+    store(Re + Half, dr * c - di * s);
+    store(Im + Half, dr * s + di * c);
+}
+template <class T, class Ld, class St>
+inline void InverseTwo(double* Re, double* Im, std::size_t Half, const double* C, const double* S,
+                       Ld load, St store) {
+    const T c = load(C), s = load(S), br = load(Re + Half), bi = load(Im + Half);
+    const T yr = br * c + bi * s, yi = bi * c - br * s, xr = load(Re), xi = load(Im);
+    store(Re, xr + yr);
+    store(Im, xi + yi);
+    store(Re + Half, xr - yr);
+    store(Im + Half, xi - yi);
+}
+
 } // namespace
 
 TTwiddlesView TFourier::Level(std::size_t Q) const {
@@ -159,21 +225,9 @@ void TFourier::Forward(double* Re, double* Im) const {
     // x[k], x[k + m], x[k + 2m] → the three-point sums, turned by the roots: the thirds then hold
     // the frequencies 3j, 3j + 1 and 3j + 2.
     const std::size_t m = FPart;
-    constexpr double c = 0.86602540378443864676; // √3/2
-    for (std::size_t k = 0; k < m; ++k) {
-        const double x0r = Re[k], x0i = Im[k], x1r = Re[k + m], x1i = Im[k + m];
-        const double x2r = Re[k + 2 * m], x2i = Im[k + 2 * m];
-        const double sr = x1r + x2r, si = x1i + x2i, dr = x1r - x2r, di = x1i - x2i;
-        const double tr = x0r - 0.5 * sr, ti = x0i - 0.5 * si;
-        Re[k] = x0r + sr;
-        Im[k] = x0i + si;
-        const double ar = tr + c * di, ai = ti - c * dr; // t − i·c·d
-        const double br = tr - c * di, bi = ti + c * dr; // t + i·c·d
-        Re[k + m] = ar * FCosA[k] - ai * FSinA[k];
-        Im[k + m] = ar * FSinA[k] + ai * FCosA[k];
-        Re[k + 2 * m] = br * FCosB[k] - bi * FSinB[k];
-        Im[k + 2 * m] = br * FSinB[k] + bi * FCosB[k];
-    }
+    for (std::size_t k = 0; k < m; k += 2)
+        ForwardThree<TPair>(Re + k, Im + k, m, FCosA.data() + k, FSinA.data() + k, FCosB.data() + k,
+                            FSinB.data() + k, kLoadPair, kStorePair);
     for (int r = 0; r < 3; ++r)
         ForwardPart(Re + r * m, Im + r * m);
 }
@@ -186,22 +240,9 @@ void TFourier::Inverse(double* Re, double* Im) const {
     const std::size_t m = FPart;
     for (int r = 0; r < 3; ++r)
         InversePart(Re + r * m, Im + r * m);
-    constexpr double c = 0.86602540378443864676;
-    for (std::size_t k = 0; k < m; ++k) {
-        const double b0r = Re[k], b0i = Im[k];
-        const double y1r = Re[k + m], y1i = Im[k + m], y2r = Re[k + 2 * m], y2i = Im[k + 2 * m];
-        // The conjugate roots.
-        const double b1r = y1r * FCosA[k] + y1i * FSinA[k], b1i = y1i * FCosA[k] - y1r * FSinA[k];
-        const double b2r = y2r * FCosB[k] + y2i * FSinB[k], b2i = y2i * FCosB[k] - y2r * FSinB[k];
-        const double sr = b1r + b2r, si = b1i + b2i, dr = b1r - b2r, di = b1i - b2i;
-        const double tr = b0r - 0.5 * sr, ti = b0i - 0.5 * si;
-        Re[k] = b0r + sr;
-        Im[k] = b0i + si;
-        Re[k + m] = tr - c * di; // t + i·c·d
-        Im[k + m] = ti + c * dr;
-        Re[k + 2 * m] = tr + c * di; // t − i·c·d
-        Im[k + 2 * m] = ti - c * dr;
-    }
+    for (std::size_t k = 0; k < m; k += 2)
+        InverseThree<TPair>(Re + k, Im + k, m, FCosA.data() + k, FSinA.data() + k, FCosB.data() + k,
+                            FSinB.data() + k, kLoadPair, kStorePair);
 }
 
 void TFourier::ForwardPart(double* Re, double* Im) const {
@@ -212,14 +253,11 @@ void TFourier::ForwardPart(double* Re, double* Im) const {
         const std::size_t half = n >> 1;
         const double* wc = FCos.data() + half;
         const double* ws = FSin.data() + half;
-        for (std::size_t k = 0; k < half; ++k) {
-            const double xr = Re[k], xi = Im[k], yr = Re[k + half], yi = Im[k + half];
-            Re[k] = xr + yr;
-            Im[k] = xi + yi;
-            const double dr = xr - yr, di = xi - yi;
-            Re[k + half] = dr * wc[k] - di * ws[k];
-            Im[k + half] = dr * ws[k] + di * wc[k];
-        }
+        if (half == 1)
+            ForwardTwo<double>(Re, Im, 1, wc, ws, kLoadOne, kStoreOne);
+        else
+            for (std::size_t k = 0; k < half; k += 2)
+                ForwardTwo<TPair>(Re + k, Im + k, half, wc + k, ws + k, kLoadPair, kStorePair);
         q = n >> 3;
     }
     for (; q >= 1; q >>= 2) {
@@ -255,16 +293,11 @@ void TFourier::InversePart(double* Re, double* Im) const {
         const std::size_t half = n >> 1;
         const double* wc = FCos.data() + half;
         const double* ws = FSin.data() + half;
-        for (std::size_t k = 0; k < half; ++k) {
-            // The conjugate root.
-            const double yr = Re[k + half] * wc[k] + Im[k + half] * ws[k];
-            const double yi = Im[k + half] * wc[k] - Re[k + half] * ws[k];
-            const double xr = Re[k], xi = Im[k];
-            Re[k] = xr + yr;
-            Im[k] = xi + yi;
-            Re[k + half] = xr - yr;
-            Im[k + half] = xi - yi;
-        }
+        if (half == 1)
+            InverseTwo<double>(Re, Im, 1, wc, ws, kLoadOne, kStoreOne);
+        else
+            for (std::size_t k = 0; k < half; k += 2)
+                InverseTwo<TPair>(Re + k, Im + k, half, wc + k, ws + k, kLoadPair, kStorePair);
     }
 }
 
