@@ -19,8 +19,9 @@ namespace kestrom {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-// The drawdown grid starts with this many cells and doubles up to kMaxCells while the bounds are
-// too far apart, unless the next round's work would pass kWorkBudget cell updates.
+// The drawdown grid starts with this many cells and grows up to kMaxCells while the bounds are too
+// far apart, unless the next round's work would pass kWorkBudget multiply-adds of the direct sum
+// (or as much work by transforms).
 constexpr int kFirstCells = 256;
 constexpr int kMaxCells = 1 << 19;
 constexpr double kWorkBudget = 1.2e10;
