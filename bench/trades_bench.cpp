@@ -5,8 +5,8 @@
 //   limited f and the history's drawdowns); the baseline reads the same numbers with strtod.
 // - BM_TradesRiskCurve: the bounds of the drawdown probability of the next 250 trades drawn from
 //   a history of 1000 at 100 fractions; the baseline is what a peer does instead, a Monte Carlo of
-//   10^4 paths at the same fractions. Both are timed in the process's CPU time, since the bounds
-//   use a second thread; wall_s is the time a user waits.
+//   10^4 paths at the same fractions. Both are timed in the process's CPU time; wall_s is the
+//   time a user waits.
 #include "calculator/arithmetic/trade_reader.h"
 #include "calculator/arithmetic/trades_risk.h"
 
@@ -118,7 +118,6 @@ void BM_TradesRiskCurve(benchmark::State& State) {
         const double T0 = ProcessSeconds();
         int cells = 0;
         for (int k = 0; k < 100; ++k) {
-            cells /= 2;
             const TBounds b = DrawdownBounds(outcomes, top * k / 99, 250, 30.0, nullptr, &cells);
             Gap = std::max(Gap, b.Upper - b.Lower);
         }

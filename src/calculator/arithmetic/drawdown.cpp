@@ -2,6 +2,7 @@
 
 #include "calculator/arithmetic/binomial.h"
 #include "calculator/arithmetic/checked_math.h"
+#include "calculator/arithmetic/fourier.h"
 #include "calculator/arithmetic/lattice_level.h"
 #include "calculator/arithmetic/optimal_f.h"
 #include "core/errors.h"
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <cstdint>
 #include <limits>
 
@@ -132,7 +132,8 @@ struct TDrawdownBuffers {
     std::vector<double> R;                   // at a peak after k trades, never caught
     std::vector<double> Reversed;            // r(Lmax), r(Lmax − 1), …, r(1)
     std::vector<double> Power, Sum, Product; // the jump ahead (below)
-    std::vector<std::complex<double>> Roots, Recurrence, Renewal, Work; // blocks by Fourier
+    std::vector<double> RecurrenceRe, RecurrenceIm, RenewalRe, RenewalIm, WorkRe, WorkIm;
+    TFourier Fourier; // blocks by Fourier
     std::uint64_t Limit = MemoryLimitBytes();
 
     static double* Fit(std::vector<double>& V, std::size_t Size) {
@@ -323,75 +324,18 @@ private:
     double* FProduct = nullptr;
 };
 
-// The discrete Fourier transform of a power-of-two size, the roots taken each from its own sine
-// and cosine so that their rounding does not add up along the transform.
-class TFourier {
-public:
-    TFourier(std::vector<std::complex<double>>& Roots, std::size_t Size)
-        : FRoots(Roots), FSize(Size) {
-        if (FRoots.size() != Size / 2) {
-            FRoots.resize(Size / 2);
-            const double turn = -2.0 * std::acos(-1.0) / static_cast<double>(Size);
-            for (std::size_t k = 0; k < Size / 2; ++k)
-                FRoots[k] = {std::cos(turn * static_cast<double>(k)),
-                             std::sin(turn * static_cast<double>(k))};
-        }
-    }
-    std::size_t Size() const { return FSize; }
-
-    // In place; Inverse divides by the size as well.
-    void Transform(std::complex<double>* A, bool Inverse) const {
-        const std::size_t n = FSize;
-        for (std::size_t i = 1, j = 0; i < n; ++i) {
-            std::size_t bit = n >> 1;
-            for (; j & bit; bit >>= 1)
-                j ^= bit;
-            j ^= bit;
-            if (i < j)
-                std::swap(A[i], A[j]);
-        }
-        for (std::size_t len = 2; len <= n; len <<= 1) {
-            const std::size_t half = len / 2, step = n / len;
-            for (std::size_t i = 0; i < n; i += len) {
-                std::complex<double>* lo = A + i;
-                std::complex<double>* hi = A + i + half;
-                for (std::size_t k = 0; k < half; ++k) {
-                    const double wr = FRoots[k * step].real();
-                    const double wi = Inverse ? -FRoots[k * step].imag() : FRoots[k * step].imag();
-                    const double ur = lo[k].real(), ui = lo[k].imag();
-                    const double xr = hi[k].real(), xi = hi[k].imag();
-                    const double vr = xr * wr - xi * wi, vi = xr * wi + xi * wr;
-                    lo[k] = {ur + vr, ui + vi};
-                    hi[k] = {ur - vr, ui - vi};
-                }
-            }
-        }
-        if (Inverse) {
-            const double scale = 1.0 / static_cast<double>(n);
-            for (std::size_t k = 0; k < n; ++k)
-                A[k] *= scale;
-        }
-    }
-
-private:
-    std::vector<std::complex<double>>& FRoots;
-    std::size_t FSize;
-};
-
-// A[k] *= B[k], without the checks for infinities of the general product.
-void Multiply(std::complex<double>* A, const std::complex<double>* B, std::size_t Size) {
+// A[k] *= B[k], the complex numbers as real and imaginary parts.
+void Multiply(double* ARe, double* AIm, const double* BRe, const double* BIm, std::size_t Size) {
     for (std::size_t k = 0; k < Size; ++k) {
-        const double ar = A[k].real(), ai = A[k].imag(), br = B[k].real(), bi = B[k].imag();
-        A[k] = {ar * br - ai * bi, ar * bi + ai * br};
+        const double ar = ARe[k], ai = AIm[k], br = BRe[k], bi = BIm[k];
+        ARe[k] = ar * br - ai * bi;
+        AIm[k] = ar * bi + ai * br;
     }
 }
 
 // The transform size for blocks of Block trades after L: room for the last L values and a block.
 std::size_t FourierSize(int L, int Block) {
-    std::size_t size = 1;
-    while (size < static_cast<std::size_t>(L) + static_cast<std::size_t>(Block))
-        size <<= 1;
-    return size;
+    return TFourier::SizeFor(static_cast<std::size_t>(L) + static_cast<std::size_t>(Block));
 }
 
 // R from From on, Block trades at a time, where the excursions are too long for the direct sum.
@@ -402,39 +346,48 @@ std::size_t FourierSize(int L, int Block) {
 void RenewalByBlocks(TDrawdownBuffers& B, const double* Return, double* R, int From, int N, int L,
                      int Block, TCancelCheck& Cancel) {
     const std::size_t size = FourierSize(L, Block);
-    const TFourier fourier(B.Roots, size);
-    const auto fit = [size](std::vector<std::complex<double>>& V) {
+    B.Fourier.Resize(size);
+    const TFourier& fourier = B.Fourier;
+    const auto fit = [size](std::vector<double>& V) {
         if (V.size() < size)
             V.resize(size);
         std::fill(V.begin(), V.begin() + static_cast<std::ptrdiff_t>(size), 0.0);
         return V.data();
     };
-    std::complex<double>* rho = fit(B.Recurrence);
+    // The products do not care about the order of the spectra: the forward transforms leave
+    // theirs scrambled and the inverse ones take them so.
+    double* rhoRe = fit(B.RecurrenceRe);
+    double* rhoIm = fit(B.RecurrenceIm);
     for (int l = 1; l <= L; ++l)
-        rho[l] = Return[l];
-    fourier.Transform(rho, false);
-    std::complex<double>* first = fit(B.Renewal);
+        rhoRe[l] = Return[l];
+    fourier.Forward(rhoRe, rhoIm);
+    double* firstRe = fit(B.RenewalRe);
+    double* firstIm = fit(B.RenewalIm);
     for (int t = 0; t < Block; ++t)
-        first[t] = R[t];
-    fourier.Transform(first, false);
-    std::complex<double>* work = fit(B.Work);
+        firstRe[t] = R[t];
+    fourier.Forward(firstRe, firstIm);
+    double* re = fit(B.WorkRe);
+    double* im = fit(B.WorkIm);
+    const double scale = 1.0 / static_cast<double>(size);
     for (int b = From; b < N; b += Block) {
-        std::fill(work, work + size, 0.0);
+        std::fill(re, re + size, 0.0);
+        std::fill(im, im + size, 0.0);
         for (int t = std::max(0, L - b); t < L; ++t)
-            work[t] = R[b - L + t];
-        fourier.Transform(work, false);
-        Multiply(work, rho, size);
-        fourier.Transform(work, true);
+            re[t] = R[b - L + t];
+        fourier.Forward(re, im);
+        Multiply(re, im, rhoRe, rhoIm, size);
+        fourier.Inverse(re, im);
         // c(b + s) = (u ∗ r)(s + L): move it down and drop the rest.
         for (int t = 0; t < Block; ++t)
-            work[t] = work[t + L].real();
-        std::fill(work + Block, work + size, 0.0);
-        fourier.Transform(work, false);
-        Multiply(work, first, size);
-        fourier.Transform(work, true);
+            re[t] = re[t + L] * scale;
+        std::fill(re + Block, re + size, 0.0);
+        std::fill(im, im + size, 0.0);
+        fourier.Forward(re, im);
+        Multiply(re, im, firstRe, firstIm, size);
+        fourier.Inverse(re, im);
         const int count = std::min(Block, N - b);
         for (int s = 0; s < count; ++s)
-            R[b + s] = std::max(0.0, work[s].real()); // a probability: rounding kept from below 0
+            R[b + s] = std::max(0.0, re[s] * scale); // a probability: rounding kept from below 0
         Cancel.Work(static_cast<std::int64_t>(4 * size));
     }
 }
@@ -494,8 +447,13 @@ TDrawdownProbability Excursions(TDrawdownBuffers& B, double Up, double PUp, doub
     if (lmax >= kFourierOrder) {
         const double l = static_cast<double>(lmax), n = static_cast<double>(N);
         double best = std::min(n * l / 2.0, jumpCost(direct) + std::min(n, l) * l);
-        for (int b = lmax; b >= 64 && b >= lmax / 32; b /= 2) {
-            const double size = static_cast<double>(FourierSize(lmax, b));
+        // Each transform size with the block that fills it, from about 2·Lmax down to Lmax/32.
+        for (std::size_t room = FourierSize(lmax, lmax);;
+             room = room % 3 == 0 ? room / 3 * 2 : room / 4 * 3) {
+            const int b = static_cast<int>(room) - lmax;
+            if (b < 64 || b < lmax / 32)
+                break;
+            const double size = static_cast<double>(room);
             const double cost =
                 static_cast<double>(b) * b / 2.0 + n / b * 4.0 * size * std::log2(size) * 2.0;
             if (b < N && cost < best) {

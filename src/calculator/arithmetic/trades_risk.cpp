@@ -1,6 +1,7 @@
 #include "calculator/arithmetic/trades_risk.h"
 
 #include "calculator/arithmetic/drawdown.h"
+#include "calculator/arithmetic/fourier.h"
 #include "calculator/arithmetic/optimal_f.h"
 #include "calculator/arithmetic/terminal_wealth.h"
 #include "core/memory_guard.h"
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <future>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -19,11 +19,16 @@ namespace kestrom {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-// The drawdown grid starts with this many cells and doubles up to kMaxCells while the bounds are
-// too far apart, unless the next round's work would pass kWorkBudget cell updates.
+// The drawdown grid starts with this many cells and grows up to kMaxCells while the bounds are too
+// far apart, unless the next round's work would pass kWorkBudget multiply-adds of the direct sum
+// (or as much work by transforms).
 constexpr int kFirstCells = 256;
-constexpr int kMaxCells = 1 << 16;
+constexpr int kMaxCells = 1 << 19;
 constexpr double kWorkBudget = 1.2e10;
+// A neighbour's estimate of the cells it needed is raised by this much before a fraction starts
+// from it; the next grid aims this far below the largest gap allowed.
+constexpr double kHintMargin = 1.05;
+constexpr double kGapMargin = 0.9;
 // A step this close to a whole number of cells is rounded past it, so that rounding in the
 // division can never put it on the wrong side.
 constexpr double kCellSlack = 1e-9;
@@ -41,10 +46,10 @@ struct TShift {
     double Prob;
 };
 
-// The walk of the distance below the peak on K cells with the steps rounded (Up or down);
-// returns the probability of being caught within N trades.
-double GridWalk(const std::vector<double>& Steps, const std::vector<double>& Probs, double h, int K,
-                int N, bool Up, TProgress* Progress) {
+// The steps rounded (Up or down) to whole cells of h, clamped to ±K, with equal shifts merged,
+// in ascending order.
+std::vector<TShift> GridShifts(const std::vector<double>& Steps, const std::vector<double>& Probs,
+                               double h, int K, bool Up) {
     std::vector<TShift> shifts;
     shifts.reserve(Steps.size());
     for (std::size_t j = 0; j < Steps.size(); ++j) {
@@ -66,72 +71,343 @@ double GridWalk(const std::vector<double>& Steps, const std::vector<double>& Pro
             shifts[merged++] = shifts[j];
     }
     shifts.resize(merged);
+    return shifts;
+}
 
+// How far the shifts strictly inside (−K, K) reach below and above 0: the room a cyclic
+// convolution needs beside the K cells so that no cell 1 … K − 1 receives a wrapped term.
+int InnerReach(const std::vector<TShift>& Shifts, int K) {
+    int reach = 0;
+    for (const TShift& s : Shifts)
+        if (s.Cells > -K && s.Cells < K)
+            reach = std::max(reach, s.Cells > 0 ? s.Cells - 1 : -s.Cells);
+    return reach;
+}
+
+std::size_t InnerCount(const std::vector<TShift>& Shifts, int K) {
+    return static_cast<std::size_t>(
+        std::count_if(Shifts.begin(), Shifts.end(),
+                      [K](const TShift& s) { return s.Cells > -K && s.Cells < K; }));
+}
+
+// A sum of nonnegative cells in four independent parts, so that the additions need not wait for
+// each other.
+double SumCells(const double* X, std::size_t Count) {
+    double a = 0.0, b = 0.0, c = 0.0, d = 0.0;
+    std::size_t i = 0;
+    for (; i + 4 <= Count; i += 4) {
+        a += X[i];
+        b += X[i + 1];
+        c += X[i + 2];
+        d += X[i + 3];
+    }
+    for (; i < Count; ++i)
+        a += X[i];
+    return (a + b) + (c + d);
+}
+
+// What a step sends out of the cells 1 … K − 1: to cell 0 (at or above the peak) and past the
+// catch level. Each needs the mass of the cells below some index only: the plan lists those
+// indices once for the grid, and every trade sums the state between them.
+struct TEdgePlan {
+    std::vector<std::size_t> Points; // ascending, ending with K
+    std::vector<std::size_t> Slot;   // of each shift's index among the points
+    std::vector<double> Below;       // the mass below each point
+};
+
+void PlanEdges(TEdgePlan& Plan, const std::vector<TShift>& Shifts, std::size_t K) {
+    const auto index = [K](const TShift& s) {
+        // From cells 0 … back the walk reaches the peak; from K − up on it is caught.
+        return s.Cells <= 0
+                   ? std::min(K, static_cast<std::size_t>(-static_cast<std::int64_t>(s.Cells)) + 1)
+                   : K - std::min(K, static_cast<std::size_t>(s.Cells));
+    };
+    Plan.Points.clear();
+    for (const TShift& s : Shifts)
+        Plan.Points.push_back(index(s));
+    Plan.Points.push_back(K);
+    std::sort(Plan.Points.begin(), Plan.Points.end());
+    Plan.Points.erase(std::unique(Plan.Points.begin(), Plan.Points.end()), Plan.Points.end());
+    Plan.Slot.clear();
+    for (const TShift& s : Shifts)
+        Plan.Slot.push_back(static_cast<std::size_t>(
+            std::lower_bound(Plan.Points.begin(), Plan.Points.end(), index(s)) -
+            Plan.Points.begin()));
+    Plan.Below.assign(Plan.Points.size(), 0.0);
+}
+
+struct TEdges {
+    double Peak = 0.0;
+    double Caught = 0.0;
+    double Total = 0.0;
+};
+TEdges EdgeMoves(const std::vector<TShift>& Shifts, TEdgePlan& Plan, const double* State) {
+    double below = 0.0;
+    std::size_t from = 0;
+    for (std::size_t p = 0; p < Plan.Points.size(); ++p) {
+        below += SumCells(State + from, Plan.Points[p] - from);
+        from = Plan.Points[p];
+        Plan.Below[p] = below;
+    }
+    TEdges e;
+    e.Total = below;
+    for (std::size_t j = 0; j < Shifts.size(); ++j) {
+        const double at = Plan.Below[Plan.Slot[j]];
+        if (Shifts[j].Cells <= 0)
+            e.Peak += Shifts[j].Prob * at;
+        else
+            e.Caught += Shifts[j].Prob * (below - at);
+    }
+    return e;
+}
+
+// The memory of the walks, kept for the next fraction: the arrays only grow.
+struct TWalkBuffers {
+    std::vector<double> V[2], W[2];
+    TEdgePlan Plan[2];
+    std::vector<double> Re, Im, PRe, PIm, QRe, QIm, YRe, YIm;
+    TFourier Fourier;
+};
+
+TWalkBuffers& WalkBuffers() {
+    thread_local TWalkBuffers buffers;
+    return buffers;
+}
+
+double* Fit(std::vector<double>& V, std::size_t Size) {
+    if (V.size() < Size)
+        V.resize(Size);
+    return V.data();
+}
+
+// Both walks of N trades on K cells, the steps rounded down (Shifts[0]) and up (Shifts[1]); their
+// probabilities of being caught, each within what rounding may have moved it: the lower one
+// lowered and the upper one raised by that. With Size > 0 the inner moves are one cyclic
+// convolution of that size by Fourier transforms, both walks at once as the real and imaginary
+// part; with 0 they are summed shift by shift.
+//
+// The rounding allowed for, per trade and walk:
+// - the sums of the cells below the edges, of the moves to the edges and of the cells: (K + S +
+// 4)·2u
+//   of the walk's mass, S the number of shifts;
+// - the transforms (fourier.h, ρ their factor): with z the two states as one complex vector and
+//   k the two kernels likewise, the computed cells differ from the exact convolution by at most
+//   (3ρ + 8u)·‖z‖₂ + (4ρ + 16u)·‖k‖₂ in the 2-norm (the forward transform's error counts twice,
+//   once per spectrum drawn from it, the kernels' once per product, and the combination and the
+//   inverse add the rest); in the 1-norm over K cells at most √K times that.
+// Setting a cell below 0 to 0 only brings it nearer its exact value. Each step's exact map keeps
+// the mass of a difference or sends it to the catch, so the allowances of the trades add up.
+TBounds WalkPair(const std::vector<TShift> (&Shifts)[2], int K, int N, std::size_t Size,
+                 TProgress* Progress) {
+    TWalkBuffers& b = WalkBuffers();
     const auto k = static_cast<std::size_t>(K);
-    std::vector<double> v(k, 0.0), w(k, 0.0), prefix(k + 1, 0.0);
-    v[0] = 1.0;
-    double caught = 0.0;
+    double* v[2] = {Fit(b.V[0], k), Fit(b.V[1], k)};
+    double* w[2] = {Fit(b.W[0], k), Fit(b.W[1], k)};
+    for (int s = 0; s < 2; ++s) {
+        std::fill(v[s], v[s] + k, 0.0);
+        v[s][0] = 1.0;
+        PlanEdges(b.Plan[s], Shifts[s], k);
+    }
+    constexpr double u = std::numeric_limits<double>::epsilon() / 2;
+    double caught[2] = {0.0, 0.0}, allowance[2] = {0.0, 0.0};
+    double spread[2];
+    for (int s = 0; s < 2; ++s)
+        spread[s] = 2.0 * u * static_cast<double>(k + Shifts[s].size() + 4);
+
+    double fftErrorState = 0.0, fftErrorKernel = 0.0;
+    double norm = 2.0; // the square of the states' 2-norm
+    const std::size_t size = Size;
+    if (size > 0) {
+        CheckMemoryFits(static_cast<std::uint64_t>(size) * (8 * sizeof(double) + 4));
+        b.Fourier.Resize(size);
+        const TFourier& fourier = b.Fourier;
+        double* re = Fit(b.Re, size);
+        double* im = Fit(b.Im, size);
+        double* pre = Fit(b.PRe, size);
+        double* pim = Fit(b.PIm, size);
+        double* qre = Fit(b.QRe, size);
+        double* qim = Fit(b.QIm, size);
+        Fit(b.YRe, size);
+        Fit(b.YIm, size);
+        // The kernels: the shift c at c mod Size.
+        std::fill(re, re + size, 0.0);
+        std::fill(im, im + size, 0.0);
+        double kernelNorm = 0.0;
+        for (int s = 0; s < 2; ++s) {
+            double* to = s == 0 ? re : im;
+            for (const TShift& t : Shifts[s])
+                if (t.Cells > -K && t.Cells < K) {
+                    to[static_cast<std::size_t>(t.Cells + static_cast<std::int64_t>(size)) % size] =
+                        t.Prob;
+                    kernelNorm += t.Prob * t.Prob;
+                }
+        }
+        fourier.Forward(re, im);
+        // Lower (L) and upper (U) kernel spectra from the packed one W: L = (W + W*')/2,
+        // U = (W − W*')/2i with W*' the conjugate at the opposite frequency; the step's product
+        // Z·(L + U)/2 + Z*'·(L − U)/2 then gives the lower walk's convolution as its real part
+        // and the upper one's as its imaginary part.
+        fourier.ForOpposites([&](std::size_t j, std::size_t m) {
+            const double lr = 0.5 * (re[j] + re[m]), li = 0.5 * (im[j] - im[m]);
+            const double ur = 0.5 * (im[j] + im[m]), ui = -0.5 * (re[j] - re[m]);
+            pre[j] = 0.5 * (lr + ur);
+            pim[j] = 0.5 * (li + ui);
+            qre[j] = 0.5 * (lr - ur);
+            qim[j] = 0.5 * (li - ui);
+        });
+        const double rho = fourier.RoundingFactor();
+        fftErrorState = (3.0 * rho + 8.0 * u) * 1.01 * std::sqrt(static_cast<double>(k));
+        fftErrorKernel =
+            (4.0 * rho + 16.0 * u) * 1.01 * std::sqrt(static_cast<double>(k) * kernelNorm);
+        // Both walks start at the peak.
+        std::fill(re, re + size, 0.0);
+        std::fill(im, im + size, 0.0);
+        re[0] = im[0] = 1.0;
+        v[0] = re;
+        v[1] = im;
+        w[0] = b.YRe.data();
+        w[1] = b.YIm.data();
+    }
+
     for (int n = 0; n < N; ++n) {
         if (Progress && (n & 15) == 0)
             Progress->CheckCancel();
-        for (std::size_t i = 0; i < k; ++i)
-            prefix[i + 1] = prefix[i] + v[i];
-        const double total = prefix[k];
-        if (total < 1e-300)
-            break;
-        std::fill(w.begin(), w.end(), 0.0);
-        for (const TShift& s : shifts) {
-            const double q = s.Prob;
-            if (s.Cells >= K) {
-                caught += q * total;
-                continue;
-            }
-            if (s.Cells <= 0) {
-                const auto back = static_cast<std::size_t>(-s.Cells);
-                // From cells 0 … back the walk reaches the peak.
-                w[0] += q * prefix[std::min(k, back + 1)];
-                for (std::size_t i = back + 1; i < k; ++i)
-                    w[i - back] += q * v[i];
-            } else {
-                const auto up = static_cast<std::size_t>(s.Cells);
-                caught += q * (total - prefix[k - up]);
-                double* dst = w.data() + up;
-                const double* src = v.data();
-                const std::size_t len = k - up;
-                for (std::size_t i = 0; i < len; ++i)
-                    dst[i] += q * src[i];
-            }
+        double total[2];
+        TEdges edges[2];
+        for (int s = 0; s < 2; ++s) {
+            edges[s] = EdgeMoves(Shifts[s], b.Plan[s], v[s]);
+            total[s] = edges[s].Total;
+            caught[s] += edges[s].Caught;
+            allowance[s] += spread[s] * total[s];
         }
-        v.swap(w);
+        if (total[0] < 1e-300 && total[1] < 1e-300)
+            break;
+        if (size == 0) {
+            for (int s = 0; s < 2; ++s) {
+                double* to = w[s];
+                const double* x = v[s];
+                std::fill(to, to + k, 0.0);
+                for (const TShift& t : Shifts[s]) {
+                    if (t.Cells <= -K || t.Cells >= K)
+                        continue;
+                    const double q = t.Prob;
+                    if (t.Cells <= 0) {
+                        const auto back = static_cast<std::size_t>(-t.Cells);
+                        for (std::size_t i = back + 1; i < k; ++i)
+                            to[i - back] += q * x[i];
+                    } else {
+                        const auto up = static_cast<std::size_t>(t.Cells);
+                        double* dst = to + up;
+                        const std::size_t len = k - up;
+                        for (std::size_t i = 0; i < len; ++i)
+                            dst[i] += q * x[i];
+                    }
+                }
+                // Cell 0 holds all that reached the peak, summed with the edges.
+                to[0] = edges[s].Peak;
+            }
+        } else {
+            // The states are the transforms' arrays: v is transformed in place, the product goes
+            // to w and comes back as the next state there.
+            const TFourier& fourier = b.Fourier;
+            double *re = v[0], *im = v[1], *yre = w[0], *yim = w[1];
+            const double* pre = b.PRe.data();
+            const double* pim = b.PIm.data();
+            const double* qre = b.QRe.data();
+            const double* qim = b.QIm.data();
+            const double error = fftErrorState * std::sqrt(norm) + fftErrorKernel;
+            fourier.Forward(re, im);
+            fourier.ForOpposites([&](std::size_t j, std::size_t m) {
+                const double zr = re[j], zi = im[j], cr = re[m], ci = -im[m];
+                yre[j] = zr * pre[j] - zi * pim[j] + cr * qre[j] - ci * qim[j];
+                yim[j] = zr * pim[j] + zi * pre[j] + cr * qim[j] + ci * qre[j];
+            });
+            fourier.Inverse(yre, yim);
+            const double scale = 1.0 / static_cast<double>(size);
+            double n0 = 0.0, n1 = 0.0;
+            yre[0] = edges[0].Peak;
+            yim[0] = edges[1].Peak;
+            for (std::size_t i = 1; i < k; ++i) {
+                const double a = yre[i] * scale, c = yim[i] * scale;
+                yre[i] = a > 0.0 ? a : 0.0;
+                yim[i] = c > 0.0 ? c : 0.0;
+                n0 += yre[i] * yre[i];
+                n1 += yim[i] * yim[i];
+            }
+            norm = yre[0] * yre[0] + yim[0] * yim[0] + n0 + n1;
+            std::fill(yre + k, yre + size, 0.0);
+            std::fill(yim + k, yim + size, 0.0);
+            allowance[0] += error;
+            allowance[1] += error;
+        }
+        std::swap(v[0], w[0]);
+        std::swap(v[1], w[1]);
     }
-    return std::min(1.0, caught);
+    return {std::max(0.0, caught[0] - allowance[0]), std::min(1.0, caught[1] + allowance[1])};
 }
 
-// An in-place radix-2 transform of a power-of-two length (Inverse: the conjugate one, unscaled).
-void Transform(std::vector<std::complex<double>>& a, bool Inverse) {
-    const std::size_t n = a.size();
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap(a[i], a[j]);
+// The cost of one trade of both walks in multiply-adds of the direct sum: the direct sum takes
+// one per cell and shift; a transform about kButterfly per butterfly (Size/2 · log2 Size of
+// them), two a trade, and the product and the copies some more per element.
+constexpr double kButterfly = 3.0;
+double DirectCost(int K, std::size_t InnerShifts) {
+    return static_cast<double>(K) * (static_cast<double>(InnerShifts) + 2.0);
+}
+double FourierCost(std::size_t Size) {
+    const double n = static_cast<double>(Size);
+    return n * (kButterfly * std::log2(n) + 8.0);
+}
+std::size_t FourierSizeFor(int K, int Reach) {
+    return TFourier::SizeFor(static_cast<std::size_t>(K) + static_cast<std::size_t>(Reach));
+}
+
+// A grid of K cells over [0, d): the two walks' shifts and how a trade is worked out on it.
+struct TGrid {
+    int K = 0;
+    std::vector<TShift> Shifts[2];
+    std::size_t Size = 0; // of the transforms; 0: the direct sum
+    double Cost = 0.0;    // of one trade
+};
+
+void ShiftsFor(TGrid& G, const std::vector<double>& Steps, const std::vector<double>& Probs,
+               double d, int K) {
+    G.K = K;
+    for (int s = 0; s < 2; ++s)
+        G.Shifts[s] = GridShifts(Steps, Probs, d / K, K, s == 1);
+}
+
+// At least Want cells, worked out the cheaper way; a transform is filled with as many cells as it
+// has room for, since they cost nothing more and narrow the bounds.
+TGrid ChooseGrid(const std::vector<double>& Steps, const std::vector<double>& Probs, double d,
+                 int Want) {
+    TGrid g;
+    ShiftsFor(g, Steps, Probs, d, Want);
+    const double direct =
+        DirectCost(Want, InnerCount(g.Shifts[0], Want) + InnerCount(g.Shifts[1], Want));
+    const int reach = std::max(InnerReach(g.Shifts[0], Want), InnerReach(g.Shifts[1], Want));
+    const std::size_t size = FourierSizeFor(Want, reach);
+    const double fourier = FourierCost(size);
+    if (direct <= fourier) {
+        g.Cost = direct;
+        return g;
     }
-    for (std::size_t len = 2; len <= n; len <<= 1) {
-        const double angle = 2.0 * std::numbers::pi / static_cast<double>(len) * (Inverse ? 1 : -1);
-        const std::size_t half = len / 2;
-        std::vector<std::complex<double>> roots(half);
-        for (std::size_t t = 0; t < half; ++t)
-            roots[t] = std::polar(1.0, angle * static_cast<double>(t));
-        for (std::size_t i = 0; i < n; i += len)
-            for (std::size_t t = 0; t < half; ++t) {
-                const std::complex<double> u = a[i + t];
-                const std::complex<double> x = a[i + t + half] * roots[t];
-                a[i + t] = u + x;
-                a[i + t + half] = u - x;
-            }
+    // The reach grows with the cells about in proportion.
+    const auto room = static_cast<double>(size);
+    int K = std::max(Want, static_cast<int>(room / (1.0 + static_cast<double>(reach) / Want)));
+    for (;;) {
+        TGrid t;
+        ShiftsFor(t, Steps, Probs, d, K);
+        const int r = std::max(InnerReach(t.Shifts[0], K), InnerReach(t.Shifts[1], K));
+        if (static_cast<std::size_t>(K) + static_cast<std::size_t>(r) <= size || K <= Want) {
+            if (K > Want)
+                g = std::move(t);
+            break;
+        }
+        K = std::max(Want, K - std::max(1, K + r - static_cast<int>(size)));
     }
+    g.Size = size;
+    g.Cost = fourier;
+    return g;
 }
 
 // The largest grid index whose probability stays within Alpha before the first that does not;
@@ -195,37 +471,29 @@ TBounds DrawdownBounds(const TOutcomes& Outcomes, double f, int N, double Drawdo
         const double p = ruin >= 1.0 ? 1.0 : -std::expm1(N * std::log1p(-ruin));
         return {p, p};
     }
+    // The gap shrinks about as 1/K: from the cells asked for (or the first grid's), straight to
+    // about as many as the gap measured says, until it is narrow enough or the work too long.
     TBounds b;
-    int K = kFirstCells;
-    if (Cells && *Cells > K)
-        K = std::min(*Cells, kMaxCells);
+    int want = kFirstCells;
+    if (Cells && *Cells > want)
+        want = static_cast<int>(std::min<double>(kMaxCells, *Cells * kHintMargin));
+    TGrid grid = ChooseGrid(steps, Outcomes.P, d, want);
+    double gap = 1.0;
     for (;;) {
-        const double h = d / K;
-        // The two walks are independent: the lower one on a second thread.
-        std::future<double> lower = std::async(std::launch::async, [&] {
-            return GridWalk(steps, Outcomes.P, h, K, N, false, Progress);
-        });
-        try {
-            b.Upper = GridWalk(steps, Outcomes.P, h, K, N, true, Progress);
-        } catch (...) {
-            lower.wait();
-            throw;
-        }
-        b.Lower = lower.get();
-        const double nextWork = 2.0 * K * static_cast<double>(N) *
-                                static_cast<double>(std::min<std::size_t>(steps.size(), 4u * K));
-        const double gap = b.Upper - b.Lower;
-        if (gap <= MaxBoundGap || K >= kMaxCells || nextWork > kWorkBudget)
+        b = WalkPair(grid.Shifts, grid.K, N, grid.Size, Progress);
+        gap = b.Upper - b.Lower;
+        if (gap <= MaxBoundGap || grid.K >= kMaxCells)
             break;
-        // The gap shrinks about as the cells grow: go straight to about as many as it needs.
-        int next = 2 * K;
-        while (next < kMaxCells && next < K * (gap / MaxBoundGap) * 0.9 &&
-               nextWork * next / K <= kWorkBudget)
-            next *= 2;
-        K = next;
+        const double need = grid.K * gap / (MaxBoundGap * kGapMargin);
+        want = static_cast<int>(std::min<double>(kMaxCells, std::max(need, grid.K * 1.5)));
+        TGrid next = ChooseGrid(steps, Outcomes.P, d, want);
+        if (next.Cost * N > kWorkBudget)
+            break;
+        grid = std::move(next);
     }
     if (Cells)
-        *Cells = K;
+        *Cells = std::clamp(static_cast<int>(std::ceil(grid.K * gap / MaxBoundGap)), kFirstCells,
+                            grid.K);
     return b;
 }
 
@@ -286,18 +554,18 @@ TQuantileBounds TWRQuantileBounds(const TOutcomes& Outcomes, double f, int N, TP
     }
     if (Progress)
         Progress->CheckCancel();
-    Transform(a, false);
+    TFourier fourier;
+    fourier.Transform(a, false);
     for (std::complex<double>& z : a)
         z = std::polar(std::pow(std::abs(z), N), std::arg(z) * N);
     if (Progress)
         Progress->CheckCancel();
-    Transform(a, true);
+    fourier.Transform(a, true);
     std::array<std::size_t, 5> at{};
     std::array<bool, 5> found{};
     double cdf = 0.0;
-    const double scale = 1.0 / static_cast<double>(size);
     for (std::size_t i = 0; i < cells; ++i) {
-        cdf += std::max(0.0, a[i].real() * scale);
+        cdf += std::max(0.0, a[i].real());
         for (std::size_t q = 0; q < QuantileLevels.size(); ++q) {
             const double level = (QuantileLevels[q] - ruined) / (1.0 - ruined);
             if (!found[q] && cdf >= level * (1.0 - 1e-12)) {
@@ -398,8 +666,9 @@ TTradesRisk RunTradesRisk(const std::vector<double>& Profits, const TTradesFigur
     const double alpha = Inputs.RiskPercent / 100.0;
     const double top = std::min(FractionGrid().back(), std::max(2.0 * Figures.Figures.F, 0.05));
     const int size = std::max(2, Inputs.RiskGridSize);
-    // Neighbouring fractions need about as fine a grid: each starts from half its neighbour's.
+    // Neighbouring fractions need about as fine a grid: each starts from its neighbour's need.
     int cells = 0;
+    std::vector<int> need;
     for (int k = 0; k < size; ++k) {
         if (Progress) {
             Progress->SetPart(0.0, 0.8);
@@ -407,11 +676,18 @@ TTradesRisk RunTradesRisk(const std::vector<double>& Profits, const TTradesFigur
         }
         const double f = top * k / (size - 1);
         r.F.push_back(f);
-        cells /= 2;
         r.Drawdown.push_back(DrawdownBounds(outcomes, f, N, D, Progress, &cells));
+        need.push_back(cells);
     }
     if (Progress)
         Progress->SetPart(0.8, 0.2);
+    // Any other fraction starts from the larger need of the two grid values around it.
+    const auto bounds = [&](double f) {
+        const double at = std::clamp(f / top * (size - 1), 0.0, size - 1.0);
+        const auto i = static_cast<std::size_t>(at);
+        int hint = std::max(need[i], need[std::min(i + 1, need.size() - 1)]);
+        return DrawdownBounds(outcomes, f, N, D, Progress, &hint);
+    };
     const int last = LastWithin(r.Drawdown, alpha);
     if (last < 0) {
         r.RiskLimitedF = 0.0;
@@ -425,7 +701,7 @@ TTradesRisk RunTradesRisk(const std::vector<double>& Profits, const TTradesFigur
         r.AtRiskLimit = r.Drawdown[static_cast<std::size_t>(last)];
         for (int i = 0; i < kLimitBisections; ++i) {
             const double mid = 0.5 * (lo + hi);
-            const TBounds b = DrawdownBounds(outcomes, mid, N, D, Progress);
+            const TBounds b = bounds(mid);
             if (b.Upper <= alpha) {
                 lo = mid;
                 r.AtRiskLimit = b;
@@ -437,7 +713,7 @@ TTradesRisk RunTradesRisk(const std::vector<double>& Profits, const TTradesFigur
     }
     r.AtF = {Figures.Figures.F, Figures.HalfF, Figures.LimitedF, r.RiskLimitedF};
     for (std::size_t i = 0; i < r.AtF.size(); ++i) {
-        r.DrawdownAt[i] = DrawdownBounds(outcomes, r.AtF[i], N, D, Progress);
+        r.DrawdownAt[i] = bounds(r.AtF[i]);
         r.Quantiles[i] = TWRQuantileBounds(outcomes, r.AtF[i], N, Progress);
     }
     r.MonteCarlo = MonteCarloDrawdown(s.X, Figures.Figures.F, N, D, Inputs.MonteCarloPaths,

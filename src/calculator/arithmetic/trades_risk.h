@@ -7,9 +7,13 @@
 //   K cells over [0, d) a step rounded down to whole cells can only leave the distance lower than
 //   the true one, and rounded up only higher (the distance after a trade grows with the distance
 //   before it), so the probability that the grid's walk is caught within N trades is a lower
-//   bound with the steps rounded down and an upper bound with them rounded up. K doubles until
-//   the bounds are at most MaxBoundGap apart or the work would outgrow its budget; the gap is
-//   always reported.
+//   bound with the steps rounded down and an upper bound with them rounded up. The gap between
+//   them shrinks about as 1/K: K grows as the gap measured says until the bounds are at most
+//   MaxBoundGap apart or the work would outgrow its budget; the gap is always reported. A step
+//   of the walk is a convolution of the state with the rounded steps' law, with what falls to
+//   or below 0 put at the peak and what passes d caught: summed shift by shift where K times
+//   the shifts is small, else by Fourier transforms, whose rounding is bounded and taken off the
+//   lower bound and added to the upper one.
 // - The terminal wealth. ln TWR is the sum of N steps; rounded down to a grid it is the sum of
 //   lattice steps, whose distribution is the N-th power of one step's in the Fourier domain. Every
 //   quantile of the rounded-down sum is a lower bound of the true one and that plus N cells an
@@ -41,8 +45,9 @@ struct TBounds {
 };
 
 // The probability of a drawdown of at least DrawdownPercent (0 < D < 100) within N trades at f.
-// Progress may stop the work (ECancelled). Cells, where given, is the number of cells to start
-// from (no fewer than the first grid's) and becomes the number the bounds were found on.
+// Progress may stop the work (ECancelled). Cells, where given, is the number of cells a
+// neighbouring fraction needed, to start from (no fewer than the first grid's); it becomes this
+// one's need as estimated from its gap (no more than the cells the bounds were found on).
 TBounds DrawdownBounds(const TOutcomes& Outcomes, double f, int N, double DrawdownPercent,
                        TProgress* Progress = nullptr, int* Cells = nullptr);
 

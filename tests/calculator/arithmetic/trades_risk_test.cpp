@@ -89,6 +89,36 @@ TEST(TradesRiskTest, BoundsContainTheEnumerationOfEverySequence) {
     }
 }
 
+TEST(TradesRiskTest, ManyOutcomesContainTheEnumeration) {
+    // Dozens of distinct trades against few cells: the walks go by Fourier transforms, and their
+    // rounding must not push a bound past the exact value.
+    struct Case {
+        int Outcomes;
+        double f;
+        int N;
+        double D;
+    };
+    const Case cases[] = {{60, 0.2, 3, 15}, {80, 0.25, 3, 20}, {30, 0.3, 4, 12}, {700, 0.3, 2, 10}};
+    for (const Case& c : cases) {
+        std::vector<double> trades;
+        for (int i = 0; i < c.Outcomes; ++i)
+            trades.push_back(std::sin(1.7 * i + 0.3) * (1.0 + 0.37 * i) - 0.2);
+        const TOutcomes o = TradeOutcomes(ScaleTrades(trades).X);
+        const auto exact = static_cast<double>(Enumerate(o, c.f, c.N, c.D).Drawdown);
+        ASSERT_GT(exact, 0.01) << c.Outcomes;
+        const TBounds b = DrawdownBounds(o, c.f, c.N, c.D);
+        EXPECT_LE(b.Lower, exact + 1e-13) << c.Outcomes;
+        EXPECT_GE(b.Upper, exact - 1e-13) << c.Outcomes;
+        EXPECT_LE(b.Upper - b.Lower, MaxBoundGap) << c.Outcomes;
+        // A neighbour's need to start from gives bounds as good.
+        int cells = 5000;
+        const TBounds hinted = DrawdownBounds(o, c.f, c.N, c.D, nullptr, &cells);
+        EXPECT_LE(hinted.Lower, exact + 1e-13) << c.Outcomes;
+        EXPECT_GE(hinted.Upper, exact - 1e-13) << c.Outcomes;
+        EXPECT_GE(cells, 256) << c.Outcomes;
+    }
+}
+
 TEST(TradesRiskTest, TwoOutcomesMatchTheExactDrawdown) {
     // Three wins of 2 and two losses of 1: W = 2, L = −1, p = 0.6.
     const TOutcomes o = TradeOutcomes({2, 2, 2, -1, -1});
