@@ -92,6 +92,14 @@ TEST(HighDpi, GridAlignedDrawingIsTheEnlargedPictureAtWholeRatios) {
              c.Pen.Style = TPenStyle::psDot;
              c.Rectangle(35, 30, 70, 50);
          }},
+        {"hatches",
+         [](TCanvasWMF& c) {
+             c.Brush.Color = kRed;
+             c.Brush.Style = TBrushStyle::bsCross;
+             c.FillRect(TRect{3, 5, 40, 37});
+             c.Brush.Style = TBrushStyle::bsBDiagonal;
+             c.FillRect(TRect{44, 5, 77, 37});
+         }},
         {"clipped",
          [](TCanvasWMF& c) {
              c.ClipToRect(15, 15, 45, 35);
