@@ -349,6 +349,10 @@ private:
     // The device pixel where picture pixel v starts on a scaled image: the first one whose centre
     // lies in it, as the painter fills a scaled rectangle.
     int Device(int v) const { return Scaled ? PictureToDevice(v, Scale) : v; }
+    // Where the device pixels of picture pixel v end (exclusive).
+    int DeviceEnd(int v) const {
+        return Device(std::min(v, std::numeric_limits<std::int32_t>::max() - 1) + 1);
+    }
 
     // A one-pixel line on a scaled image: the same line between device pixels of its ends'
     // blocks, drawn Thickness times side by side across its main direction. It is as thick as a
@@ -360,8 +364,7 @@ private:
         const bool backX = b.X < a.X;
         const bool backY = b.Y < a.Y;
         const auto at = [this](std::int32_t v, bool back) {
-            return back ? Device(std::min(v, std::numeric_limits<std::int32_t>::max() - 1) + 1) - 1
-                        : Device(v);
+            return back ? DeviceEnd(v) - 1 : Device(v);
         };
         const TPoint from{at(a.X, backX), at(a.Y, backY)};
         const TPoint to{at(b.X, backX), at(b.Y, backY)};
@@ -369,6 +372,12 @@ private:
             std::abs(std::int64_t{to.Y} - from.Y) > std::abs(std::int64_t{to.X} - from.X);
         // The strands grow into the block from the side the ends were taken at.
         const int across = (steep ? backX : backY) ? -1 : 1;
+        // The start pixel is painted whole, as on a picture of ratio 1: then a line that leaves
+        // a pixel slantwise covers it as one that leaves it straight does, and a reduced series
+        // line keeps the pixels of the full one.
+        if (!Dash)
+            for (std::int32_t y = Device(a.Y); y < DeviceEnd(a.Y); ++y)
+                RasterLine(*Raster, {Device(a.X), y}, {DeviceEnd(a.X), y}, Pixel);
         const std::optional<TRasterDash> start = Dash;
         for (int k = Thickness - 1; k >= 0; --k) {
             const TPoint shift{steep ? across * k : 0, steep ? 0 : across * k};

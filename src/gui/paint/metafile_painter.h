@@ -42,8 +42,8 @@ int PictureToDevice(int Pixel, double Ratio);
 // At a ratio above 1 (up to kMaxPictureRatio; others count as 1) the image has ratio times as
 // many pixels each way and that device pixel ratio: the same layout, with lines, texts and
 // markers at the finer resolution. A one-pixel line becomes a line as thick as a picture pixel,
-// rasterized between the device pixels of its ends, so it stays sharp; at ratio 1 nothing
-// changes.
+// rasterized between the device pixels of its ends, so it stays sharp, with its start pixel
+// painted whole and its end pixel left out as at ratio 1; at ratio 1 nothing changes.
 QImage MetafileToImage(const TMetafile& metafile, const QColor& background = Qt::white,
                        double ratio = 1);
 
