@@ -375,7 +375,8 @@ private:
         // The start pixel is painted whole, as on a picture of ratio 1: then a line that leaves
         // a pixel slantwise covers it as one that leaves it straight does, and a reduced series
         // line keeps the pixels of the full one.
-        if (!Dash)
+        // (A straight line covers it already.)
+        if (!Dash && a.X != b.X && a.Y != b.Y)
             for (std::int32_t y = Device(a.Y); y < DeviceEnd(a.Y); ++y)
                 RasterLine(*Raster, {Device(a.X), y}, {DeviceEnd(a.X), y}, Pixel);
         const std::optional<TRasterDash> start = Dash;
