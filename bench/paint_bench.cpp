@@ -85,6 +85,31 @@ void BM_PolylineReplay(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// The same line on a picture of twice the device pixels (a high-DPI screen) beside the picture of
+// ratio 1 in the same run: the ratio is what the sharper picture costs.
+void BM_PolylineReplayAtRatio2(benchmark::State& state) {
+    TMetafile mf(kWidth, kHeight);
+    mf.Add(TMfPolyline{SeriesPoints(state.range(0))});
+    QImage one(kWidth, kHeight, QImage::Format_RGB32);
+    one.fill(Qt::white);
+    QImage two(kWidth * 2, kHeight * 2, QImage::Format_RGB32);
+    two.setDevicePixelRatio(2);
+    two.fill(Qt::white);
+    double oneSeconds = 0, twoSeconds = 0;
+    for (auto _ : state) {
+        const double t0 = ThreadSeconds();
+        kestrom::PaintMetafileOnImage(mf, two);
+        const double t1 = ThreadSeconds();
+        kestrom::PaintMetafileOnImage(mf, one);
+        const double t2 = ThreadSeconds();
+        twoSeconds += t1 - t0;
+        oneSeconds += t2 - t1;
+        state.SetIterationTime(t1 - t0);
+    }
+    state.counters["ratio"] = oneSeconds > 0 ? twoSeconds / oneSeconds : 0;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // Reference: the same points through one batched QPainter::drawPolyline (which does not keep the
 // end-point rule), to see what the rasterizer saves.
 void BM_QPainterDrawPolyline(benchmark::State& state) {
@@ -120,3 +145,9 @@ BENCHMARK(BM_PolylineReplay)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+BENCHMARK(BM_PolylineReplayAtRatio2)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);

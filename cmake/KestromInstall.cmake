@@ -52,6 +52,7 @@ set(KESTROM_PUBLIC_HEADERS
     core/text/cp1251.h
     gui/support/error_display.h
     gui/support/file_dialogs.h
+    gui/chart/chart_print.h
     gui/chart/graph_image.h
     gui/chart/graph_menu.h
     gui/chart/graph_simple.h

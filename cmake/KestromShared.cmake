@@ -24,7 +24,7 @@ foreach(lib kestromcharts kestromcharts-gui)
     set_target_properties(${lib} PROPERTIES AUTOMOC OFF
         VERSION ${KESTROM_SOVERSION}.${PROJECT_VERSION} SOVERSION ${KESTROM_SOVERSION})
 endforeach()
-target_link_libraries(kestromcharts-gui PUBLIC kestromcharts Qt6::Widgets Qt6::Svg)
+target_link_libraries(kestromcharts-gui PUBLIC kestromcharts Qt6::Widgets Qt6::Svg Qt6::PrintSupport)
 set_target_properties(kestromcharts PROPERTIES EXPORT_NAME core)
 set_target_properties(kestromcharts-gui PROPERTIES EXPORT_NAME gui)
 # The programs: the calculator's own objects on the chart library's shared libraries, which hold

@@ -108,7 +108,7 @@ int RunPlot(const TParsedOptions& Options, std::ostream& Out) {
     // The picture is made before anything is written, the chart file streams from the series
     // as it is written: all or none still, and no image of the chart file in memory.
     TOutputFiles Files;
-    Files.Add(Picture.FileName, PictureBytes(Graph.Metafile(), Picture.Kind));
+    Files.Add(Picture.FileName, PictureBytes(Graph.Metafile(), Picture.Kind, Picture.Layout));
     if (!ChartFile.empty())
         Files.AddStreamed(ChartFile, [&Graph](const TOutputFiles::TPieceWriter& Write) {
             WriteChartPieces(Graph.DrawParams(), Write);
@@ -158,6 +158,8 @@ TCommand PlotCommand() {
     C.Options.push_back({"save-chart", "FILE.ctg", "also save the chart as a chart file"});
     C.Options.push_back(PictureOutSpec());
     C.Options.push_back(PictureFormatSpec());
+    for (TOptionSpec& O : PictureLayoutSpecs())
+        C.Options.push_back(std::move(O));
     C.Run = RunPlot;
     return C;
 }

@@ -56,7 +56,7 @@ int RunRender(const TParsedOptions& Options, std::ostream& Out) {
     // The picture is made before anything is written, the chart file streams from the series
     // as it is written: all or none still, and no image of the chart file in memory.
     TOutputFiles Files;
-    Files.Add(Picture.FileName, PictureBytes(Graph.Metafile(), Picture.Kind));
+    Files.Add(Picture.FileName, PictureBytes(Graph.Metafile(), Picture.Kind, Picture.Layout));
     if (!SavedChart.empty())
         Files.AddStreamed(SavedChart, [&Graph](const TOutputFiles::TPieceWriter& Write) {
             WriteChartPieces(Graph.DrawParams(), Write);
@@ -110,6 +110,8 @@ TCommand RenderCommand() {
     C.Options.push_back({"save-chart", "FILE.ctg",
                          "also save the chart, with its labels and captions, as a chart file"});
     C.Options.push_back(PictureFormatSpec());
+    for (TOptionSpec& O : PictureLayoutSpecs())
+        C.Options.push_back(std::move(O));
     C.Run = RunRender;
     return C;
 }

@@ -6,14 +6,19 @@
 #include <QGuiApplication>
 #include <QString>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
 namespace kestrom::cli {
 
-TPictureTarget PictureTargetOf(const TParsedOptions& Options) {
+namespace {
+
+TPictureTarget PictureKindTargetOf(const TParsedOptions& Options) {
     TPictureTarget Target;
     Target.FileName = Options.Text("out", "");
     if (Target.FileName.empty())
@@ -35,6 +40,38 @@ TPictureTarget PictureTargetOf(const TParsedOptions& Options) {
     return Target;
 }
 
+void ReadPictureLayout(const TParsedOptions& Options, TPictureTarget& Target) {
+    if (Options.Has("scale")) {
+        const double Scale = Options.Float("scale", 1);
+        Options.Require("scale", Scale >= 1 && Scale <= kMaxPictureRatio, "a number from 1 to 4");
+        if (Target.Kind != TPictureKind::Png)
+            throw EUsage("option '--scale' is for PNG pictures only");
+        Target.Layout.Scale = Scale;
+    }
+    if (Options.Has("page")) {
+        std::string Page = Options.Text("page", "");
+        std::transform(Page.begin(), Page.end(), Page.begin(),
+                       [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
+        Options.Require("page", Page == "a4" || Page == "letter", "a4 or letter");
+        if (Target.Kind != TPictureKind::Pdf)
+            throw EUsage("option '--page' is for PDF pictures only");
+        Target.Layout.Page.Paper = Page == "a4" ? TPaperSize::A4 : TPaperSize::Letter;
+    }
+    if (Options.Flag("landscape")) {
+        if (Target.Layout.Page.Paper == TPaperSize::Picture)
+            throw EUsage("option '--landscape' goes with '--page a4' or '--page letter'");
+        Target.Layout.Page.Landscape = true;
+    }
+}
+
+} // namespace
+
+TPictureTarget PictureTargetOf(const TParsedOptions& Options) {
+    TPictureTarget Target = PictureKindTargetOf(Options);
+    ReadPictureLayout(Options, Target);
+    return Target;
+}
+
 TOptionSpec PictureOutSpec() {
     return {"out", "FILE",
             "the picture: .png, .svg or .pdf by its extension, - for standard output", true};
@@ -44,15 +81,26 @@ TOptionSpec PictureFormatSpec() {
     return {"format", "png|svg|pdf", "the picture's format whatever the name (default: extension)"};
 }
 
-std::vector<std::uint8_t> PictureBytes(const TMetafile& Picture, TPictureKind Kind) {
-    const std::string What =
-        "рисунка " + std::to_string(Picture.Width()) + "×" + std::to_string(Picture.Height());
+std::vector<TOptionSpec> PictureLayoutSpecs() {
+    return {
+        {"scale", "N",
+         "PNG: device pixels per picture pixel, 1 to 4, the same layout sharper (default 1)"},
+        {"page", "a4|letter", "PDF: fit the chart to a paper sheet (default: a page of its size)"},
+        {"landscape", "", "PDF: the paper sheet of --page in landscape"},
+    };
+}
+
+std::vector<std::uint8_t> PictureBytes(const TMetafile& Picture, TPictureKind Kind,
+                                       const TPictureLayout& Layout) {
+    const double Scale = Kind == TPictureKind::Png ? Layout.Scale : 1;
+    const auto Width = static_cast<std::uint64_t>(std::ceil(Picture.Width() * Scale));
+    const auto Height = static_cast<std::uint64_t>(std::ceil(Picture.Height() * Scale));
+    const std::string What = "рисунка " + std::to_string(Width) + "×" + std::to_string(Height);
     // A PNG is painted into an image of 4 bytes a pixel first, then a palette copy of 1.
     if (Kind == TPictureKind::Png)
-        CheckMemoryFor(What, static_cast<std::uint64_t>(Picture.Width()) *
-                                 static_cast<std::uint64_t>(Picture.Height()) * 5);
+        CheckMemoryFor(What, Width * Height * 5);
     return WithMemoryFor(What, [&] {
-        const QByteArray Bytes = MetafileToPictureBytes(Picture, Kind);
+        const QByteArray Bytes = MetafileToPictureBytes(Picture, Kind, Layout);
         return std::vector<std::uint8_t>(Bytes.begin(), Bytes.end());
     });
 }

@@ -15,18 +15,24 @@ namespace kestrom::cli {
 // Where a command's picture goes and in which format: --out names the file ("-" for standard
 // output), --format or else the name's extension (.png, .svg, .pdf) gives the kind. Checked before
 // any work is done; throws EUsage.
+// --scale (PNG), --page and --landscape (PDF) give the layout in the file, when the command
+// documents them.
 struct TPictureTarget {
     std::string FileName;
     TPictureKind Kind = TPictureKind::Png;
+    TPictureLayout Layout;
 };
 TPictureTarget PictureTargetOf(const TParsedOptions& Options);
 
 // The two options every picture-writing command documents.
 TOptionSpec PictureOutSpec();
 TOptionSpec PictureFormatSpec();
+// --scale, --page and --landscape.
+std::vector<TOptionSpec> PictureLayoutSpecs();
 
 // The picture's file in memory; throws kestrom::Exception when the picture cannot be made.
-std::vector<std::uint8_t> PictureBytes(const TMetafile& Picture, TPictureKind Kind);
+std::vector<std::uint8_t> PictureBytes(const TMetafile& Picture, TPictureKind Kind,
+                                       const TPictureLayout& Layout = {});
 
 // Reads "936x515" into a width and a height of at least 1 pixel; throws EUsage.
 void ParseSize(const std::string& Text, int& Width, int& Height);

@@ -28,8 +28,16 @@ void TGraphImage::paintEvent(QPaintEvent* Event) {
     // in the window colour.
     const QRect area = Event->rect();
     painter.fillRect(area, palette().window());
-    if (!FPicture.isNull())
+    // A picture made for another device pixel ratio (the window moved to another screen) is
+    // made again first.
+    if (!FPicture.isNull() && FPicture.devicePixelRatio() != devicePixelRatioF() && OnRatioChange)
+        OnRatioChange();
+    if (FPicture.isNull()) {
+    } else if (FPicture.devicePixelRatio() == 1) {
         painter.drawImage(area.topLeft(), FPicture, area);
+    } else {
+        painter.drawImage(QPointF(0, 0), FPicture); // the ratio scales it to the area
+    }
     // The keyboard's place is shown on the screen only, never in the picture.
     if (hasFocus()) {
         QStyleOptionFocusRect option;

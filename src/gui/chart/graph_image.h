@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <functional>
+
 namespace kestrom {
 
 class TGraphImage : public QWidget {
@@ -15,8 +17,13 @@ class TGraphImage : public QWidget {
 public:
     explicit TGraphImage(QWidget* Parent);
 
-    // Replaces the picture and repaints.
+    // Replaces the picture and repaints. A picture with a device pixel ratio above 1 has that
+    // many pixels per pixel of this widget each way; the temporary graphics keep to the widget's
+    // coordinates.
     void SetPicture(QImage Picture);
+    // Called while painting when the picture's device pixel ratio is not this widget's, so that
+    // the owner makes it again at the right one.
+    std::function<void()> OnRatioChange;
     const QImage& Picture() const { return FPicture; }
     // The picture for drawing temporary graphics into; call update() afterwards.
     QImage& Picture() { return FPicture; }

@@ -34,6 +34,7 @@ TGraphMenu::TGraphMenu(QWidget* Parent) : QObject(Parent) {
     miBack = FMenu->addAction(QStringLiteral("Назад"));
     miForward = FMenu->addAction(QStringLiteral("Вперёд"));
     miSavePicture = FMenu->addAction(QStringLiteral("Сохранить изображение..."));
+    miPrint = FMenu->addAction(QStringLiteral("Печать..."));
     // Shown beside the commands; the chart's image carries out the same keys.
     miBack->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace)});
     miForward->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));

@@ -1,11 +1,11 @@
 #pragma once
 // TGraphMenu: the chart image's pop-up menu: its nine items in menu order, then, after a
-// separator, the zoom history's "Назад" and "Вперёд" and the picture export. It builds them with
-// their captions and adapts them each time the menu opens (Adapt): the legend command's caption,
-// the zoom and autoscale commands shown only when they can do something, the history commands
-// enabled only when there is a step to go to, and the series sub-menu rebuilt with one checkable
-// item per series (tag = the series' 1-based number). It does not carry out any command: the
-// chart connects the items to its own handlers, and its own keys do what the keys shown next to
+// separator, the zoom history's "Назад" and "Вперёд", the picture export and printing. It builds
+// them with their captions and adapts them each time the menu opens (Adapt): the legend command's
+// caption, the zoom and autoscale commands shown only when they can do something, the history
+// commands enabled only when there is a step to go to, and the series sub-menu rebuilt with one
+// checkable item per series (tag = the series' 1-based number). It does not carry out any command:
+// the chart connects the items to its own handlers, and its own keys do what the keys shown next to
 // the history commands say.
 #include <QObject>
 
@@ -51,6 +51,7 @@ public:
     QAction* miBack = nullptr;        // "Назад"
     QAction* miForward = nullptr;     // "Вперёд"
     QAction* miSavePicture = nullptr; // "Сохранить изображение..."
+    QAction* miPrint = nullptr;       // "Печать..."
 
 signals:
     // A series item was chosen; Item is the action, its tag says which series.

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPrinter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -50,10 +51,11 @@ QScrollBar* NewBar(Qt::Orientation Kind, QWidget* Parent) {
 
 TGraphSimple::TGraphSimple(QWidget* Owner)
     : QWidget(Owner), FMetrics(std::make_unique<TQtTextMetrics>()), FFileDialog(RunQFileDialog),
-      FErrorDisplay(MessageBoxErrorDisplay(this)) {
+      FPrintPreview(RunQPrintPreview), FErrorDisplay(MessageBoxErrorDisplay(this)) {
     // Hidden until SetActive(true).
     hide();
     FImage = new TGraphImage(this);
+    FImage->OnRatioChange = [this] { ShowPicture(); };
     FHorzBar = NewBar(Qt::Horizontal, this);
     FVertBar = NewBar(Qt::Vertical, this);
     // The platform's standard thickness of a horizontal bar.
@@ -130,7 +132,9 @@ void TGraphSimple::ApplyParts() {
 }
 
 void TGraphSimple::ShowPicture() {
-    FImage->SetPicture(MetafileToImage(FState->Metafile()));
+    // The layout stays in the widget's pixels; the screen's finer pixels make the lines, texts
+    // and markers sharp.
+    FImage->SetPicture(MetafileToImage(FState->Metafile(), Qt::white, FImage->devicePixelRatioF()));
     // Frames, cross-hair and bubble went with the old picture.
     FMouse->PictureReplaced();
 }
@@ -172,6 +176,7 @@ void TGraphSimple::CreatePopupMenu() {
     ConnectItem(menu.miBack, &TGraphSimple::BackClick);
     ConnectItem(menu.miForward, &TGraphSimple::ForwardClick);
     ConnectItem(menu.miSavePicture, &TGraphSimple::SavePictureClick);
+    ConnectItem(menu.miPrint, &TGraphSimple::PrintClick);
     connect(&menu, &TGraphMenu::SeriesItemTriggered, this, [this](QObject* Item) {
         RunGuarded([this, Item] { SeriesItemClick(Item); }, FErrorDisplay);
     });
@@ -292,6 +297,16 @@ void TGraphSimple::SavePictureClick() {
                         ".pdf): " +
                         name.toStdString());
     SavePictureFile(FState->Metafile(), path, *kind);
+}
+
+void TGraphSimple::PrintClick() {
+    if (!FPrintPreview)
+        return;
+    const TMetafile& picture = FState->Metafile();
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinterFor(printer, picture);
+    FPrintPreview(this, printer,
+                  [&picture](QPrinter& Printer) { PrintMetafile(Printer, picture); });
 }
 
 bool TGraphSimple::EscapePressed() {

@@ -17,6 +17,7 @@
 // calls SetActive(true). The image area (Image()) is the child that receives mouse gestures and
 // carries the pop-up menu.
 #include "core/chart/graph_state.h"
+#include "gui/chart/chart_print.h"
 #include "gui/support/error_display.h"
 #include "gui/support/file_dialogs.h"
 
@@ -99,6 +100,8 @@ public:
     // ---- injectable services (tests replace them) ----
     // Asks for a file name; a QFileDialog by default. An empty answer cancels the command.
     void SetFileDialog(TFileDialogRunner Runner) { FFileDialog = std::move(Runner); }
+    // Shows the print preview of "Печать..."; Qt's print preview by default.
+    void SetPrintPreview(TPrintPreviewRunner Runner) { FPrintPreview = std::move(Runner); }
     // Shows the error of a menu command or gesture; a message box by default.
     void SetErrorDisplay(TErrorDisplay Display);
     // Decimal separator of the text export and the readout; the system locale's by default.
@@ -129,6 +132,8 @@ public:
     void ForwardClick();
     // The last rendering at the chart's size as a PNG, SVG or PDF file, by the name's extension.
     void SavePictureClick();
+    // The last rendering printed as vectors, fitted to the page, through the print preview.
+    void PrintClick();
 
     // ---- keyboard ----
     // Escape: the running gesture called off (its frame or cross-hair erased, the pointer let go,
@@ -174,6 +179,7 @@ private:
     std::unique_ptr<TChartMouse> FMouse;
     TGraphMenu* FMenu = nullptr; // child of the image
     TFileDialogRunner FFileDialog;
+    TPrintPreviewRunner FPrintPreview;
     TErrorDisplay FErrorDisplay;
     char FSeparator = '.';
 };

@@ -1,7 +1,10 @@
 #include "gui/chart/invert_draw.h"
 
+#include "gui/paint/metafile_painter.h"
+
 #include <QImage>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -20,12 +23,19 @@ bool DotAt(int Index) {
 } // namespace
 
 void InvertPixel(QImage& Image, int X, int Y) {
-    if (X < 0 || Y < 0 || X >= Image.width() || Y >= Image.height())
-        return;
     if (Image.depth() != 32)
         return;
-    auto* line = reinterpret_cast<std::uint32_t*>(Image.scanLine(Y));
-    line[X] ^= 0x00FFFFFFu;
+    // On a picture of finer device pixels the whole block of the picture pixel is inverted.
+    const double ratio = Image.devicePixelRatio();
+    const int left = std::max(PictureToDevice(X, ratio), 0);
+    const int right = std::min(PictureToDevice(X + 1, ratio), Image.width());
+    const int top = std::max(PictureToDevice(Y, ratio), 0);
+    const int bottom = std::min(PictureToDevice(Y + 1, ratio), Image.height());
+    for (int y = top; y < bottom; ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(Image.scanLine(y));
+        for (int x = left; x < right; ++x)
+            line[x] ^= 0x00FFFFFFu;
+    }
 }
 
 void InvertDottedLine(QImage& Image, TPoint From, TPoint To) {

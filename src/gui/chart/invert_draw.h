@@ -12,7 +12,8 @@ class QImage;
 namespace kestrom {
 
 // Inverts the colour of one pixel of an RGB32 or ARGB32 image (alpha kept); outside the image
-// nothing happens.
+// nothing happens. Coordinates are picture pixels: on an image with a device pixel ratio the
+// device pixels of that picture pixel are inverted, here and in the outlines below.
 void InvertPixel(QImage& Image, int X, int Y);
 
 // A dotted inverted line from From to To, To not painted (as a GDI line ends). The dots start at

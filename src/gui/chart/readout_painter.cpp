@@ -1,5 +1,6 @@
 #include "gui/chart/readout_painter.h"
 
+#include "gui/paint/metafile_painter.h"
 #include "gui/paint/qt_colors.h"
 #include "gui/paint/qt_fonts.h"
 
@@ -13,10 +14,6 @@
 namespace kestrom {
 
 namespace {
-
-QRect ToQRect(const TRect& R) {
-    return QRect(R.Left, R.Top, R.Width(), R.Height());
-}
 
 // Copies the pixels of Source's Area onto Target with Area's top-left corner at At, row by row,
 // without blending. Both images are 32-bit; Area lies on Source, At + Area's size on Target.
@@ -33,11 +30,19 @@ QPoint ToQPoint(TPoint P) {
     return QPoint(P.X, P.Y);
 }
 
+// The device pixels of a picture rectangle on an image of the given device pixel ratio.
+QRect OnDevice(const TRect& R, double Ratio) {
+    const int left = PictureToDevice(R.Left, Ratio);
+    const int top = PictureToDevice(R.Top, Ratio);
+    return QRect(left, top, PictureToDevice(R.Right, Ratio) - left,
+                 PictureToDevice(R.Bottom, Ratio) - top);
+}
+
 } // namespace
 
 void TSavedPixels::Save(const QImage& Image, const TRect& Area) {
     Drop();
-    const QRect area = ToQRect(Area).intersected(Image.rect());
+    const QRect area = OnDevice(Area, Image.devicePixelRatio()).intersected(Image.rect());
     if (area.isEmpty() || Image.depth() != 32)
         return;
     FArea = area;
@@ -65,7 +70,13 @@ void PaintReadoutBubble(QImage& Bubble, const TReadout& Readout) {
 
     // A cosmetic one-pixel pen; a Qt outline covers one column and row more than the platform's
     // shapes, which leave out their right and bottom edge.
-    QPen pen(outline, 0);
+    // On finer device pixels the pen is a picture pixel wide, its path through pixel centres.
+    const bool scaled = Bubble.devicePixelRatio() != 1;
+    const qreal width = scaled ? 1 : 0;
+    p.save();
+    if (scaled)
+        p.translate(0.5, 0.5);
+    QPen pen(outline, width);
     p.setPen(pen);
     p.setBrush(silver);
     const TRect& body = Readout.Body;
@@ -79,10 +90,11 @@ void PaintReadoutBubble(QImage& Bubble, const TReadout& Readout) {
 
     // The outline between tail and body goes; a flat cap leaves the end point out, as a line
     // of the platform does.
-    QPen gap(silver, 0);
+    QPen gap(silver, width);
     gap.setCapStyle(Qt::FlatCap);
     p.setPen(gap);
     p.drawLine(ToQPoint(Readout.Tail[0]), ToQPoint(Readout.Tail[2]));
+    p.restore();
 
     const TFontRec fontRec = ReadoutFont();
     const QFont font = FontRecToFont(fontRec);
@@ -102,9 +114,11 @@ void ShowReadoutOnImage(QImage& Image, const TReadout& Readout, TSavedPixels& Ba
         return;
     // The bubble starts as the pixels beneath it; the parts off the image stay white and are not
     // copied back.
-    QImage bubble(Readout.Width(), Readout.Height(), Image.format());
+    const QRect whole = OnDevice(Readout.ReadoutRect, Image.devicePixelRatio());
+    QImage bubble(whole.size(), Image.format());
+    bubble.setDevicePixelRatio(Image.devicePixelRatio());
     bubble.fill(Qt::white);
-    const QPoint origin(Readout.ReadoutRect.Left, Readout.ReadoutRect.Top);
+    const QPoint origin = whole.topLeft();
     const QRect onBubble = Background.Area().translated(-origin);
     CopyRows(Background.Pixels(), Background.Pixels().rect(), bubble, onBubble.topLeft());
     PaintReadoutBubble(bubble, Readout);

@@ -26,7 +26,8 @@ struct TRasterTarget {
 // the pattern is a dash (pen colour) or a gap (GapPixel). Phase counts the pixels painted so far
 // and carries the pattern on from one segment of a chain to the next.
 struct TRasterDash {
-    static constexpr int kMaxPeriod = 32;
+    // Room for the longest pattern at four device pixels per picture pixel.
+    static constexpr int kMaxPeriod = 128;
     bool Mask[kMaxPeriod] = {};
     int Period = 1;
     std::uint32_t GapPixel = 0;

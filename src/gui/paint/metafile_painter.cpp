@@ -16,7 +16,9 @@
 #include <QSvgGenerator>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -55,16 +57,17 @@ const QList<qreal>& DashPattern(TPenStyle style) {
     }
 }
 
-TRasterDash RasterDashFor(TPenStyle style, std::uint32_t gapPixel) {
+// Lengths in device pixels: a pattern keeps its look at n device pixels per picture pixel.
+TRasterDash RasterDashFor(TPenStyle style, std::uint32_t gapPixel, int n) {
     switch (style) {
     case TPenStyle::psDash:
-        return TRasterDash::FromLengths({18, 6}, gapPixel);
+        return TRasterDash::FromLengths({18 * n, 6 * n}, gapPixel);
     case TPenStyle::psDot:
-        return TRasterDash::FromLengths({3, 3}, gapPixel);
+        return TRasterDash::FromLengths({3 * n, 3 * n}, gapPixel);
     case TPenStyle::psDashDot:
-        return TRasterDash::FromLengths({9, 6, 3, 6}, gapPixel);
+        return TRasterDash::FromLengths({9 * n, 6 * n, 3 * n, 6 * n}, gapPixel);
     default:
-        return TRasterDash::FromLengths({9, 3, 3, 3, 3, 3}, gapPixel);
+        return TRasterDash::FromLengths({9 * n, 3 * n, 3 * n, 3 * n, 3 * n, 3 * n}, gapPixel);
     }
 }
 
@@ -90,9 +93,13 @@ class TReplay {
 public:
     // With manualClip the replay cuts every drawing to the clip itself, for painters that do not
     // clip (the SVG generator ignores clipping).
+    // A raster target with scale above 1 holds that many device pixels per picture pixel (the
+    // painter carries the same scale): see ThickLine for the one-pixel lines.
     TReplay(QPainter& painter, const TMetafile& metafile, std::optional<TRasterTarget> raster,
-            bool manualClip = false)
-        : P(painter), Mf(metafile), Raster(raster), ManualClip(manualClip && !raster) {
+            bool manualClip = false, double scale = 1)
+        : P(painter), Mf(metafile), Raster(raster), ManualClip(manualClip && !raster),
+          Scale(raster ? scale : 1), Scaled(Scale != 1),
+          Thickness(std::max(1, static_cast<int>(std::lround(Scale)))) {
         // The raster target's clip on entry is its memory; no drawing may leave it.
         if (Raster)
             Memory = QRect(Raster->Clip.Left, Raster->Clip.Top, Raster->Clip.Width(),
@@ -150,7 +157,9 @@ private:
             QtPen = QPen(color, Pen.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         } else {
             // Width 0 is Qt's cosmetic one-pixel pen; vector output gets a real 1-unit line.
-            QtPen = QPen(color, Raster ? 0 : 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+            // A scaled image gets a pen of one picture pixel, as thick as the rasterized lines.
+            QtPen =
+                QPen(color, Raster && !Scaled ? 0 : 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
             if (IsDashed(pen.Style))
                 QtPen.setDashPattern(DashPattern(pen.Style));
         }
@@ -165,7 +174,7 @@ private:
     void UpdateDash() {
         Dash.reset();
         if (IsDashed(Pen.Style) && !Wide)
-            Dash = RasterDashFor(Pen.Style, Back.rgb() | 0xFF000000u);
+            Dash = RasterDashFor(Pen.Style, Back.rgb() | 0xFF000000u, Thickness);
     }
 
     void SetBrush(const TMfBrush& brush) {
@@ -223,7 +232,10 @@ private:
         if (!ManualClip)
             P.setClipRect(Clip);
         if (Raster) {
-            const QRect inside = Clip.intersected(Memory);
+            const QRect onDevice(QPoint(Device(Clip.left()), Device(Clip.top())),
+                                 QPoint(Device(Clip.left() + Clip.width()) - 1,
+                                        Device(Clip.top() + Clip.height()) - 1));
+            const QRect inside = (Clip.isEmpty() ? QRect() : onDevice).intersected(Memory);
             Raster->Clip = TRect{inside.left(), inside.top(), inside.left() + inside.width(),
                                  inside.top() + inside.height()};
             if (inside.isEmpty())
@@ -334,9 +346,57 @@ private:
 
     static QPointF Centre(TPoint p) { return QPointF(p.X + 0.5, p.Y + 0.5); }
 
+    // The device pixel where picture pixel v starts on a scaled image: the first one whose centre
+    // lies in it, as the painter fills a scaled rectangle.
+    int Device(int v) const { return Scaled ? PictureToDevice(v, Scale) : v; }
+    // Where the device pixels of picture pixel v end (exclusive).
+    int DeviceEnd(int v) const {
+        return Device(std::min(v, std::numeric_limits<std::int32_t>::max() - 1) + 1);
+    }
+
+    // A one-pixel line on a scaled image: the same line between device pixels of its ends'
+    // blocks, drawn Thickness times side by side across its main direction. It is as thick as a
+    // picture pixel and as crisp as the device allows (no blur, no blocky stairs). Each end is
+    // taken at the side of its block the line comes from, so the end-point rule holds: a line
+    // paints its whole start block and stops before its end block, and an axis-parallel line
+    // covers exactly the blocks of its picture pixels, whichever way it runs.
+    void ThickLine(TPoint a, TPoint b) {
+        const bool backX = b.X < a.X;
+        const bool backY = b.Y < a.Y;
+        const auto at = [this](std::int32_t v, bool back) {
+            return back ? DeviceEnd(v) - 1 : Device(v);
+        };
+        const TPoint from{at(a.X, backX), at(a.Y, backY)};
+        const TPoint to{at(b.X, backX), at(b.Y, backY)};
+        const bool steep =
+            std::abs(std::int64_t{to.Y} - from.Y) > std::abs(std::int64_t{to.X} - from.X);
+        // The strands grow into the block from the side the ends were taken at.
+        const int across = (steep ? backX : backY) ? -1 : 1;
+        // The start pixel is painted whole, as on a picture of ratio 1: then a line that leaves
+        // a pixel slantwise covers it as one that leaves it straight does, and a reduced series
+        // line keeps the pixels of the full one.
+        // (A straight line covers it already.)
+        if (!Dash && a.X != b.X && a.Y != b.Y)
+            for (std::int32_t y = Device(a.Y); y < DeviceEnd(a.Y); ++y)
+                RasterLine(*Raster, {Device(a.X), y}, {DeviceEnd(a.X), y}, Pixel);
+        const std::optional<TRasterDash> start = Dash;
+        for (int k = Thickness - 1; k >= 0; --k) {
+            const TPoint shift{steep ? across * k : 0, steep ? 0 : across * k};
+            // Every strand runs the pattern from the same phase; the last leaves it for the next.
+            if (Dash)
+                Dash = start;
+            RasterLine(*Raster, {from.X + shift.X, from.Y + shift.Y},
+                       {to.X + shift.X, to.Y + shift.Y}, Pixel, Dash ? &*Dash : nullptr);
+        }
+    }
+
     void Line(TPoint a, TPoint b) {
         if (a == b || IsInvisible(Pen.Style))
             return;
+        if (FastLines && Scaled) {
+            ThickLine(a, b);
+            return;
+        }
         if (FastLines) {
             RasterLine(*Raster, a, b, Pixel, Dash ? &*Dash : nullptr);
             return;
@@ -351,6 +411,14 @@ private:
     void Polyline(const std::vector<TPoint>& pts) {
         if (pts.size() < 2 || IsInvisible(Pen.Style))
             return;
+        if (FastLines && Scaled) {
+            if (Dash)
+                Dash->Phase = 0;
+            for (std::size_t i = 1; i < pts.size(); ++i)
+                if (!(pts[i - 1] == pts[i]))
+                    ThickLine(pts[i - 1], pts[i]);
+            return;
+        }
         if (FastLines) {
             if (Dash)
                 Dash->Phase = 0;
@@ -489,6 +557,8 @@ private:
         P.setBrush(QtBrush);
         if (Wide)
             P.drawEllipse(ShapeRectF(r));
+        else if (Scaled) // the pen of one picture pixel, through the outer pixels' centres
+            P.drawEllipse(QRectF(r.Left + 0.5, r.Top + 0.5, w - 1, h - 1));
         else
             P.drawEllipse(QRect(r.Left, r.Top, w - 1, h - 1)); // covers w columns, h rows
     }
@@ -641,6 +711,9 @@ private:
     std::optional<TRasterTarget> Raster;
     QRect Memory; // the raster target's pixels
     bool ManualClip;
+    double Scale;  // device pixels per picture pixel on the raster target
+    bool Scaled;   // Scale is not 1
+    int Thickness; // device pixels across a one-pixel line
 
     TMfPen Pen;
     QPen QtPen;
@@ -668,11 +741,27 @@ bool FastImageFormat(QImage::Format format) {
 
 } // namespace
 
+namespace {
+
+// The scale of a transform that only enlarges both directions alike from the origin (as an
+// image's device pixel ratio does); none for any other transform.
+std::optional<double> UniformScale(const QTransform& t) {
+    if (t.isIdentity())
+        return 1.0;
+    if (t.type() != QTransform::TxScale || t.m11() != t.m22() || t.m11() < 1 || t.dx() != 0 ||
+        t.dy() != 0)
+        return std::nullopt;
+    return t.m11();
+}
+
+} // namespace
+
 void PaintMetafile(QPainter& painter, const TMetafile& metafile) {
-    // A painter on a 32-bit image without a transform gets the exact one-pixel lines as well.
+    // A painter on a 32-bit image without a transform, or enlarged by the image's device pixel
+    // ratio, gets the exact one-pixel lines as well.
     QPaintDevice* device = painter.device();
-    if (device != nullptr && device->devType() == QInternal::Image &&
-        painter.deviceTransform().isIdentity()) {
+    const std::optional<double> scale = UniformScale(painter.deviceTransform());
+    if (device != nullptr && device->devType() == QInternal::Image && scale) {
         auto* image = static_cast<QImage*>(device);
         if (FastImageFormat(image->format())) {
             TRasterTarget target;
@@ -680,11 +769,33 @@ void PaintMetafile(QPainter& painter, const TMetafile& metafile) {
             target.Stride = image->bytesPerLine() / 4;
             // A picture larger than the image must not be written past its pixels.
             target.Clip = TRect{0, 0, image->width(), image->height()};
-            TReplay(painter, metafile, target).Run();
+            TReplay(painter, metafile, target, false, *scale).Run();
             return;
         }
     }
     TReplay(painter, metafile, std::nullopt).Run();
+}
+
+void PaintMetafileFitted(QPainter& painter, const TMetafile& metafile, const QRectF& area) {
+    if (metafile.Width() <= 0 || metafile.Height() <= 0 || area.isEmpty())
+        return;
+    const double scale =
+        std::min(area.width() / metafile.Width(), area.height() / metafile.Height());
+    painter.save();
+    painter.translate(area.center().x() - metafile.Width() * scale / 2,
+                      area.center().y() - metafile.Height() * scale / 2);
+    painter.scale(scale, scale);
+    TReplay(painter, metafile, std::nullopt).Run();
+    painter.restore();
+}
+
+int PictureToDevice(int Pixel, double Ratio) {
+    if (Ratio == 1)
+        return Pixel;
+    // A damaged record's far-off point stays far off without leaving the integers, with room for
+    // the strands of a thick line beside it.
+    constexpr double kFar = 2147483647.0 - 8;
+    return static_cast<int>(std::clamp(std::ceil(Pixel * Ratio - 0.5), -kFar, kFar));
 }
 
 void PaintMetafileOnImage(const TMetafile& metafile, QImage& image) {
@@ -701,13 +812,16 @@ void PaintMetafileOnImage(const TMetafile& metafile, QImage& image) {
     PaintMetafile(painter, metafile);
 }
 
-QImage MetafileToImage(const TMetafile& metafile, const QColor& background) {
-    QImage image(std::max(metafile.Width(), 1), std::max(metafile.Height(), 1),
-                 QImage::Format_RGB32);
+QImage MetafileToImage(const TMetafile& metafile, const QColor& background, double ratio) {
+    if (!(ratio >= 1 && ratio <= kMaxPictureRatio))
+        ratio = 1;
+    QImage image(PictureToDevice(std::max(metafile.Width(), 1), ratio),
+                 PictureToDevice(std::max(metafile.Height(), 1), ratio), QImage::Format_RGB32);
     // Qt gives a null image when the pixels cannot be had.
     if (image.isNull())
         ThrowOutOfMemoryFor("рисунка " + std::to_string(image.width()) + "×" +
                             std::to_string(image.height()));
+    image.setDevicePixelRatio(ratio);
     image.fill(background);
     PaintMetafileOnImage(metafile, image);
     return image;
@@ -821,7 +935,32 @@ bool SaveMetafileToSvg(const TMetafile& metafile, const QString& fileName) {
 
 namespace {
 
-bool PaintPdf(const TMetafile& metafile, QIODevice* device) {
+// The margin round a chart fitted to a paper sheet.
+constexpr double kPaperMarginMm = 10;
+
+bool PaintPdfOnPaper(const TMetafile& metafile, QIODevice* device, const TPdfPage& page) {
+    QPdfWriter pdf(device);
+    // Fine enough that fitting the picture to the sheet moves no line visibly.
+    pdf.setResolution(1200);
+    pdf.setPageLayout(
+        QPageLayout(QPageSize(page.Paper == TPaperSize::Letter ? QPageSize::Letter : QPageSize::A4),
+                    page.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                    QMarginsF(kPaperMarginMm, kPaperMarginMm, kPaperMarginMm, kPaperMarginMm),
+                    QPageLayout::Millimeter));
+    pdf.setCreator(Cp1251ToQString(metafile.Creator));
+    pdf.setTitle(Cp1251ToQString(metafile.Description));
+    QPainter painter(&pdf);
+    if (!painter.isActive())
+        return false;
+    // The painter's origin is the corner of the printable area.
+    PaintMetafileFitted(painter, metafile,
+                        QRectF(QPointF(0, 0), pdf.pageLayout().paintRectPixels(1200).size()));
+    return painter.end();
+}
+
+bool PaintPdf(const TMetafile& metafile, QIODevice* device, const TPdfPage& page) {
+    if (page.Paper != TPaperSize::Picture)
+        return PaintPdfOnPaper(metafile, device, page);
     QPdfWriter pdf(device);
     pdf.setResolution(96);
     // One picture pixel is one pdf pixel at 96 per inch; the page is the picture.
@@ -840,11 +979,11 @@ bool PaintPdf(const TMetafile& metafile, QIODevice* device) {
 
 } // namespace
 
-QByteArray MetafileToPdf(const TMetafile& metafile) {
+QByteArray MetafileToPdf(const TMetafile& metafile, const TPdfPage& page) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!PaintPdf(metafile, &buffer))
+    if (!PaintPdf(metafile, &buffer, page))
         return {};
     return bytes;
 }
@@ -853,7 +992,7 @@ bool SaveMetafileToPdf(const TMetafile& metafile, const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    if (!PaintPdf(metafile, &file))
+    if (!PaintPdf(metafile, &file, TPdfPage{}))
         return false;
     return file.error() == QFileDevice::NoError;
 }

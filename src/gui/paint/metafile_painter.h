@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 
 class QPainter;
@@ -21,12 +22,30 @@ namespace kestrom {
 // (QPainter may step a diagonal differently by a pixel).
 void PaintMetafile(QPainter& painter, const TMetafile& metafile);
 
+// Replays onto a painter of any device (a printer, a PDF page), the whole picture as large as
+// fits into area (painter coordinates), centred, its proportions kept; vectors and text stay
+// vectors and text.
+void PaintMetafileFitted(QPainter& painter, const TMetafile& metafile, const QRectF& area);
+
 // Replays onto an image of format RGB32 or ARGB32_Premultiplied (others are converted back and
 // forth), without clearing it first. One-pixel solid lines are written straight into the image.
 void PaintMetafileOnImage(const TMetafile& metafile, QImage& image);
 
+// The largest device pixel ratio a picture is painted at.
+inline constexpr double kMaxPictureRatio = 4;
+
+// The device pixel where picture pixel Pixel starts at Ratio device pixels per picture pixel:
+// the first whose centre lies in it, as a painter fills a scaled rectangle.
+int PictureToDevice(int Pixel, double Ratio);
+
 // A new RGB32 image of the picture's size, filled with background, with the picture on it.
-QImage MetafileToImage(const TMetafile& metafile, const QColor& background = Qt::white);
+// At a ratio above 1 (up to kMaxPictureRatio; others count as 1) the image has ratio times as
+// many pixels each way and that device pixel ratio: the same layout, with lines, texts and
+// markers at the finer resolution. A one-pixel line becomes a line as thick as a picture pixel,
+// rasterized between the device pixels of its ends, so it stays sharp, with its start pixel
+// painted whole and its end pixel left out as at ratio 1; at ratio 1 nothing changes.
+QImage MetafileToImage(const TMetafile& metafile, const QColor& background = Qt::white,
+                       double ratio = 1);
 
 // The image as PNG bytes; empty when encoding fails. An image of at most 256 colours (as charts
 // are) is written with a palette: the same pixels read back, a third of the data to filter and
@@ -37,8 +56,16 @@ QByteArray ImageToPng(const QImage& image);
 bool SaveMetafileToPng(const TMetafile& metafile, const QString& fileName);
 QByteArray MetafileToSvg(const TMetafile& metafile);
 bool SaveMetafileToSvg(const TMetafile& metafile, const QString& fileName);
+// The sheet a PDF picture goes on. Picture: the page is the picture, one pixel a 96th of an inch;
+// A4 or Letter: the picture is fitted to the sheet within 10 mm margins.
+enum class TPaperSize { Picture, A4, Letter };
+struct TPdfPage {
+    TPaperSize Paper = TPaperSize::Picture;
+    bool Landscape = false; // for a paper sheet
+};
+
 // The picture as a one-page PDF; empty when it cannot be made.
-QByteArray MetafileToPdf(const TMetafile& metafile);
+QByteArray MetafileToPdf(const TMetafile& metafile, const TPdfPage& page = {});
 bool SaveMetafileToPdf(const TMetafile& metafile, const QString& fileName);
 
 } // namespace kestrom

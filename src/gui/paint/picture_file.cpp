@@ -27,12 +27,13 @@ std::optional<TPictureKind> PictureKindOf(const std::filesystem::path& FileName)
     return std::nullopt;
 }
 
-QByteArray MetafileToPictureBytes(const TMetafile& Picture, TPictureKind Kind) {
+QByteArray MetafileToPictureBytes(const TMetafile& Picture, TPictureKind Kind,
+                                  const TPictureLayout& Layout) {
     QByteArray bytes;
     bool ok = false;
     switch (Kind) {
     case TPictureKind::Png:
-        bytes = ImageToPng(MetafileToImage(Picture));
+        bytes = ImageToPng(MetafileToImage(Picture, Qt::white, Layout.Scale));
         ok = bytes.startsWith("\x89PNG");
         break;
     // A writer that stopped part-way leaves a document without its end: no file is better than
@@ -42,7 +43,7 @@ QByteArray MetafileToPictureBytes(const TMetafile& Picture, TPictureKind Kind) {
         ok = bytes.trimmed().endsWith("</svg>");
         break;
     case TPictureKind::Pdf:
-        bytes = MetafileToPdf(Picture);
+        bytes = MetafileToPdf(Picture, Layout.Page);
         ok = bytes.startsWith("%PDF-") && bytes.trimmed().endsWith("%%EOF");
         break;
     }

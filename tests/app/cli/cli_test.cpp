@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -304,6 +305,62 @@ TEST_F(CliTest, PlotWritesEachKindOfPicture) {
     EXPECT_NE(std::string(Svg.begin(), Svg.end()).find("<svg"), std::string::npos);
     ASSERT_EQ(RunCli("plot --out " + In("c.pdf")).Code, 0);
     EXPECT_EQ(std::string(ReadAll(In("c.pdf")).data(), 5), "%PDF-");
+}
+
+// --scale makes a PNG of the same layout in finer pixels; --page and --landscape put a PDF on a
+// paper sheet. Values out of range, and options for another format, are refused in one line.
+TEST_F(CliTest, PicturesTakeAScaleOrAPaperSheet) {
+    ASSERT_EQ(RunCli("plot --size 400x300 --scale 2 --out " + In("fine.png")).Code, 0);
+    EXPECT_EQ(QImage(QString::fromStdString(In("fine.png"))).size(), QSize(800, 600));
+    ASSERT_EQ(RunCli("plot --size 400x300 --scale 1 --out " + In("one.png")).Code, 0);
+    ASSERT_EQ(RunCli("plot --size 400x300 --out " + In("default.png")).Code, 0);
+    EXPECT_EQ(ReadAll(In("one.png")), ReadAll(In("default.png")));
+
+    struct TSheet {
+        const char* Options;
+        double Width, Height; // points
+    };
+    const TSheet Sheets[] = {
+        {"--page a4 --landscape", 842, 595}, {"--page A4", 595, 842}, {"--page letter", 612, 792}};
+    for (const TSheet& S : Sheets) {
+        ASSERT_EQ(RunCli(std::string("plot ") + S.Options + " --out " + In("sheet.pdf")).Code, 0)
+            << S.Options;
+        const std::vector<char> Pdf = ReadAll(In("sheet.pdf"));
+        const std::string Text(Pdf.begin(), Pdf.end());
+        std::smatch Box;
+        ASSERT_TRUE(
+            std::regex_search(Text, Box, std::regex(R"(/MediaBox \[0 0 ([\d.]+) ([\d.]+)\])")))
+            << S.Options;
+        EXPECT_NEAR(std::stod(Box[1]), S.Width, 1) << S.Options;
+        EXPECT_NEAR(std::stod(Box[2]), S.Height, 1) << S.Options;
+        EXPECT_EQ(Text.find("/Subtype /Image"), std::string::npos) << "vectors: " << S.Options;
+    }
+
+    struct TCase {
+        std::string Args;
+        std::string Line;
+    };
+    const TCase Cases[] = {
+        {"--scale 0 --out " + In("p.png"),
+         "option '--scale' must be a number from 1 to 4, not '0'"},
+        {"--scale 4.5 --out " + In("p.png"),
+         "option '--scale' must be a number from 1 to 4, not '4.5'"},
+        {"--scale 1e9 --out " + In("p.png"),
+         "option '--scale' must be a number from 1 to 4, not '1e9'"},
+        {"--scale 2 --out " + In("p.svg"), "option '--scale' is for PNG pictures only"},
+        {"--page a5 --out " + In("p.pdf"), "option '--page' must be a4 or letter, not 'a5'"},
+        {"--page a4 --out " + In("p.png"), "option '--page' is for PDF pictures only"},
+        {"--landscape --out " + In("p.pdf"),
+         "option '--landscape' goes with '--page a4' or '--page letter'"},
+    };
+    for (const TCase& C : Cases) {
+        const TRun R = RunCli("plot " + C.Args);
+        EXPECT_EQ(R.Code, 2) << C.Args;
+        EXPECT_EQ(R.Out,
+                  "kestrom-cli plot: " + C.Line + "\nRun 'kestrom-cli plot --help' for more.\n")
+            << C.Args;
+    }
+    EXPECT_FALSE(fs::exists(In("p.png")) || fs::exists(In("p.svg")) || fs::exists(In("p.pdf")));
 }
 
 TEST_F(CliTest, AFailedPlotLeavesTheOldFileAlone) {

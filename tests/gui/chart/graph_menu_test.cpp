@@ -48,12 +48,13 @@ TEST_F(GraphMenuTest, TheNineItemsInOrderThenTheHistoryAndThePictureAfterASepara
     EXPECT_EQ(captions, QStringList({"Настройки...", "Сохранить данные...", "Сохранить график...",
                                      "Загрузить график...", "Копировать", "Показ легенд",
                                      "Показать ф-ции", "Увеличение...", "Автомасштаб", "", "Назад",
-                                     "Вперёд", "Сохранить изображение..."}));
+                                     "Вперёд", "Сохранить изображение...", "Печать..."}));
     EXPECT_EQ(items[6]->menu(), Menu().FuncsMenu());
     EXPECT_TRUE(items[9]->isSeparator());
     EXPECT_EQ(Menu().miBack, items[10]);
     EXPECT_EQ(Menu().miForward, items[11]);
     EXPECT_EQ(Menu().miSavePicture, items[12]);
+    EXPECT_EQ(Menu().miPrint, items[13]);
 }
 
 // Zoom frame, wheel, pan and autoscale each make one step; the menu offers exactly the steps there

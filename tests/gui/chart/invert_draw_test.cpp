@@ -96,5 +96,62 @@ TEST(SavedPixels, AnAreaPartlyOffTheImageIsKeptAndRestoredExactly) {
     EXPECT_EQ(small, untouched);
 }
 
+// On a picture of twice the device pixels the outlines keep to the picture's pixels: each dot is
+// a whole 2 x 2 block, and drawing again still restores every pixel.
+TEST(InvertDraw, OnAFinerPictureEachPicturePixelIsInvertedWhole) {
+    QImage one(40, 30, QImage::Format_RGB32);
+    one.fill(Qt::white);
+    QImage fine(80, 60, QImage::Format_RGB32);
+    fine.fill(Qt::white);
+    fine.setDevicePixelRatio(2);
+    const QImage before = fine;
+    const auto draw = [](QImage& Image) {
+        InvertDottedFrame(Image, {3, 4, 35, 27});
+        InvertDottedLine(Image, {0, 15}, {40, 15});
+        InvertDottedLine(Image, {39, 25}, {39, 35}); // its last dots fall off the image
+    };
+    draw(one);
+    draw(fine);
+    for (int y = 0; y < fine.height(); ++y)
+        for (int x = 0; x < fine.width(); ++x)
+            ASSERT_EQ(fine.pixel(x, y), one.pixel(x / 2, y / 2)) << x << "," << y;
+    draw(fine);
+    EXPECT_EQ(fine, before);
+}
+
+// The readout bubble on a finer picture covers the device pixels of its rectangle, with its
+// outline a picture pixel thick, and taking it away gives back every pixel.
+TEST(SavedPixels, TheReadoutOnAFinerPictureCoversItsBlocksAndIsTakenAwayExactly) {
+    QImage image = Pattern(100, 80);
+    image.setDevicePixelRatio(2);
+    const QImage before = image;
+    TReadout readout;
+    readout.ReadoutRect = {10, 5, 40, 30};
+    readout.Body = {0, 0, 30, 20};
+    readout.CornerWidth = 6;
+    readout.CornerHeight = 4;
+    readout.Tail[0] = {4, 19};
+    readout.Tail[1] = {0, 25};
+    readout.Tail[2] = {10, 19};
+    readout.Texts = {"Y: 1", "X: 2"};
+    readout.YTextPos = {4, 2};
+    readout.XTextPos = {4, 10};
+    TSavedPixels saved;
+    ShowReadoutOnImage(image, readout, saved);
+    EXPECT_EQ(saved.Area(), QRect(20, 10, 60, 50));
+    const QRect area(20, 10, 60, 50);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (!area.contains(x, y)) {
+                ASSERT_EQ(image.pixel(x, y), before.pixel(x, y)) << x << "," << y;
+            }
+        }
+    // The top edge of the body, half-way along: two device rows of the outline colour.
+    EXPECT_EQ(image.pixel(50, 10), image.pixel(50, 11));
+    EXPECT_NE(image.pixel(50, 10), image.pixel(50, 12));
+    saved.Restore(image);
+    EXPECT_EQ(image, before);
+}
+
 } // namespace
 } // namespace kestrom

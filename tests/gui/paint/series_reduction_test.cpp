@@ -89,10 +89,11 @@ void DrawEveryPoint(TChart& Chart, TMetafile& Out, std::vector<std::vector<TPoin
     }
 }
 
-// Pixels that differ between the chart as drawn and as drawn point by point ("" when none).
-std::string PictureDifference(TChart& Chart) {
+// Pixels that differ between the chart as drawn and as drawn point by point ("" when none), on
+// pictures of the given device pixel ratio.
+std::string PictureDifference(TChart& Chart, double Ratio = 1) {
     Chart.Draw();
-    const QImage drawn = MetafileToImage(Chart.Picture);
+    const QImage drawn = MetafileToImage(Chart.Picture, Qt::white, Ratio);
     TMetafile frame(Chart.Picture.Width(), Chart.Picture.Height());
     for (const TMfRecord& r : Chart.Picture.Records()) {
         if (std::holds_alternative<TMfClipRect>(r))
@@ -102,7 +103,7 @@ std::string PictureDifference(TChart& Chart) {
     TMetafile everyPoint(Chart.Picture.Width(), Chart.Picture.Height());
     std::vector<std::vector<TPoint>> wideLines;
     DrawEveryPoint(Chart, everyPoint, wideLines);
-    QImage expected = MetafileToImage(frame);
+    QImage expected = MetafileToImage(frame, Qt::white, Ratio);
     PaintMetafileOnImage(everyPoint, expected);
     if (!wideLines.empty()) {
         // One stroke through the centres of all the pixels, round ends and joins, clipped to the
@@ -273,6 +274,9 @@ TEST_F(SeriesReductionTest, LinesAreThePixelsOfEverySegment) {
         f.MinX(); // bounds before the window is taken from them
         FitWindow(f, c.fromX, c.toX, c.fromY, c.toY);
         EXPECT_EQ(PictureDifference(Chart), "") << c.what;
+        // Within a column the reduced line only runs up and down, which a finer picture draws
+        // as the same blocks: it stays exact on a high-DPI screen too.
+        EXPECT_EQ(PictureDifference(Chart, 2), "") << c.what << " at ratio 2";
         if (c.reduced) {
             EXPECT_LE(LinePoints(Chart), 4u * 205 + 8) << c.what << ": not reduced";
         }
