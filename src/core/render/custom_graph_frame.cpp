@@ -186,7 +186,9 @@ void TCustomGraph::DrawLegendHorizontal(std::int32_t B) {
             break;
         const TFuncStyle style = env.FuncStyles[series.StyleIndex];
         SetLegendEntryPen(*Canvas, style);
-        if (style.PointStyle == pstColumns) {
+        if (DrawBandSample(series, TRect{area.Left + 4, d - B / 2 + 2,
+                                         area.Left + 2 * B - 4 + extra, d + B / 2 - 1})) {
+        } else if (style.PointStyle == pstColumns) {
             DrawColumnSymbol(*Canvas, area.Left + B, d, style);
         } else {
             Line(*Canvas, area.Left + 4, d, area.Left + 2 * B - 4 + extra, d);
@@ -219,7 +221,9 @@ void TCustomGraph::DrawLegendTurned(std::int32_t B) {
         }
         const TFuncStyle style = env.FuncStyles[series.StyleIndex];
         SetLegendEntryPen(*Canvas, style);
-        if (style.PointStyle == pstColumns) {
+        if (DrawBandSample(series, TRect{f - B / 2 + 2, area.Top + 2, f + B / 2 - 1,
+                                         area.Top + 2 * B - 2 + extra})) {
+        } else if (style.PointStyle == pstColumns) {
             DrawColumnSymbol(*Canvas, f, g, style);
         } else {
             Line(*Canvas, f, area.Top + 2, f, area.Top + 2 * B - 2 + extra);

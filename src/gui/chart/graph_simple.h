@@ -33,6 +33,7 @@ class QScrollBar;
 
 namespace kestrom {
 
+class TAnnotationEditor;
 class TChartMouse;
 class TGraphImage;
 class TGraphMenu;
@@ -94,6 +95,8 @@ public:
     // ---- mouse and menu ----
     TChartMouse& Mouse() const { return *FMouse; }
     TGraphMenu& PopupMenu() const { return *FMenu; }
+    // The annotations' menu item, dialog and dragging.
+    TAnnotationEditor& Annotations() const { return *FAnnotations; }
     bool ZoomMode() const { return FState->ZoomMode(); }
 
     // ---- injectable services (tests replace them) ----
@@ -172,6 +175,7 @@ private:
     std::unique_ptr<TGraphState> FState;
     // Destroyed before the image it holds the pointer for, and before the state.
     std::unique_ptr<TChartMouse> FMouse;
+    std::unique_ptr<TAnnotationEditor> FAnnotations;
     TGraphMenu* FMenu = nullptr; // child of the image
     TFileDialogRunner FFileDialog;
     TErrorDisplay FErrorDisplay;
