@@ -188,6 +188,7 @@ void TCustomGraph::DrawLegendHorizontal(std::int32_t B) {
         SetLegendEntryPen(*Canvas, style);
         if (DrawBandSample(series, TRect{area.Left + 4, d - B / 2 + 2,
                                          area.Left + 2 * B - 4 + extra, d + B / 2 - 1})) {
+            // A band's sample is a box filled as the band is.
         } else if (style.PointStyle == pstColumns) {
             DrawColumnSymbol(*Canvas, area.Left + B, d, style);
         } else {
@@ -223,6 +224,7 @@ void TCustomGraph::DrawLegendTurned(std::int32_t B) {
         SetLegendEntryPen(*Canvas, style);
         if (DrawBandSample(series, TRect{f - B / 2 + 2, area.Top + 2, f + B / 2 - 1,
                                          area.Top + 2 * B - 2 + extra})) {
+            // A band's sample is a box filled as the band is.
         } else if (style.PointStyle == pstColumns) {
             DrawColumnSymbol(*Canvas, f, g, style);
         } else {
