@@ -1,5 +1,6 @@
 // Filled bands between two series: the area between a series and the first other visible series
 // of the style its style extension names, blended over the plot under every series line.
+#include "core/render/band_outline.h"
 #include "core/render/canvas_wmf.h"
 #include "core/render/custom_graph.h"
 #include "core/render/graph_extension.h"
@@ -22,6 +23,21 @@ const TFuncForGraph* BandPartner(const TListFuncs& Funcs, int Style, const TFunc
     }
     return nullptr;
 }
+
+} // namespace
+
+void KeepColumnEnds(std::vector<TPoint>& Points) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < Points.size(); ++i) {
+        const bool inner = i > 0 && i + 1 < Points.size() && Points[i - 1].X == Points[i].X &&
+                           Points[i + 1].X == Points[i].X;
+        if (!inner)
+            Points[out++] = Points[i];
+    }
+    Points.resize(out);
+}
+
+namespace {
 
 const TFuncStyleExtension* BandOf(const TGraphExtension* Extension, const TFuncForGraph& Series) {
     if (Extension == nullptr || !TFuncStyles::ValidIndex(Series.StyleIndex))
@@ -47,6 +63,7 @@ void TCustomGraph::DrawBands() {
         std::vector<TPoint> back;
         SeriesPixels(*partner, back);
         outline.insert(outline.end(), back.rbegin(), back.rend());
+        KeepColumnEnds(outline);
         Canvas->BlendPolygon(std::move(outline), band->BandColor, band->BandOpacity);
     }
 }
