@@ -5,6 +5,7 @@
 #include "core/chart/chart_file.h"
 #include "core/errors.h"
 #include "core/render/custom_graph.h"
+#include "core/render/graph_extension.h"
 #include "core/render/metafile.h"
 #include "core/render/text_metrics.h"
 #include "core/series/legends_axis.h"
@@ -22,7 +23,8 @@ struct TChartParts {
     TLegendsAxis LegendsX, LegendsY;
     TCaptions Captions;
     TGraphEnvironment Env = DefaultEnvironment();
-    TDrawParams Params() { return {&Funcs, &LegendsX, &LegendsY, &Captions, &Env}; }
+    TGraphExtension Extension;
+    TDrawParams Params() { return {&Funcs, &LegendsX, &LegendsY, &Captions, &Env, &Extension}; }
 };
 
 // Gives the bytes the chart file's identifier and a correct checksum, so what lies behind them is
@@ -44,7 +46,8 @@ inline void ReadAndDrawChart(const std::uint8_t* Data, std::size_t Size) {
     TLegendsAxis legendsX, legendsY;
     TCaptions captions;
     TGraphEnvironment env = DefaultEnvironment();
-    const TDrawParams chart{&funcs, &legendsX, &legendsY, &captions, &env};
+    TGraphExtension extension;
+    const TDrawParams chart{&funcs, &legendsX, &legendsY, &captions, &env, &extension};
     try {
         ReadChartBuffer(Data, Size, chart);
     } catch (const Exception&) {

@@ -19,17 +19,18 @@ namespace {
 using namespace kestrom;
 using TChart = fuzz::TChartParts;
 
-// What a reader made of the input: its message, or the chart saved again.
-std::string Outcome(TChart& Chart, const std::function<void()>& Read) {
+// What a reader made of the input: its message, or its warning and the chart saved again.
+std::string Outcome(TChart& Chart, const std::function<std::string()>& Read) {
+    std::string warning;
     try {
-        Read();
+        warning = Read();
     } catch (const EChartFileIO& e) {
         return std::string("io: ") + e.what();
     } catch (const Exception& e) {
         return std::string("refused: ") + e.what();
     }
     const std::vector<std::uint8_t> bytes = ChartToBytes(Chart.Params());
-    return std::string(bytes.begin(), bytes.end());
+    return warning + std::string(bytes.begin(), bytes.end());
 }
 
 void Compare(const std::vector<std::uint8_t>& Bytes) {
@@ -42,8 +43,9 @@ void Compare(const std::vector<std::uint8_t>& Bytes) {
     }
     TChart block, file;
     const std::string fromBlock =
-        Outcome(block, [&] { ReadChartBuffer(Bytes.data(), Bytes.size(), block.Params()); });
-    const std::string fromFile = Outcome(file, [&] { LoadChartFromFile(path, file.Params()); });
+        Outcome(block, [&] { return ReadChartBuffer(Bytes.data(), Bytes.size(), block.Params()); });
+    const std::string fromFile =
+        Outcome(file, [&] { return LoadChartFromFile(path, file.Params()); });
     std::remove(path.c_str());
     // The block reader has no size limit of its own below the file's.
     if (fromBlock != fromFile &&

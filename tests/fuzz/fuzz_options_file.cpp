@@ -1,5 +1,5 @@
 // The options file reader, raw and with its checksum made right, then a chart drawn with the
-// settings it read.
+// settings it read, those of its extension block too.
 #include "core/errors.h"
 #include "core/files/options_file.h"
 #include "core/render/custom_graph.h"
@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,8 +19,11 @@ namespace {
 void ReadAndDraw(std::span<const std::uint8_t> Bytes) {
     using namespace kestrom;
     TGraphEnvironment env;
+    TGraphExtension extension;
     try {
-        env = OptionsFromImage(Bytes);
+        TOptionsContent content = ReadOptionsBytes(Bytes);
+        env = content.Environment;
+        extension = std::move(content.Extension);
     } catch (const Exception&) {
         return;
     }
@@ -36,7 +40,7 @@ void ReadAndDraw(std::span<const std::uint8_t> Bytes) {
     TCustomGraph graph(metrics);
     TMetafile picture(400, 300);
     try {
-        graph.Draw(picture, {&funcs, &legendsX, &legendsY, &captions, &env});
+        graph.Draw(picture, {&funcs, &legendsX, &legendsY, &captions, &env, &extension});
     } catch (const Exception&) {
     }
 }

@@ -6,6 +6,7 @@
 #include "core/render/custom_graph.h"
 #include "core/render/draw_params.h"
 #include "core/render/graph_environment.h"
+#include "core/render/graph_extension.h"
 #include "core/render/metafile.h"
 #include "core/render/text_metrics.h"
 #include "core/series/func_for_graph.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <set>
 #include <utility>
@@ -130,6 +132,7 @@ public:
     TLegendsAxis LegendsY;
     TCaptions Captions;
     TGraphEnvironment Env = DefaultEnvironment();
+    TGraphExtension Ext; // at its defaults the pictures are those without one
     TMetafile Picture{400, 300};
     TCustomGraph Graph;
 
@@ -172,7 +175,9 @@ public:
 
     TFuncStyle& Style(int index) { return Env.FuncStyles[index]; }
 
-    TDrawParams Params() { return TDrawParams{&Funcs, &LegendsX, &LegendsY, &Captions, &Env}; }
+    TDrawParams Params() {
+        return TDrawParams{&Funcs, &LegendsX, &LegendsY, &Captions, &Env, &Ext};
+    }
 
     // As the chart control does before drawing: the combined bounds are read, so their flags are
     // current.

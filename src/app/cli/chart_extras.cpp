@@ -5,6 +5,7 @@
 #include "core/files/label_file.h"
 
 #include <functional>
+#include <iostream>
 #include <optional>
 
 namespace kestrom::cli {
@@ -17,6 +18,11 @@ void ReadNamed(const std::string& FileName, const std::function<void()>& Read) {
     } catch (const std::exception& E) {
         throw Exception(FileName + ": " + E.what());
     }
+}
+
+void WarnNamed(const std::string& FileName, const std::string& Warning) {
+    if (!Warning.empty())
+        std::cerr << "kestrom-cli: " << FileName << ": " << Warning << '\n';
 }
 
 std::vector<TOptionSpec> ChartExtrasSpecs() {

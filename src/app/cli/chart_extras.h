@@ -30,6 +30,10 @@ TChartExtras ChartExtrasOf(const TParsedOptions& Options);
 // the file already (EInOutError) pass as they are.
 void ReadNamed(const std::string& FileName, const std::function<void()>& Read);
 
+// A file that loaded without its damaged part: its name and Warning go to standard error (nothing
+// when Warning is empty); the run goes on.
+void WarnNamed(const std::string& FileName, const std::string& Warning);
+
 // Reads the files and changes Graph only when all of them were read: an axis with a label file
 // gets the file's labels and shows them as its marks; each caption slot gets its line of the
 // captions file and is shown exactly when that line is not empty. Throws kestrom::Exception with

@@ -75,7 +75,10 @@ int RunPlot(const TParsedOptions& Options, std::ostream& Out) {
     // The look of an options file replaces the chart's settings as the settings dialog's load
     // button does, after the window has set its charts up and before the calculation.
     if (!OptionsFile.empty())
-        ReadNamed(OptionsFile, [&] { LoadOptionsFile(OptionsFile, Graph.Environment); });
+        ReadNamed(OptionsFile, [&] {
+            WarnNamed(OptionsFile,
+                      LoadOptionsFile(OptionsFile, Graph.Environment, Graph.Extension));
+        });
     ApplyChartExtras(Extras, Graph);
 
     // A picture on standard output has it to itself.

@@ -46,9 +46,12 @@ int RunRender(const TParsedOptions& Options, std::ostream& Out) {
     TOffscreenQt Qt;
     TQtTextMetrics Metrics;
     TGraphState Graph(Metrics);
-    ReadNamed(ChartFile, [&] { Graph.LoadChartFromFile(ChartFile); });
+    ReadNamed(ChartFile, [&] { WarnNamed(ChartFile, Graph.LoadChartFromFile(ChartFile)); });
     if (!OptionsFile.empty())
-        ReadNamed(OptionsFile, [&] { LoadOptionsFile(OptionsFile, Graph.Environment); });
+        ReadNamed(OptionsFile, [&] {
+            WarnNamed(OptionsFile,
+                      LoadOptionsFile(OptionsFile, Graph.Environment, Graph.Extension));
+        });
     ApplyChartExtras(Extras, Graph);
     Graph.SetActive(true);
     Graph.ControlResize(Width, Height);
@@ -81,7 +84,7 @@ int RunExport(const TParsedOptions& Options, std::ostream& Out) {
     // Reading a chart file needs no fonts; the state only measures when it draws.
     TQtTextMetrics Metrics;
     TGraphState Graph(Metrics);
-    ReadNamed(ChartFile, [&] { Graph.LoadChartFromFile(ChartFile); });
+    ReadNamed(ChartFile, [&] { WarnNamed(ChartFile, Graph.LoadChartFromFile(ChartFile)); });
     // The text goes out a piece at a time as it is made: memory beyond the chart stays small.
     TOutputFiles Files;
     const char Separator = Sep[0];

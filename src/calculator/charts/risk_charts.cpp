@@ -17,6 +17,7 @@ namespace {
 // Colours, 0x00BBGGRR.
 constexpr std::uint32_t kOuterBand = 0xD09060; // 5 and 95 %: light steel blue
 constexpr std::uint32_t kInnerBand = 0x904010; // 25 and 75 %: dark blue
+constexpr std::uint8_t kBandOpacity = 48;      // of the shading between them
 constexpr std::uint32_t kDrawdown = 0x0000C0;  // dark red
 constexpr std::uint32_t kLoss = 0x0080E0;      // orange
 constexpr std::uint32_t kOptimal = 0x000000;   // black
@@ -121,6 +122,16 @@ void TRiskCharts::SetUpTWR() {
         FTWRSeries.Add(SeriesNamesQuantiles[i], bands[i]);
     for (std::size_t m = 0; m < kMarkerLooks.size(); ++m)
         FTWRSeries.Add(SeriesNamesMarkers[m], kMarkerLooks[m]);
+    // The fan reads at a glance as two shaded bands, 5-95 % and 25-75 %; the quantile lines stay
+    // as their edges.
+    const auto band = [&](int Upper, int Lower, std::uint32_t Color) {
+        TFuncStyleExtension& style = chart.Extension.Style(FuncQuantile(Upper).StyleIndex);
+        style.BandTo = FuncQuantile(Lower).StyleIndex;
+        style.BandColor = Color;
+        style.BandOpacity = kBandOpacity;
+    };
+    band(4, 0, kOuterBand);
+    band(3, 1, kInnerBand);
     chart.Environment.ShowLegends = true;
     // Two charts share the page: the legend needs the room the right-hand numbers took.
     chart.Environment.ShowMarksYRight = false;

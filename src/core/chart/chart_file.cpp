@@ -1,6 +1,7 @@
 #include "core/chart/chart_file.h"
 
 #include "core/files/atomic_file.h"
+#include "core/files/extension_block.h"
 #include "core/memory_guard.h"
 #include "core/render/graph_environment.h"
 #include "core/series/func_for_graph.h"
@@ -115,6 +116,8 @@ struct TChartLayout {
     std::size_t Headers = 0; // offset of the series headers
     std::size_t Points = 0;  // offset of the point data
     std::vector<std::size_t> PointCounts;
+    // Bytes after the checksum of the known content: the extension block, if any.
+    std::size_t Tail = 0;
 };
 
 // The sections before the points, from the counts in the first ChartLabelsOffset bytes of a chart
@@ -142,7 +145,8 @@ TChartLayout SectionsOf(const std::uint8_t* Head, std::size_t Size) {
     return layout;
 }
 
-// The point counts from the series headers; Head holds the chart up to Layout.Points.
+// The point counts from the series headers; Head holds the chart up to Layout.Points. What is left
+// after the points and their checksum is the Tail.
 void PointCountsOf(TChartLayout& Layout, const std::uint8_t* Head, std::size_t Size) {
     std::uint64_t left = Size - ChartChecksumSize - Layout.Points; // bytes for the points
     Layout.PointCounts.reserve(Layout.SeriesCount);
@@ -155,8 +159,7 @@ void PointCountsOf(TChartLayout& Layout, const std::uint8_t* Head, std::size_t S
         left -= bytes;
         Layout.PointCounts.push_back(static_cast<std::size_t>(n));
     }
-    if (left != 0)
-        throw EChartFile(ChartFileError);
+    Layout.Tail = static_cast<std::size_t>(left);
 }
 
 TChartLayout LayoutOf(const std::uint8_t* Block, std::size_t Size) {
@@ -202,6 +205,7 @@ struct TLoadedChart {
     TLegendsAxis LabelsY;
     TListFuncs Scratch; // owner of the new series until they move into the chart's list
     std::vector<std::unique_ptr<TFuncForGraph>> Series;
+    TGraphExtension Extension; // defaults unless the file has a sound extension block
 
     template <class TReadPoints>
     TLoadedChart(const std::uint8_t* Head, const TChartLayout& Layout, TReadPoints&& ReadPoints)
@@ -241,6 +245,8 @@ struct TLoadedChart {
         Chart.Funcs->Clear();
         for (auto& item : Series)
             Chart.Funcs->Add(std::move(item));
+        if (Chart.Extension != nullptr)
+            *Chart.Extension = std::move(Extension);
     }
 };
 
@@ -259,10 +265,16 @@ public:
             N -= piece;
         }
     }
+    // Writes the sum so far; the sum then counts its bytes too, for a block that follows.
     void PutChecksum() {
         std::uint8_t bytes[ChartChecksumSize];
         PutU32(bytes, Sum);
         Write(bytes, sizeof bytes);
+        Sum += ChartChecksum(bytes, sizeof bytes);
+    }
+    void PutRaw(const std::vector<std::uint8_t>& Bytes) {
+        if (!Bytes.empty())
+            Write(Bytes.data(), Bytes.size());
     }
     std::uint32_t Sum = 0;
 
@@ -380,6 +392,33 @@ void WriteChart(const TDrawParams& Chart, TChartSink& Sink) {
         PutValues(Sink, series, series.XValues(), n, false);
     }
     Sink.PutChecksum();
+    // Older readers stop here; the block's own checksum is the sum of the whole file before it,
+    // which is what they check against a file's last four bytes.
+    if (Chart.Extension != nullptr)
+        Sink.PutRaw(ExtensionBlockBytes(*Chart.Extension, TExtensionScope::Chart, Sink.Sum));
+}
+
+// The extension of a chart whose known content is sound, from the bytes after it; a damaged
+// block is left out with a warning.
+std::string ReadExtensionTail(std::span<const std::uint8_t> Tail, std::uint32_t PrefixSum,
+                              TGraphExtension& Extension) {
+    try {
+        if (Tail.size() > ChartExtensionMax)
+            throw EExtensionBlock("extension too long");
+        Extension = ReadExtensionBlock(Tail, PrefixSum, TExtensionScope::Chart);
+        return {};
+    } catch (const EExtensionBlock&) {
+        Extension = TGraphExtension{};
+        return ChartFileExtensionDamaged;
+    }
+}
+
+// Bytes after the points: when the known content's own checksum holds, the chart loads and the
+// tail is its extension; otherwise the file is damaged (the sum of the whole file disagrees) or
+// its counts do not fit it.
+void CheckTailedChart(bool PrefixSound, bool WholeSound) {
+    if (!PrefixSound)
+        throw EChartFile(WholeSound ? ChartFileError : ChartFileBadSum);
 }
 
 std::string Quoted(const std::filesystem::path& Path) {
@@ -471,7 +510,7 @@ void CheckPointsFit(const TChartLayout& Layout, const TDrawParams& Chart) {
 
 // Reads a regular file of Size bytes (ChartEmptySize or more) the way ReadChartBuffer reads a
 // block, with the same errors in the same order: identifier, checksum, then the layout.
-void ReadChartFile(TChartFileReader& File, std::size_t Size, const TDrawParams& Chart) {
+std::string ReadChartFile(TChartFileReader& File, std::size_t Size, const TDrawParams& Chart) {
     std::vector<std::uint8_t> head(ChartLabelsOffset);
     File.Get(head.data(), ChartLabelsOffset);
     if (std::memcmp(head.data(), kChartId, ChartIdSize) != 0)
@@ -507,10 +546,40 @@ void ReadChartFile(TChartFileReader& File, std::size_t Size, const TDrawParams& 
             File.GetValues(
                 X, N, [&](std::size_t First, std::size_t Count) { Report.XWritten(First, Count); });
         });
-    checkSum();
+    std::string warning;
+    if (layout.Tail == 0) {
+        checkSum();
+    } else {
+        // The known content's checksum, then the extension: held whole when it is not too long
+        // (a longer one is damage, summed on the way to the end for the whole file's sum).
+        const std::uint32_t prefixSum = File.Sum;
+        const std::size_t rest = ChartChecksumSize + layout.Tail;
+        std::uint8_t stored[ChartChecksumSize];
+        bool wholeSound;
+        if (layout.Tail <= ChartExtensionMax) {
+            std::vector<std::uint8_t> bytes(rest);
+            File.Get(bytes.data(), rest, false);
+            std::memcpy(stored, bytes.data(), sizeof stored);
+            wholeSound = prefixSum + ChartChecksum(bytes.data(), rest - ChartChecksumSize) ==
+                         GetU32(bytes.data() + rest - ChartChecksumSize);
+            CheckTailedChart(prefixSum == GetU32(stored), wholeSound);
+            warning = ReadExtensionTail({bytes.data() + ChartChecksumSize, layout.Tail},
+                                        prefixSum + ChartChecksum(stored, sizeof stored),
+                                        loaded.Extension);
+        } else {
+            File.Get(stored, sizeof stored);
+            File.Skip(rest - 2 * ChartChecksumSize);
+            std::uint8_t last[ChartChecksumSize];
+            File.Get(last, sizeof last, false);
+            wholeSound = File.Sum == GetU32(last);
+            CheckTailedChart(prefixSum == GetU32(stored), wholeSound);
+            warning = ChartFileExtensionDamaged;
+        }
+    }
     if (!File.AtEnd())
         throw EChartFile(ChartFileError); // grew while it was read
     loaded.Commit(Chart);
+    return warning;
 }
 
 } // namespace
@@ -541,6 +610,8 @@ std::uint32_t ChartChecksum(const std::uint8_t* Block, std::size_t Size) {
 
 std::size_t ChartFileSize(const TDrawParams& Chart) {
     std::size_t size = ChartEmptySize;
+    if (Chart.Extension != nullptr)
+        size += ExtensionBlockBytes(*Chart.Extension, TExtensionScope::Chart, 0).size();
     size += (CountOf(Chart.LegendsX->Count()) + CountOf(Chart.LegendsY->Count())) *
             ChartLabelRecordSize;
     const int series = Chart.Funcs->Count();
@@ -588,9 +659,33 @@ void CheckChartBuffer(const std::uint8_t* Block, std::size_t Size) {
         throw EChartFile(ChartFileBadSum);
 }
 
-void ReadChartBuffer(const std::uint8_t* Block, std::size_t Size, const TDrawParams& Chart) {
-    CheckChartBuffer(Block, Size);
-    const TChartLayout layout = LayoutOf(Block, Size);
+std::string ReadChartBuffer(const std::uint8_t* Block, std::size_t Size, const TDrawParams& Chart) {
+    if (Block == nullptr || Size < ChartIdSize)
+        throw EChartFile(ChartFileError);
+    if (std::memcmp(Block, kChartId, ChartIdSize) != 0)
+        throw EChartFile(ChartFileBadId);
+    const std::size_t summed = Size - ChartChecksumSize;
+    const bool wholeSound = ChartChecksum(Block, summed) == GetU32(Block + summed);
+    TChartLayout layout;
+    try {
+        layout = LayoutOf(Block, Size);
+    } catch (const EChartFile&) {
+        if (!wholeSound)
+            throw EChartFile(ChartFileBadSum);
+        throw;
+    }
+    std::span<const std::uint8_t> tail;
+    std::uint32_t prefixSum = 0;
+    if (layout.Tail == 0) {
+        if (!wholeSound)
+            throw EChartFile(ChartFileBadSum);
+    } else {
+        const std::size_t known = Size - layout.Tail;
+        prefixSum = ChartChecksum(Block, known - ChartChecksumSize);
+        CheckTailedChart(prefixSum == GetU32(Block + known - ChartChecksumSize), wholeSound);
+        prefixSum += ChartChecksum(Block + known - ChartChecksumSize, ChartChecksumSize);
+        tail = {Block + known, layout.Tail};
+    }
     const std::uint8_t* points = Block + layout.Points;
     TLoadedChart loaded(
         Block, layout,
@@ -604,11 +699,15 @@ void ReadChartBuffer(const std::uint8_t* Block, std::size_t Size, const TDrawPar
             });
             points += N * sizeof(double);
         });
+    std::string warning;
+    if (!tail.empty())
+        warning = ReadExtensionTail(tail, prefixSum, loaded.Extension);
     loaded.Commit(Chart);
+    return warning;
 }
 
-void LoadChartFromFile(const std::filesystem::path& FileName, const TDrawParams& Chart,
-                       TReadSource Source) {
+std::string LoadChartFromFile(const std::filesystem::path& FileName, const TDrawParams& Chart,
+                              TReadSource Source) {
     const std::string cannotOpen = "Не удалось открыть файл " + Quoted(FileName);
     // The window's reading opens without waiting: a FIFO with no writer would block the open.
     const int fd =
@@ -636,8 +735,7 @@ void LoadChartFromFile(const std::filesystem::path& FileName, const TDrawParams&
             throw EChartFile(ChartFileError);
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
         TChartFileReader file(fd, FileName);
-        ReadChartFile(file, static_cast<std::size_t>(size), Chart);
-        return;
+        return ReadChartFile(file, static_cast<std::size_t>(size), Chart);
     }
     // Short files and pipes are read whole, as far as the memory guard lets a chart grow, and
     // checked as a block.
@@ -660,7 +758,7 @@ void LoadChartFromFile(const std::filesystem::path& FileName, const TDrawParams&
     }
     if (bytes.size() < ChartIdSize)
         throw EChartFile(ChartFileError);
-    ReadChartBuffer(bytes.data(), bytes.size(), Chart);
+    return ReadChartBuffer(bytes.data(), bytes.size(), Chart);
 }
 
 namespace {

@@ -18,7 +18,13 @@
 //                  byte StyleIndex, byte Visible, 0, int32 offset of its points (16 * earlier N)
 //   then     16*N per series: its N Y values (as the series reports them, remap applied), then
 //                  its N X values
-//   last     4     int32 checksum: sum of all bytes before it, wrapping in 32 bits
+//   then     4     int32 checksum: sum of all bytes before it, wrapping in 32 bits
+//   then           only when the chart uses settings beyond the record (TGraphExtension): their
+//                  extension block, whose last four bytes are again the sum of all bytes before
+//                  them. A reader that reads the sections in sequence and checks the last four
+//                  bytes against the rest takes such a file and never looks at the block; one
+//                  that insists on the length its counts give refuses it, which is why a chart
+//                  without such settings writes no block and stays byte for byte as it was.
 #include "core/errors.h"
 #include "core/files/atomic_file.h"
 #include "core/render/draw_params.h"
@@ -52,6 +58,9 @@ inline constexpr const char* ChartFileError = "Ошибка в файле с г�
 inline constexpr const char* ChartFileBadId = "Ошибка в файле с графиком. Неправильный ID";
 inline constexpr const char* ChartFileBadSum =
     "Ошибка в файле с графиком. Не совпадает контрольная сумма.";
+// The chart loaded, but the settings after it were damaged and left out.
+inline constexpr const char* ChartFileExtensionDamaged =
+    "Дополнительные настройки в файле с графиком повреждены и не загружены.";
 
 inline constexpr std::size_t ChartIdSize = 10;
 inline constexpr std::size_t ChartCountsOffset = 10;
@@ -65,6 +74,8 @@ inline constexpr std::size_t ChartPointSize = 16;
 inline constexpr std::size_t ChartChecksumSize = 4;
 // A chart without labels and series.
 inline constexpr std::size_t ChartEmptySize = ChartLabelsOffset + ChartChecksumSize; // 4824
+// Longest extension block a reader takes; a longer one is reported as damaged.
+inline constexpr std::size_t ChartExtensionMax = std::size_t{1} << 26;
 // Longest label text and series name a file holds, in bytes.
 inline constexpr std::size_t ChartLabelTextCapacity = 40;
 inline constexpr std::size_t ChartSeriesNameCapacity = 50;
@@ -72,7 +83,8 @@ inline constexpr std::size_t ChartSeriesNameCapacity = 50;
 // Byte sum of a block, each byte 0..255, wrapping in 32 bits.
 std::uint32_t ChartChecksum(const std::uint8_t* Block, std::size_t Size);
 
-// Size of the chart file of Chart: 4824 + 56 * (NX + NY) + 68 * S + 16 * (sum of point counts).
+// Size of the chart file of Chart: 4824 + 56 * (NX + NY) + 68 * S + 16 * (sum of point counts),
+// plus the extension block when Chart.Extension has anything to store.
 std::size_t ChartFileSize(const TDrawParams& Chart);
 
 // Writes the file image of Chart into Block. Size must be ChartFileSize(Chart).
@@ -97,11 +109,14 @@ void SaveChartToFile(const TDrawParams& Chart, const std::filesystem::path& File
 // hold an identifier and a checksum throws ChartFileError.
 void CheckChartBuffer(const std::uint8_t* Block, std::size_t Size);
 
-// Replaces the record, the captions, both label lists and all series of Chart with the file's.
-// The whole block is checked first - identifier, checksum, and that its length is exactly what
-// its counts say - so a damaged block throws EChartFile and changes nothing; nothing is read
-// beyond Size. Series come back without a remap, holding the remapped values.
-void ReadChartBuffer(const std::uint8_t* Block, std::size_t Size, const TDrawParams& Chart);
+// Replaces the record, the captions, both label lists, all series and (when Chart.Extension is
+// set) the extension of Chart with the file's. The whole block is checked first - identifier,
+// checksum, and that its length is what its counts say - so a damaged block throws EChartFile and
+// changes nothing; nothing is read beyond Size. Series come back without a remap, holding the
+// remapped values. Bytes after the counted content are the extension block: when the content's
+// own checksum holds, a damaged block is left out (the extension gets its defaults) and the
+// chart loads; the warning ChartFileExtensionDamaged is returned. Otherwise the result is empty.
+std::string ReadChartBuffer(const std::uint8_t* Block, std::size_t Size, const TDrawParams& Chart);
 
 // Reads the file as ReadChartBuffer reads a block, with the same checks and errors in the same
 // order. A regular file is read piece by piece with the points going straight into the new
@@ -110,8 +125,9 @@ void ReadChartBuffer(const std::uint8_t* Block, std::size_t Size, const TDrawPar
 // are read). A device is refused at once, with ChartFileError. A file shorter than 10 bytes throws
 // ChartFileError; with RegularFileOnly, anything but a regular file throws EChartFileIO with
 // NotRegularFileError; a file that cannot be read throws EChartFileIO. Nothing changes on failure.
-void LoadChartFromFile(const std::filesystem::path& FileName, const TDrawParams& Chart,
-                       TReadSource Source = TReadSource::AnyFile);
+// Returns the warning of a damaged extension block, as ReadChartBuffer.
+std::string LoadChartFromFile(const std::filesystem::path& FileName, const TDrawParams& Chart,
+                              TReadSource Source = TReadSource::AnyFile);
 
 // The data export as Windows-1251 text: a header line "name_X;name_Y;" per series, then one line
 // per point number up to the largest count, "X;Y;" per series or " ; ;" where a series has no

@@ -300,9 +300,11 @@ void TGraphState::SaveChartToFile(const std::filesystem::path& FileName) {
     kestrom::SaveChartToFile(DrawParams(), FileName);
 }
 
-void TGraphState::LoadChartFromFile(const std::filesystem::path& FileName, TReadSource Source) {
-    kestrom::LoadChartFromFile(FileName, DrawParams(), Source);
+std::string TGraphState::LoadChartFromFile(const std::filesystem::path& FileName,
+                                           TReadSource Source) {
+    std::string warning = kestrom::LoadChartFromFile(FileName, DrawParams(), Source);
     Redraw();
+    return warning;
 }
 
 void TGraphState::SaveDataToText(const std::filesystem::path& FileName, char Separator,

@@ -179,9 +179,10 @@ public:
     void SaveChartToFile(const std::filesystem::path& FileName);
     // Replaces settings, captions, labels and series with the file's, then Redraw. A damaged
     // file throws and changes nothing. The window passes RegularFileOnly, so that a FIFO or a
-    // device is refused at once (EChartFileIO) instead of blocking it.
-    void LoadChartFromFile(const std::filesystem::path& FileName,
-                           TReadSource Source = TReadSource::AnyFile);
+    // device is refused at once (EChartFileIO) instead of blocking it. Returns the warning of a
+    // damaged extension block (the chart loaded without it), empty when there is none.
+    std::string LoadChartFromFile(const std::filesystem::path& FileName,
+                                  TReadSource Source = TReadSource::AnyFile);
     void SaveDataToText(const std::filesystem::path& FileName, char Separator,
                         text::TTextEncoding Encoding = text::TTextEncoding::Cp1251) const;
 

@@ -1,6 +1,7 @@
 #include "core/files/options_file.h"
 
 #include "core/files/atomic_file.h"
+#include "core/files/extension_block.h"
 
 #include <algorithm>
 #include <cstring>
@@ -59,6 +60,51 @@ TGraphEnvironment OptionsFromImage(std::span<const std::uint8_t> bytes) {
     if (SumBytes(bytes.data() + kOptionsRecordOffset, kGraphEnvironmentSize) != stored)
         throw EaFormEnvironment(kOptionsFileError);
     return EnvironmentFromBytes(bytes.data() + kOptionsRecordOffset);
+}
+
+std::vector<std::uint8_t> OptionsToBytes(const TGraphEnvironment& env,
+                                         const TGraphExtension& extension) {
+    const TOptionsImage image = OptionsToImage(env);
+    std::vector<std::uint8_t> bytes(image.begin(), image.end());
+    const std::vector<std::uint8_t> block = ExtensionBlockBytes(
+        extension, TExtensionScope::Settings, SumBytes(bytes.data(), bytes.size()));
+    bytes.insert(bytes.end(), block.begin(), block.end());
+    return bytes;
+}
+
+TOptionsContent ReadOptionsBytes(std::span<const std::uint8_t> bytes) {
+    TOptionsContent content;
+    content.Environment = OptionsFromImage(bytes);
+    try {
+        content.Extension =
+            ReadExtensionBlock(bytes.subspan(kOptionsFileSize),
+                               SumBytes(bytes.data(), kOptionsFileSize), TExtensionScope::Settings);
+    } catch (const EExtensionBlock&) {
+        content.Warning = kOptionsExtensionDamaged;
+    }
+    return content;
+}
+
+void ApplyOptionsExtension(const TGraphExtension& fromFile, TGraphExtension& chart) {
+    std::vector<TAnnotation> annotations = std::move(chart.Annotations);
+    chart = fromFile;
+    chart.Annotations = std::move(annotations);
+}
+
+void SaveOptionsFile(const std::filesystem::path& path, const TGraphEnvironment& env,
+                     const TGraphExtension& extension) {
+    const std::vector<std::uint8_t> bytes = OptionsToBytes(env, extension);
+    WithOptionsErrors([&] { WriteFileReplacing(path, bytes); });
+}
+
+std::string LoadOptionsFile(const std::filesystem::path& path, TGraphEnvironment& env,
+                            TGraphExtension& extension, TReadSource source) {
+    const std::vector<std::uint8_t> bytes = WithOptionsErrors(
+        [&] { return ReadFileBytes(path, kOptionsFileSize + kOptionsExtensionMax, source); });
+    TOptionsContent content = ReadOptionsBytes(bytes);
+    env = content.Environment;
+    ApplyOptionsExtension(content.Extension, extension);
+    return content.Warning;
 }
 
 void SaveOptionsFile(const std::filesystem::path& path, const TGraphEnvironment& env) {

@@ -124,6 +124,12 @@ void TCanvasWMF::Polygon(const TPoint* points, std::size_t count) {
     Polygon(std::vector<TPoint>(points, points + count));
 }
 
+void TCanvasWMF::BlendPolygon(std::vector<TPoint> points, TColorRef color, std::uint8_t alpha) {
+    if (points.size() < 3)
+        return;
+    FMetafile.Add(TMfBlendPolygon{std::move(points), color, alpha});
+}
+
 void TCanvasWMF::Draw(std::int32_t x, std::int32_t y, const TPatternImage& image) {
     Draw(x, y, std::make_shared<const TPatternImage>(image));
 }

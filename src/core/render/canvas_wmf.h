@@ -62,6 +62,8 @@ public:
     void FillRect(const TRect& rect); // brush only, right and bottom exclusive
     void Polygon(std::vector<TPoint> points);
     void Polygon(const TPoint* points, std::size_t count);
+    // Fills the polygon in Color at Alpha over the picture, without outline; pen and brush stay.
+    void BlendPolygon(std::vector<TPoint> points, TColorRef color, std::uint8_t alpha);
     // The image at its own size with its top-left pixel at (x, y).
     void Draw(std::int32_t x, std::int32_t y, const TPatternImage& image);
     void Draw(std::int32_t x, std::int32_t y, std::shared_ptr<const TPatternImage> image);

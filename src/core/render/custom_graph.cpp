@@ -21,6 +21,7 @@ void TCustomGraph::TakeParams(TMetafile& Metafile, const TDrawParams& Params) {
     LegendsY = Params.LegendsY;
     Captions = Params.Captions;
     Environment = Params.Environment;
+    Extension = Params.Extension;
     Layout.CanvasWidth = Metafile.Width();
     Layout.CanvasHeight = Metafile.Height();
 }
@@ -48,6 +49,7 @@ private:
 void TCustomGraph::Draw(TMetafile& Metafile, const TDrawParams& Params) {
     XTicks.clear();
     YTicks.clear();
+    AnnotationBoxes.clear();
     TakeParams(Metafile, Params);
     try {
         // The display list is in pixels, so the canvas needs no mapping mode of its own.

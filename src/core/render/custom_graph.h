@@ -15,6 +15,7 @@
 // TFuncForGraph::OnPointColor.
 #include "core/render/draw_params.h"
 #include "core/render/graph_environment.h"
+#include "core/render/metafile.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -234,6 +235,10 @@ public:
     // failing the whole drawing.
     static bool ListedInLegend(const TFuncForGraph& Series, const TGraphEnvironment& Env);
 
+    // The annotation whose text box holds pixel (X, Y) in the last drawing, as an index into the
+    // extension's Annotations (the one drawn last when boxes overlap); -1 for none.
+    int AnnotationAt(std::int32_t X, std::int32_t Y) const;
+
 private:
     // Inputs of the current drawing; not owned.
     void TakeParams(TMetafile& Metafile, const TDrawParams& Params);
@@ -291,6 +296,17 @@ private:
     void DrawZeroLines();
     // ---- end of frame and series drawing ----
 
+    // ---- bands and annotations (custom_graph_bands.cpp, custom_graph_annotations.cpp) ----
+    // The pixels of a series' points in order, as its line maps them, repeats dropped.
+    void SeriesPixels(const TFuncForGraph& Series, std::vector<TPoint>& Out) const;
+    // The bands the extension asks for, under every series line.
+    void DrawBands();
+    // A band's legend sample, a filled box in Box, when the style of Series draws a band; false
+    // (nothing drawn) otherwise.
+    bool DrawBandSample(const TFuncForGraph& Series, const TRect& Box);
+    // The extension's annotations, over the series.
+    void DrawAnnotations();
+
     const TTextMetrics* Metrics;
     TCanvasWMF* Canvas = nullptr; // the canvas of the drawing in progress; owned by Draw
 
@@ -299,12 +315,14 @@ private:
     TLegendsAxis* LegendsY = nullptr;
     TCaptions* Captions = nullptr;
     TGraphEnvironment* Environment = nullptr;
+    const TGraphExtension* Extension = nullptr; // none: every extension setting at its default
 
     char DecimalSeparator = '.';
     TGraphScale Scale;
     TGraphLayout Layout;
     TTickList XTicks;
     TTickList YTicks;
+    std::vector<TRect> AnnotationBoxes; // of the last drawing, in the extension's order
 };
 
 } // namespace kestrom

@@ -186,7 +186,10 @@ void TCustomGraph::DrawLegendHorizontal(std::int32_t B) {
             break;
         const TFuncStyle style = env.FuncStyles[series.StyleIndex];
         SetLegendEntryPen(*Canvas, style);
-        if (style.PointStyle == pstColumns) {
+        if (DrawBandSample(series, TRect{area.Left + 4, d - B / 2 + 2,
+                                         area.Left + 2 * B - 4 + extra, d + B / 2 - 1})) {
+            // A band's sample is a box filled as the band is.
+        } else if (style.PointStyle == pstColumns) {
             DrawColumnSymbol(*Canvas, area.Left + B, d, style);
         } else {
             Line(*Canvas, area.Left + 4, d, area.Left + 2 * B - 4 + extra, d);
@@ -219,7 +222,10 @@ void TCustomGraph::DrawLegendTurned(std::int32_t B) {
         }
         const TFuncStyle style = env.FuncStyles[series.StyleIndex];
         SetLegendEntryPen(*Canvas, style);
-        if (style.PointStyle == pstColumns) {
+        if (DrawBandSample(series, TRect{f - B / 2 + 2, area.Top + 2, f + B / 2 - 1,
+                                         area.Top + 2 * B - 2 + extra})) {
+            // A band's sample is a box filled as the band is.
+        } else if (style.PointStyle == pstColumns) {
             DrawColumnSymbol(*Canvas, f, g, style);
         } else {
             Line(*Canvas, f, area.Top + 2, f, area.Top + 2 * B - 2 + extra);

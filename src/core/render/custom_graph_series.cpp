@@ -461,11 +461,27 @@ void TCustomGraph::DrawSeries() {
         return;
     Canvas->ClipToRect(Layout.PlotLeft, Layout.PlotTop, Layout.PlotLeft + Layout.PlotWidth,
                        Layout.PlotTop + Layout.PlotHeight);
+    if (Extension != nullptr)
+        DrawBands();
     for (int i = 1; i <= Funcs->Count(); ++i) {
         TFuncForGraph& series = *Funcs->Items(i);
         if (series.Visible())
             DrawSeriesLine(series);
     }
+    if (Extension != nullptr)
+        DrawAnnotations();
+}
+
+void TCustomGraph::SeriesPixels(const TFuncForGraph& Series, std::vector<TPoint>& Out) const {
+    const int n = Series.Count();
+    if (n <= 0)
+        return;
+    MapPoints(Series, TPixelMapper(Scale.AxisX()), TPixelMapper(Scale.AxisY()), 0,
+              static_cast<std::size_t>(n),
+              [&](const std::int32_t* cols, const std::int32_t* rows, std::size_t k, std::size_t) {
+                  for (std::size_t j = 0; j < k; ++j)
+                      PushDistinct(Out, TPoint{cols[j], rows[j]});
+              });
 }
 
 void TCustomGraph::DrawSeriesLine(TFuncForGraph& Series) {

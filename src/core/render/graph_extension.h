@@ -37,8 +37,11 @@ struct TAxisExtension {
 struct TFuncStyleExtension {
     // Series of this style are scaled on the right Y axis.
     bool RightAxis = false;
-    // Series of this style are drawn as a band filled between themselves and the first visible
-    // series of style BandTo (0: no band).
+    // Series of this style are drawn as a band filled between themselves and the first other
+    // visible series of style BandTo (0: no band; no such series: no band either). The area runs
+    // along the series and back along the other one, point by point as their lines are mapped,
+    // and is blended over the plot under every series line, so the lines stay as its edges (a
+    // clear line style hides them). The legend shows the series as a box filled the same way.
     std::uint8_t BandTo = 0;
     std::uint32_t BandColor = 0;   // 0x00BBGGRR, like the record's colours
     std::uint8_t BandOpacity = 64; // 0 transparent .. 255 opaque
@@ -46,15 +49,20 @@ struct TFuncStyleExtension {
     bool operator==(const TFuncStyleExtension&) const = default;
 };
 
-// A text at a world point, with an optional arrow from the text to the point.
+// A text at a world point, with an optional arrow from the text to the point, drawn over the
+// series and clipped to the plot. Saved in chart files only: an options file holds a chart's
+// look, and its annotations belong to the chart's content.
 struct TAnnotation {
-    double X = 0;
+    double X = 0; // the point, in world units of the X and (left) Y axis
     double Y = 0;
-    std::string Text; // Windows-1251
-    TFontRec Font;
-    std::uint32_t Color = 0; // 0x00BBGGRR
+    std::string Text;        // Windows-1251, one line
+    TFontRec Font;           // face, size and style; its colour and angle are not used
+    std::uint32_t Color = 0; // 0x00BBGGRR, of the text and the arrow
+    // A line from the text's box to the point with a head at the point; none when the point lies
+    // inside the box.
     bool Arrow = false;
-    // Where the text stands relative to the point, in pixels (right and down are positive).
+    // The top-left corner of the text's box relative to the point's pixel (right and down are
+    // positive), so the text keeps its place beside the point at every zoom.
     std::int32_t OffsetX = 0;
     std::int32_t OffsetY = 0;
 
@@ -68,7 +76,7 @@ struct TGraphExtension {
     TAxisExtension AxisY;
     TAxisExtension AxisY2; // the right Y axis, shown when some visible series' style asks for it
     std::array<TFuncStyleExtension, kStyleCount> FuncStyles{}; // [0] is style 1
-    std::vector<TAnnotation> Annotations;                      // chart files only
+    std::vector<TAnnotation> Annotations;                      // in drawing order; chart files only
 
     // The style extension of a 1-based style index; a default one outside 1..100.
     const TFuncStyleExtension& Style(int StyleIndex) const;

@@ -180,9 +180,19 @@ struct TMfImage {
     }
 };
 
-using TMfRecord =
-    std::variant<TMfPen, TMfBrush, TMfBackColor, TMfMoveTo, TMfLineTo, TMfPolyline, TMfRectangle,
-                 TMfFillRect, TMfEllipse, TMfPolygon, TMfClipRect, TMfText, TMfImage>;
+// A polygon filled in Color at Alpha (0 transparent .. 255 opaque) over what is already there,
+// with no outline and alternate fill; pen and brush are neither used nor changed. The one record
+// that blends: filled bands between series are drawn with it.
+struct TMfBlendPolygon {
+    std::vector<TPoint> Points;
+    TColorRef Color = 0;
+    std::uint8_t Alpha = 255;
+    friend bool operator==(const TMfBlendPolygon&, const TMfBlendPolygon&) = default;
+};
+
+using TMfRecord = std::variant<TMfPen, TMfBrush, TMfBackColor, TMfMoveTo, TMfLineTo, TMfPolyline,
+                               TMfRectangle, TMfFillRect, TMfEllipse, TMfPolygon, TMfClipRect,
+                               TMfText, TMfImage, TMfBlendPolygon>;
 
 // The picture: its size and its records in drawing order. A replay starts with pen black solid
 // width 1, brush white solid, background white, position (0, 0) and no clip beyond the picture.

@@ -1,5 +1,6 @@
 #include "gui/chart/graph_simple.h"
 
+#include "gui/chart/annotation_editor.h"
 #include "gui/chart/chart_mouse.h"
 #include "gui/chart/graph_image.h"
 #include "gui/chart/graph_menu.h"
@@ -95,6 +96,9 @@ TGraphSimple::TGraphSimple(QWidget* Owner)
     FMouse->SetErrorDisplay(FErrorDisplay);
     FImage->installEventFilter(this);
     CreatePopupMenu();
+    // After the gestures' filter, so a press on an annotation's text reaches it first.
+    FAnnotations = std::make_unique<TAnnotationEditor>(state, *FImage, *FMenu->Menu());
+    FAnnotations->SetErrorDisplay(FErrorDisplay);
     SetDecimalSeparator(SystemDecimalSeparator());
 }
 
@@ -150,6 +154,7 @@ void TGraphSimple::VertScroll() {
 void TGraphSimple::SetErrorDisplay(TErrorDisplay Display) {
     FErrorDisplay = std::move(Display);
     FMouse->SetErrorDisplay(FErrorDisplay);
+    FAnnotations->SetErrorDisplay(FErrorDisplay);
 }
 
 void TGraphSimple::SetDecimalSeparator(char Separator) {
@@ -211,7 +216,8 @@ void TGraphSimple::SettingsClick(QObject* Sender) {
 
 void TGraphSimple::ShowSettingsDialog() {
     {
-        TDrawParams params{&Funcs(), &LegendsX(), &LegendsY(), &Captions(), &Environment()};
+        TDrawParams params{&Funcs(),    &LegendsX(),    &LegendsY(),
+                           &Captions(), &Environment(), &FState->Extension};
         TFormEnvGrph dialog(this);
         dialog.SetFileDialog(FFileDialog);
         dialog.SetErrorDisplay(FErrorDisplay);
@@ -222,6 +228,8 @@ void TGraphSimple::ShowSettingsDialog() {
             return;
         // params now refers to the dialog's copies; they are taken over before the dialog goes.
         Environment() = *params.Environment;
+        if (params.Extension != nullptr)
+            FState->Extension = *params.Extension;
         Captions() = *params.Captions;
         LegendsX().Assign(*params.LegendsX);
         LegendsY().Assign(*params.LegendsY);
@@ -251,8 +259,13 @@ void TGraphSimple::SaveChartClick() {
 
 void TGraphSimple::LoadChartClick() {
     const QString name = AskFileName(LoadChartDialogRequest());
-    if (!name.isEmpty())
+    if (name.isEmpty())
+        return;
+    // The chart is loaded even when its extension was damaged; the user hears what was left out.
+    const std::string warning =
         FState->LoadChartFromFile(PathOfFileName(name), TReadSource::RegularFileOnly);
+    if (!warning.empty() && FErrorDisplay)
+        FErrorDisplay(QString::fromStdString(warning));
 }
 
 void TGraphSimple::CopyClick() {
@@ -323,6 +336,7 @@ void TGraphSimple::PopupFromKeyboard() {
     QPoint at = FImage->rect().center();
     if (layout.PlotWidth > 0 && layout.PlotHeight > 0)
         at = QPoint(layout.PlotLeft + layout.PlotWidth / 2, layout.PlotTop + layout.PlotHeight / 2);
+    FAnnotations->MenuAt(at);
     FMenu->Menu()->popup(FImage->mapToGlobal(at));
 }
 

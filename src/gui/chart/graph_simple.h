@@ -34,6 +34,7 @@ class QScrollBar;
 
 namespace kestrom {
 
+class TAnnotationEditor;
 class TChartMouse;
 class TGraphImage;
 class TGraphMenu;
@@ -95,6 +96,8 @@ public:
     // ---- mouse and menu ----
     TChartMouse& Mouse() const { return *FMouse; }
     TGraphMenu& PopupMenu() const { return *FMenu; }
+    // The annotations' menu item, dialog and dragging.
+    TAnnotationEditor& Annotations() const { return *FAnnotations; }
     bool ZoomMode() const { return FState->ZoomMode(); }
 
     // ---- injectable services (tests replace them) ----
@@ -177,6 +180,7 @@ private:
     std::unique_ptr<TGraphState> FState;
     // Destroyed before the image it holds the pointer for, and before the state.
     std::unique_ptr<TChartMouse> FMouse;
+    std::unique_ptr<TAnnotationEditor> FAnnotations;
     TGraphMenu* FMenu = nullptr; // child of the image
     TFileDialogRunner FFileDialog;
     TPrintPreviewRunner FPrintPreview;

@@ -550,6 +550,7 @@ void TFormEnvGrph::UpdateHelpContext() {
 bool TFormEnvGrph::Execute(std::uint8_t& Page, TDrawParams& Params) {
     Captions = *Params.Captions;
     Environment = *Params.Environment;
+    Extension = Params.Extension != nullptr ? *Params.Extension : TGraphExtension{};
     LegendsX.Assign(*Params.LegendsX);
     LegendsY.Assign(*Params.LegendsY);
     Funcs.Assign(*Params.Funcs);
@@ -565,7 +566,7 @@ bool TFormEnvGrph::Execute(std::uint8_t& Page, TDrawParams& Params) {
     Page = static_cast<std::uint8_t>(PageControl->currentIndex());
     if (!ok)
         return false;
-    Params = TDrawParams{&Funcs, &LegendsX, &LegendsY, &Captions, &Environment};
+    Params = TDrawParams{&Funcs, &LegendsX, &LegendsY, &Captions, &Environment, &Extension};
     return true;
 }
 
@@ -847,7 +848,7 @@ void TFormEnvGrph::bSaveClick() {
         FocusEdit(e.Edit());
         throw;
     }
-    SaveOptionsFile(PathOfFileName(name), Environment);
+    SaveOptionsFile(PathOfFileName(name), Environment, Extension);
     if (FMessageDisplay)
         FMessageDisplay(QString::fromStdString(OptionsSavedMessage(OptionsSum(Environment))));
 }
@@ -857,9 +858,12 @@ void TFormEnvGrph::bLoadClick() {
     if (name.isEmpty())
         return;
     // Read and checked whole first: a damaged file changes nothing.
-    LoadOptionsFile(PathOfFileName(name), Environment, TReadSource::RegularFileOnly);
+    const std::string warning =
+        LoadOptionsFile(PathOfFileName(name), Environment, Extension, TReadSource::RegularFileOnly);
     EnvToControls();
     clbFuncs->viewport()->update(); // the series styles came with the file
+    if (!warning.empty() && FErrorDisplay)
+        FErrorDisplay(QString::fromStdString(warning));
 }
 
 // ---- series page ----

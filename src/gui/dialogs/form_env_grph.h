@@ -13,6 +13,7 @@
 #include "core/dialogs/func_list_editor.h"
 #include "core/render/draw_params.h"
 #include "core/render/graph_environment.h"
+#include "core/render/graph_extension.h"
 #include "core/series/legends_axis.h"
 #include "core/series/list_funcs.h"
 #include "gui/controls/color_edit.h"
@@ -104,6 +105,7 @@ public:
 
     // ---- the dialog's copies ----
     TGraphEnvironment Environment;
+    TGraphExtension Extension; // the settings beyond the record; options files carry them too
     TCaptions Captions;
     TLegendsAxis LegendsX;
     TLegendsAxis LegendsY;

@@ -136,7 +136,8 @@ public:
                                   [this](const TMfPolygon& r) { Polygon(r.Points); },
                                   [this](const TMfClipRect& r) { ClipTo(r.R); },
                                   [this](const TMfText& r) { Text(r); },
-                                  [this](const TMfImage& r) { Image(r); }},
+                                  [this](const TMfImage& r) { Image(r); },
+                                  [this](const TMfBlendPolygon& r) { BlendPolygon(r); }},
                        rec);
         P.restore();
     }
@@ -704,6 +705,32 @@ private:
         if (target.isEmpty())
             return;
         P.drawImage(target.topLeft(), it->second, target.translated(-r.P.X, -r.P.Y));
+    }
+
+    // Painted by the painter with its alpha; vector output keeps the opacity as the fill's.
+    void BlendPolygon(const TMfBlendPolygon& r) {
+        if (r.Points.size() < 3 || r.Alpha == 0)
+            return;
+        QPolygon polygon;
+        polygon.reserve(static_cast<int>(r.Points.size()));
+        for (const TPoint& p : r.Points)
+            polygon << QPoint(p.X, p.Y);
+        QColor colour = ColorRefToQColor(r.Color);
+        colour.setAlpha(r.Alpha);
+        P.save();
+        P.setPen(Qt::NoPen);
+        P.setBrush(colour);
+        if (ManualClip) {
+            QPainterPath shape;
+            shape.setFillRule(Qt::OddEvenFill);
+            shape.addPolygon(polygon);
+            QPainterPath clip;
+            clip.addRect(ClipF());
+            P.drawPath(shape.intersected(clip));
+        } else {
+            P.drawPolygon(polygon, Qt::OddEvenFill);
+        }
+        P.restore();
     }
 
     QPainter& P;

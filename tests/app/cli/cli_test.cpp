@@ -703,6 +703,30 @@ TEST_F(CliTest, DamagedChartFilesAreRejected) {
     EXPECT_EQ(RunCli("render --out " + In("x.png")).Code, 2);
 }
 
+TEST_F(CliTest, ADamagedExtensionIsAWarningAndTheChartIsDrawnWithoutIt) {
+    // The risk page's chart has bands, so its file carries an extension block; a byte more
+    // after it makes the block no block.
+    const std::string Chart = In("risk.ctg");
+    ASSERT_EQ(RunCli("plot --tab risk-twr --save-chart " + Chart + " --out " + In("p.png")).Code,
+              0);
+    const std::vector<char> Saved = ReadAll(Chart);
+    {
+        std::ofstream Out(Chart, std::ios::binary | std::ios::app);
+        Out.put('x');
+    }
+    const TRun R =
+        RunCli("render " + Chart + " --out " + In("r.png") + " --save-chart " + In("again.ctg"));
+    EXPECT_EQ(R.Code, 0) << R.Out;
+    EXPECT_NE(R.Out.find(Chart + ": Дополнительные настройки в файле с графиком повреждены"),
+              std::string::npos)
+        << R.Out;
+    EXPECT_TRUE(fs::exists(In("r.png")));
+    // Saved again without the extension: the known content as it was, nothing after it.
+    const std::vector<char> Again = ReadAll(In("again.ctg"));
+    ASSERT_LT(Again.size(), Saved.size());
+    EXPECT_TRUE(std::equal(Again.begin(), Again.end(), Saved.begin()));
+}
+
 TEST_F(CliTest, OptionsDefaultsAndApplyingThem) {
     const std::string Ogr = In("d.ogr");
     const TRun R = RunCli("options --defaults --out " + Ogr);

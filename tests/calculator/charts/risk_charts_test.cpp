@@ -11,6 +11,7 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kestrom {
@@ -121,6 +122,24 @@ TEST_F(RiskChartsTest, EvaluateFillsTheCurvesTheMarkersAndASymmetricYRange) {
         EXPECT_FALSE(chart->Metafile().Records().empty());
     }
     EXPECT_EQ(env.ViewMaxY.Get(), top);
+
+    // The fan is shaded: 5-95 % first, 25-75 % over it, each from its upper quantile along the
+    // series and back along the lower one; the probabilities have no band.
+    std::vector<TMfBlendPolygon> bands = TWR.Metafile().RecordsOf<TMfBlendPolygon>();
+    ASSERT_EQ(bands.size(), 4u);
+    bands.erase(bands.begin(), bands.begin() + 2); // the legend's two boxes come first
+    const TGraphScale& scale = TWR.Renderer.GetScale();
+    for (const auto& [band, upper, lower] : {std::tuple{bands[0], 4, 0}, {bands[1], 3, 1}}) {
+        const TFuncForGraph& hi = Charts->FuncQuantile(upper);
+        const TFuncForGraph& lo = Charts->FuncQuantile(lower);
+        EXPECT_EQ(band.Points.front(),
+                  (TPoint{scale.WorldToPixelX(hi.GetX(1)), scale.WorldToPixelY(hi.GetY(1))}));
+        EXPECT_EQ(band.Points.back(),
+                  (TPoint{scale.WorldToPixelX(lo.GetX(1)), scale.WorldToPixelY(lo.GetY(1))}));
+        EXPECT_GT(band.Alpha, 0);
+        EXPECT_LT(band.Alpha, 255);
+    }
+    EXPECT_TRUE(DD.Metafile().RecordsOf<TMfBlendPolygon>().empty());
 }
 
 TEST_F(RiskChartsTest, FittedToTheirSizeTheChartsTakeTicksAndALegendFontThatFit) {

@@ -1,5 +1,6 @@
 // Chart file and data export: byte layout, round trips, damaged files, the text export.
 #include "core/chart/chart_file.h"
+#include "core/files/extension_block.h"
 #include "core/memory_guard.h"
 #include "core/render/graph_environment.h"
 #include "core/series/func_for_graph.h"
@@ -7,6 +8,7 @@
 #include "core/series/list_funcs.h"
 #include "core/text/cp1251.h"
 #include "core/text/number_text.h"
+#include "support/extension_samples.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +42,11 @@ struct TChartParts {
     TLegendsAxis LegendsX;
     TLegendsAxis LegendsY;
     TCaptions Captions;
+    TGraphExtension Extension;
 
-    TDrawParams Params() { return {&Funcs, &LegendsX, &LegendsY, &Captions, &Environment}; }
+    TDrawParams Params() {
+        return {&Funcs, &LegendsX, &LegendsY, &Captions, &Environment, &Extension};
+    }
 
     TFuncForGraph* AddSeries(const std::string& Name, std::uint8_t Style,
                              std::initializer_list<TFuncPoint> Points) {
@@ -609,17 +614,18 @@ TEST(ChartFileLong, FileLoadReportsDamageAsTheBlockReaderDoes) {
         damaged.push_back(damaged.back());
         Reseal(damaged.back());
     }
+    // Bytes added after a sound chart are a damaged extension: loaded with the warning.
     auto messageOf = [&](auto Load) {
         TChartParts target;
         target.AddSeries("keep", 1, {{1, 1}});
         const std::vector<std::uint8_t> before = ChartToBytes(target.Params());
-        std::string message = "accepted";
+        std::string message;
         try {
-            Load(target);
+            message = "accepted" + Load(target);
         } catch (const EChartFile& e) {
             message = e.what();
+            EXPECT_EQ(ChartToBytes(target.Params()), before) << "the chart changed";
         }
-        EXPECT_EQ(ChartToBytes(target.Params()), before) << "the chart changed";
         return message;
     };
     const fs::path path = dir.Path / "damaged.ctg";
@@ -627,10 +633,10 @@ TEST(ChartFileLong, FileLoadReportsDamageAsTheBlockReaderDoes) {
         SCOPED_TRACE(k);
         WriteBytes(path, damaged[k]);
         const std::string fromBlock = messageOf([&](TChartParts& t) {
-            ReadChartBuffer(damaged[k].data(), damaged[k].size(), t.Params());
+            return ReadChartBuffer(damaged[k].data(), damaged[k].size(), t.Params());
         });
         const std::string fromFile =
-            messageOf([&](TChartParts& t) { LoadChartFromFile(path, t.Params()); });
+            messageOf([&](TChartParts& t) { return LoadChartFromFile(path, t.Params()); });
         EXPECT_NE(fromBlock, "accepted");
         EXPECT_EQ(fromFile, fromBlock);
     }
@@ -794,6 +800,121 @@ TEST(ChartDataText, SaveWritesTheTextBytes) {
     const std::string expected = ChartDataText(chart.Funcs, ',');
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"data.txt"});
+}
+
+// ---- the extension block after the known content ----
+
+// A chart with some of everything, whose known content the extension must not disturb.
+void FillSmallChart(TChartParts& Chart) {
+    Chart.Captions[0] = "top";
+    Chart.LegendsY.Add("y", 2);
+    Chart.AddSeries("a", 1, {{0, 1}, {1, 3}});
+    Chart.AddSeries("b", 2, {{0, 0}, {1, 2}, {2, 2}});
+}
+
+TEST(ChartFileExtension, EverySettingRoundTripsThroughBothReaders) {
+    TempDir dir;
+    TChartParts plain;
+    FillSmallChart(plain);
+    const std::vector<std::uint8_t> known = ChartToBytes(plain.Params());
+    for (const auto& [name, extension] : testing_support::SampleExtensions()) {
+        SCOPED_TRACE(name);
+        TChartParts chart;
+        FillSmallChart(chart);
+        chart.Extension = extension;
+        const std::vector<std::uint8_t> saved = ChartToBytes(chart.Params());
+        ASSERT_GT(saved.size(), known.size());
+        EXPECT_EQ(saved.size(), ChartFileSize(chart.Params()));
+        // Older readers: the known content is there unchanged, and the last four bytes are the
+        // sum of all before them.
+        EXPECT_TRUE(std::equal(known.begin(), known.end(), saved.begin()));
+        EXPECT_NO_THROW(CheckChartBuffer(saved.data(), saved.size()));
+
+        const fs::path path = dir.Path / "ext.ctg";
+        SaveChartToFile(chart.Params(), path);
+        EXPECT_EQ(ReadBytes(path), saved);
+        TChartParts fromBlock, fromFile;
+        fromBlock.Extension.AxisY.Log = true; // replaced by the file's
+        EXPECT_EQ(ReadChartBuffer(saved.data(), saved.size(), fromBlock.Params()), "");
+        EXPECT_EQ(LoadChartFromFile(path, fromFile.Params()), "");
+        EXPECT_EQ(fromBlock.Extension, extension);
+        EXPECT_EQ(fromFile.Extension, extension);
+        EXPECT_EQ(ChartToBytes(fromFile.Params()), saved);
+    }
+}
+
+TEST(ChartFileExtension, ChartsWithoutNewSettingsKeepTheirBytes) {
+    TChartParts chart;
+    FillSmallChart(chart);
+    TDrawParams withoutExtension = chart.Params();
+    withoutExtension.Extension = nullptr;
+    EXPECT_EQ(ChartToBytes(chart.Params()), ChartToBytes(withoutExtension));
+
+    // An old file loads as before and takes the defaults; saved again it is the same file.
+    TChartParts loaded;
+    loaded.Extension.Annotations.push_back(testing_support::SampleAnnotation(1, 1, "old"));
+    EXPECT_EQ(LoadChartFromFile(Fixture("small.ctg"), loaded.Params()), "");
+    EXPECT_TRUE(loaded.Extension.IsDefault());
+    EXPECT_EQ(ChartToBytes(loaded.Params()), ReadBytes(Fixture("small.ctg")));
+}
+
+TEST(ChartFileExtension, DamagedExtensionIsReportedAndTheChartStillLoads) {
+    TempDir dir;
+    TChartParts chart;
+    FillSmallChart(chart);
+    const std::vector<std::uint8_t> known = ChartToBytes(chart.Params());
+    chart.Extension.Style(2).BandTo = 1;
+    chart.Extension.Annotations.push_back(testing_support::SampleAnnotation(1, 2, "note"));
+    const std::vector<std::uint8_t> good = ChartToBytes(chart.Params());
+    const std::size_t block = known.size();
+    std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases;
+    auto damaged = [&](const char* Name, auto Change) {
+        std::vector<std::uint8_t> b = good;
+        Change(b);
+        cases.emplace_back(Name, b);
+    };
+    damaged("a changed field byte", [&](auto& b) { b[block + ExtensionHeaderSize + 8] ^= 4; });
+    damaged("another identifier", [&](auto& b) {
+        b[block + 3] = 'Q';
+        Reseal(b); // the whole sum is right again
+    });
+    damaged("cut short", [&](auto& b) { b.resize(b.size() - 7); });
+    damaged("junk after the chart", [&](auto& b) {
+        b.resize(block);
+        b.insert(b.end(), 40, 0xEE);
+    });
+    damaged("a length past the end", [&](auto& b) {
+        b[block + 14] = 0x7F;
+        Reseal(b);
+    });
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        TChartParts fromBlock, fromFile;
+        fromBlock.Extension.AxisX.Date = true;
+        EXPECT_EQ(ReadChartBuffer(bytes.data(), bytes.size(), fromBlock.Params()),
+                  ChartFileExtensionDamaged);
+        const fs::path path = dir.Path / "damaged.ctg";
+        WriteBytes(path, bytes);
+        EXPECT_EQ(LoadChartFromFile(path, fromFile.Params()), ChartFileExtensionDamaged);
+        for (TChartParts* loaded : {&fromBlock, &fromFile}) {
+            EXPECT_TRUE(loaded->Extension.IsDefault());
+            EXPECT_EQ(ChartToBytes(loaded->Params()), known);
+        }
+    }
+
+    // Damage in the known content is still the checksum error, extension or not.
+    std::vector<std::uint8_t> bytes = good;
+    bytes[3000] ^= 1;
+    TChartParts target;
+    EXPECT_THROW(ReadChartBuffer(bytes.data(), bytes.size(), target.Params()), EChartFile);
+    bytes[3000] ^= 1;
+    bytes[block - 1] ^= 1; // the known content's own sum
+    try {
+        ReadChartBuffer(bytes.data(), bytes.size(), target.Params());
+        ADD_FAILURE() << "accepted";
+    } catch (const EChartFile& e) {
+        EXPECT_STREQ(e.what(), ChartFileBadSum);
+    }
 }
 
 } // namespace

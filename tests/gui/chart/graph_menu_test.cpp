@@ -1,5 +1,6 @@
 #include "gui/chart/graph_menu.h"
 
+#include "gui/chart/annotation_editor.h"
 #include "gui/support/file_dialogs.h"
 #include "support/chart_test_support.h"
 #include "support/modal_driver.h"
@@ -45,16 +46,18 @@ TEST_F(GraphMenuTest, TheNineItemsInOrderThenTheHistoryAndThePictureAfterASepara
     QStringList captions;
     for (const QAction* item : items)
         captions << item->text();
-    EXPECT_EQ(captions, QStringList({"Настройки...", "Сохранить данные...", "Сохранить график...",
-                                     "Загрузить график...", "Копировать", "Показ легенд",
-                                     "Показать ф-ции", "Увеличение...", "Автомасштаб", "", "Назад",
-                                     "Вперёд", "Сохранить изображение...", "Печать..."}));
+    EXPECT_EQ(captions,
+              QStringList({"Настройки...", "Сохранить данные...", "Сохранить график...",
+                           "Загрузить график...", "Копировать", "Показ легенд", "Показать ф-ции",
+                           "Увеличение...", "Автомасштаб", "", "Назад", "Вперёд",
+                           "Сохранить изображение...", "Печать...", "Добавить подпись..."}));
     EXPECT_EQ(items[6]->menu(), Menu().FuncsMenu());
     EXPECT_TRUE(items[9]->isSeparator());
     EXPECT_EQ(Menu().miBack, items[10]);
     EXPECT_EQ(Menu().miForward, items[11]);
     EXPECT_EQ(Menu().miSavePicture, items[12]);
     EXPECT_EQ(Menu().miPrint, items[13]);
+    EXPECT_EQ(Chart->Annotations().miAnnotation, items[14]);
 }
 
 // Zoom frame, wheel, pan and autoscale each make one step; the menu offers exactly the steps there

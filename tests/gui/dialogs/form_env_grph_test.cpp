@@ -466,6 +466,48 @@ TEST_F(SettingsDialogTest, ADamagedOptionsFileIsRefusedAndChangesNothing) {
     EXPECT_EQ(back, 0x00112233u);
 }
 
+TEST_F(SettingsDialogTest, OptionsFilesCarryTheExtensionButNotTheChartsAnnotations) {
+    const std::string file = Path("ext.ogr");
+    TGraphExtension saved;
+    saved.AxisY.Log = true;
+    saved.Style(2).BandTo = 1;
+    saved.Annotations.emplace_back(); // a chart's content: not in an options file
+    SaveOptionsFile(file, DefaultEnvironment(), saved);
+    TGraphExtension mine;
+    mine.AxisX.TidyTicks = true;
+    mine.Annotations.emplace_back().Text = "mine";
+    Params.Extension = &mine;
+    const auto load = [&] {
+        return Run([&](TFormEnvGrph& Dialog) {
+            Serve(Dialog);
+            FileAnswer = QString::fromStdString(file);
+            Dialog.bLoad->click();
+            Dialog.Ok->click();
+        });
+    };
+    ASSERT_TRUE(load());
+    ASSERT_NE(Params.Extension, nullptr);
+    TGraphExtension expected = saved;
+    expected.Annotations = mine.Annotations;
+    EXPECT_EQ(*Params.Extension, expected);
+    EXPECT_TRUE(Errors.isEmpty());
+
+    // A damaged extension: the record loads, the settings beyond it do not, and the user hears.
+    std::vector<std::uint8_t> bytes = OptionsToBytes(DefaultEnvironment(), saved);
+    bytes.back() ^= 1;
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+    Params.Extension = &mine;
+    ASSERT_TRUE(load());
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_EQ(Errors[0], QString::fromUtf8(kOptionsExtensionDamaged));
+    EXPECT_FALSE(Params.Extension->AxisX.TidyTicks);
+    EXPECT_EQ(Params.Extension->Annotations, mine.Annotations);
+}
+
 TEST_F(SettingsDialogTest, SeriesListShowsEachSeriesAndMovesTheCurrentOne) {
     Funcs.Items(2)->SetVisible(false);
     Env.FuncStyles[3].ShowInLegend = 0;

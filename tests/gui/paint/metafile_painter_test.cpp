@@ -586,6 +586,38 @@ TEST_F(PaintTest, SvgKeepsClippingAndHatches) {
     EXPECT_NE(img.pixel(70, 50), kWhitePixel); // the line inside the clip
 }
 
+TEST_F(PaintTest, BlendPolygonMixesItsColourWithWhatIsUnderIt) {
+    Canvas.Brush.Color = kRed;
+    Canvas.FillRect(TRect{0, 0, 50, 120});
+    Canvas.ClipToRect(0, 0, 150, 120);
+    Canvas.BlendPolygon({{20, 20}, {180, 20}, {180, 80}, {20, 80}}, kBlue, 128);
+    const QImage img = Render();
+    // Half blue over white and over red; nothing outside the polygon or past the clip.
+    EXPECT_EQ(img.pixel(100, 50), qRgb(127, 127, 255));
+    EXPECT_EQ(img.pixel(30, 50), qRgb(127, 0, 128));
+    EXPECT_EQ(img.pixel(100, 19), kWhitePixel);
+    EXPECT_EQ(img.pixel(100, 80), kWhitePixel);
+    EXPECT_EQ(img.pixel(160, 50), kWhitePixel);
+    EXPECT_EQ(img.pixel(20, 20), qRgb(127, 0, 128));
+
+    // Vector pictures keep the opacity, and cut the fill to the clip themselves.
+    const QByteArray svg = MetafileToSvg(Picture);
+    EXPECT_TRUE(svg.contains("fill-opacity=\"0.50")) << svg.toStdString();
+    QSvgRenderer renderer(svg);
+    ASSERT_TRUE(renderer.isValid());
+    QImage fromSvg(200, 120, QImage::Format_RGB32);
+    fromSvg.fill(Qt::white);
+    {
+        QPainter p(&fromSvg);
+        renderer.render(&p);
+    }
+    EXPECT_EQ(fromSvg.pixel(160, 50), kWhitePixel);
+    const QRgb mixed = fromSvg.pixel(100, 50);
+    EXPECT_NEAR(qRed(mixed), 127, 2);
+    EXPECT_EQ(qBlue(mixed), 255);
+    EXPECT_FALSE(MetafileToPdf(Picture).isEmpty());
+}
+
 TEST_F(PaintTest, ReplayOnAnyPainterMatchesTheImageReplay) {
     std::vector<TPoint> pts;
     for (int i = 0; i < 40; ++i)

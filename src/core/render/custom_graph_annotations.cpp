@@ -1,0 +1,80 @@
+// Annotations: a text at a world point, offset from it by whole pixels, with an arrow from the
+// text's box to the point when asked for. Drawn over the series, clipped to the plot.
+#include "core/render/canvas_wmf.h"
+#include "core/render/custom_graph.h"
+#include "core/render/graph_extension.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrom {
+
+namespace {
+
+constexpr double kArrowHead = 8.0;        // pixels along the shaft
+constexpr double kArrowSpread = 0.436332; // 25 degrees either side
+
+void Line(TCanvasWMF& Canvas, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+    Canvas.MoveTo(x1, y1);
+    Canvas.LineTo(x2, y2);
+}
+
+// The arrow from the box's nearest point to the anchor, its head at the anchor. An anchor inside
+// the box gets none.
+void DrawArrow(TCanvasWMF& Canvas, const TRect& Box, TPoint Anchor) {
+    const TPoint from{std::clamp(Anchor.X, Box.Left, Box.Right - 1),
+                      std::clamp(Anchor.Y, Box.Top, Box.Bottom - 1)};
+    const double dx = Anchor.X - from.X;
+    const double dy = Anchor.Y - from.Y;
+    const double length = std::hypot(dx, dy);
+    if (length < 2)
+        return;
+    Line(Canvas, from.X, from.Y, Anchor.X, Anchor.Y);
+    const double back = std::atan2(-dy, -dx);
+    for (const double turn : {kArrowSpread, -kArrowSpread}) {
+        const double a = back + turn;
+        Line(Canvas, Anchor.X, Anchor.Y,
+             Anchor.X + static_cast<std::int32_t>(std::lround(kArrowHead * std::cos(a))),
+             Anchor.Y + static_cast<std::int32_t>(std::lround(kArrowHead * std::sin(a))));
+    }
+}
+
+} // namespace
+
+void TCustomGraph::DrawAnnotations() {
+    const TRect plot{Layout.PlotLeft, Layout.PlotTop, Layout.PlotLeft + Layout.PlotWidth,
+                     Layout.PlotTop + Layout.PlotHeight};
+    for (const TAnnotation& a : Extension->Annotations) {
+        const TPoint anchor{Scale.WorldToPixelX(a.X), Scale.WorldToPixelY(a.Y)};
+        TFontRec font = a.Font;
+        font.Color = a.Color;
+        font.Angle = 0;
+        Canvas->SetFontRec(font);
+        const TTextSize size = Canvas->PlainTextSize(a.Text);
+        const TRect box{anchor.X + a.OffsetX, anchor.Y + a.OffsetY,
+                        anchor.X + a.OffsetX + std::max(size.Width, 1),
+                        anchor.Y + a.OffsetY + std::max(size.Height, 1)};
+        AnnotationBoxes.push_back(box);
+        if (a.Arrow) {
+            Canvas->Pen.Color = a.Color;
+            Canvas->Pen.Width = 1;
+            Canvas->Pen.Style = TPenStyle::psSolid;
+            DrawArrow(*Canvas, box, anchor);
+        }
+        Canvas->Brush.Style = TBrushStyle::bsClear;
+        if (!a.Text.empty())
+            Canvas->TextOutClipped(plot, box.Left, box.Top, a.Text);
+    }
+}
+
+int TCustomGraph::AnnotationAt(std::int32_t X, std::int32_t Y) const {
+    // The one drawn last is on top.
+    for (std::size_t i = AnnotationBoxes.size(); i-- > 0;) {
+        const TRect& r = AnnotationBoxes[i];
+        if (X >= r.Left && X < r.Right && Y >= r.Top && Y < r.Bottom)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+} // namespace kestrom
