@@ -46,8 +46,7 @@ private:
 } // namespace
 
 void TCustomGraph::Draw(TMetafile& Metafile, const TDrawParams& Params) {
-    XTicks.clear();
-    YTicks.clear();
+    ClearTicks();
     TakeParams(Metafile, Params);
     try {
         // The display list is in pixels, so the canvas needs no mapping mode of its own.
@@ -56,17 +55,14 @@ void TCustomGraph::Draw(TMetafile& Metafile, const TDrawParams& Params) {
         DrawFrame();
         DrawSeries();
     } catch (...) {
-        XTicks.clear();
-        YTicks.clear();
+        ClearTicks();
         throw;
     }
-    XTicks.clear();
-    YTicks.clear();
+    ClearTicks();
 }
 
 void TCustomGraph::Prepare(TMetafile& Metafile, const TDrawParams& Params) {
-    XTicks.clear();
-    YTicks.clear();
+    ClearTicks();
     TakeParams(Metafile, Params);
     TCanvasScope scope(Canvas, Metafile, *Metrics);
     PrepareScale();

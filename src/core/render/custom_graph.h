@@ -13,11 +13,12 @@
 // columns). The pattern strips of patterned grid lines come from MakePatternBitmap, a free
 // function in pattern_bitmap.h. The per-point column colour handler is the series' own
 // TFuncForGraph::OnPointColor.
+#include "core/render/axis.h"
 #include "core/render/draw_params.h"
 #include "core/render/graph_environment.h"
 
+#include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -129,8 +130,16 @@ struct TGraphScale {
     bool XFixedNotation = false; // fixed notation (true) or mantissa-exponent notation (false)
     bool YFixedNotation = false;
 
-    TAxisScale AxisX() const { return {AxisMinX, AxisMaxX, ScaleX, OriginX, false}; }
-    TAxisScale AxisY() const { return {AxisMinY, AxisMaxY, ScaleY, OriginY, true}; }
+    // The mapping of one axis; Y runs downwards (reversed).
+    TAxisScale Axis(TAxisId Id) const {
+        return Id == TAxisId::X ? TAxisScale{AxisMinX, AxisMaxX, ScaleX, OriginX, false}
+                                : TAxisScale{AxisMinY, AxisMaxY, ScaleY, OriginY, true};
+    }
+    bool FixedNotation(TAxisId Id) const {
+        return Id == TAxisId::X ? XFixedNotation : YFixedNotation;
+    }
+    TAxisScale AxisX() const { return Axis(TAxisId::X); }
+    TAxisScale AxisY() const { return Axis(TAxisId::Y); }
 
     std::int32_t WorldToPixelX(double X) const { return AxisX().ToPixel(X); }
     std::int32_t WorldToPixelY(double Y) const { return AxisY().ToPixel(Y); }
@@ -166,8 +175,8 @@ TTickList WholeNumberTicks(const TAxisScale& axis, std::int32_t markWidth,
 // Start and step are the record's extended values.
 TTickList GivenTicks(const TAxisScale& axis, long double start, long double step, int maxCount,
                      const TAxisNumberFormat& format, bool trailingSpace);
-constexpr int MaxGivenTicksX = 100;
-constexpr int MaxGivenTicksY = 30;
+constexpr int MaxGivenTicksX = AxisTraits(TAxisId::X).MaxGivenTicks;
+constexpr int MaxGivenTicksY = AxisTraits(TAxisId::Y).MaxGivenTicks;
 
 // Ticks at the labels start, start + step, ... (1-based label numbers) whose values lie inside the
 // window, in walking order, with the label texts. A step below 1 counts as 1.
@@ -213,10 +222,10 @@ public:
     const TGraphLayout& GetLayout() const { return Layout; }
     bool PlotValid() const { return Layout.PlotValid; }
     // Tick lists: filled during a drawing (and kept after Prepare), empty otherwise.
-    const TTickList& GetXTicks() const { return XTicks; }
-    const TTickList& GetYTicks() const { return YTicks; }
-    std::int32_t XTickCount() const { return static_cast<std::int32_t>(XTicks.size()); }
-    std::int32_t YTickCount() const { return static_cast<std::int32_t>(YTicks.size()); }
+    const TTickList& GetTicks(TAxisId Axis) const { return Ticks[AxisIndex(Axis)]; }
+    std::int32_t TickCount(TAxisId Axis) const {
+        return static_cast<std::int32_t>(GetTicks(Axis).size());
+    }
 
     // Series samples shared with the legend box and the series dialogs. DrawPointMarker draws the
     // marker of Style centred on (X, Y) with the pen and brush the caller has set;
@@ -244,25 +253,22 @@ private:
     void ComputeScale();  // pixels per world unit, after the layout
     void BuildTicks();    // tick lists, only for a valid plot
     void MeasureMarks();
-    void ComputeDecimalsX();
-    void ComputeDecimalsY();
-    void BuildTicksX();
-    void BuildTicksY();
-    void ThinLabelsX();
-    void ThinLabelsY();
-    TAxisNumberFormat NumberFormatX() const;
-    TAxisNumberFormat NumberFormatY() const;
-    // Largest extents of the number texts ("  " appended) of values, in the given font.
-    std::int32_t NumberTextsExtentX(const TFontRec& Font, const TAxisNumberFormat& Format,
-                                    std::initializer_list<double> Values);
-    std::int32_t NumberTextsExtentY(const TFontRec& Font, const TAxisNumberFormat& Format,
-                                    std::initializer_list<double> Values);
-    // Largest extents of the label texts ("  " appended) inside [Lo, Hi].
-    std::int32_t LabelTextsExtentX(const TFontRec& Font, const TLegendsAxis& Labels, double Lo,
-                                   double Hi);
-    std::int32_t LabelTextsExtentY(const TFontRec& Font, const TLegendsAxis& Labels, double Lo,
-                                   double Hi);
+    void ComputeDecimals(TAxisId Axis);
+    void BuildAxisTicks(TAxisId Axis);
+    void ThinLabels(TAxisId Axis);
+    TAxisNumberFormat NumberFormat(TAxisId Axis) const;
+    // Largest extent, across (Dir X) or down the screen (Dir Y), of the number mark texts of
+    // Axis ("  " appended): the window's ends and 0, or 0 alone for a width when the axis shows
+    // no data.
+    std::int32_t NumberMarksExtent(TAxisId Axis, TAxisId Dir);
+    // The same for the axis labels inside the window.
+    std::int32_t LabelMarksExtent(TAxisId Axis, TAxisId Dir);
+    bool LabelsShown(TAxisId Axis) const;
+    bool BoundsValid(TAxisId Axis) const;
+    const TLegendsAxis& Legends(TAxisId Axis) const;
     bool DataShown() const;
+    // The axis needs its tick list: for marks, the grid, or (Y) the marks on the right.
+    static bool TicksShown(const TGraphEnvironment& Env, TAxisId Axis);
 
     // ---- layout (custom_graph_layout.cpp) ----
     void ComputeLayout();
@@ -283,11 +289,10 @@ private:
     void DrawLegend();
     void DrawLegendHorizontal(std::int32_t B);
     void DrawLegendTurned(std::int32_t B);
-    void DrawTicksGridX();
-    void DrawTicksGridY();
-    void DrawMarksX();
-    void DrawMarksY();
-    void DrawMarksYRight();
+    void DrawTicksGrid(TAxisId Axis);
+    // The mark texts of an axis beside the plot: X below it, Y left or right of it.
+    enum class TMarkSide { Below, Left, Right };
+    void DrawMarks(TAxisId Axis, TMarkSide Side);
     void DrawZeroLines();
     // ---- end of frame and series drawing ----
 
@@ -303,8 +308,11 @@ private:
     char DecimalSeparator = '.';
     TGraphScale Scale;
     TGraphLayout Layout;
-    TTickList XTicks;
-    TTickList YTicks;
+    std::array<TTickList, 2> Ticks; // by AxisIndex
+    void ClearTicks() {
+        for (TTickList& t : Ticks)
+            t.clear();
+    }
 };
 
 } // namespace kestrom

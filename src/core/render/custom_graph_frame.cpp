@@ -79,20 +79,19 @@ void TCustomGraph::DrawFrame() {
                       Layout.PlotLeft + Layout.PlotWidth + 1,
                       Layout.PlotTop + Layout.PlotHeight + 1);
 
-    if (env.ShowMarksX || env.ShowGridX)
-        DrawTicksGridX();
-    if (env.ShowMarksY || env.ShowMarksYRight || env.ShowGridY)
-        DrawTicksGridY();
+    for (TAxisId axis : kAxes)
+        if (TicksShown(env, axis))
+            DrawTicksGrid(axis);
 
     // Mark texts and zero lines belong to data; an empty chart shows only its frame and grid.
     if (Funcs->NoVisibleData())
         return;
     if (env.ShowMarksX && Funcs->XBoundsValid())
-        DrawMarksX();
+        DrawMarks(TAxisId::X, TMarkSide::Below);
     if (env.ShowMarksY && Funcs->YBoundsValid())
-        DrawMarksY();
+        DrawMarks(TAxisId::Y, TMarkSide::Left);
     if (env.ShowMarksYRight && Funcs->YBoundsValid())
-        DrawMarksYRight();
+        DrawMarks(TAxisId::Y, TMarkSide::Right);
     if (env.ShowZeroLines && Funcs->YBoundsValid())
         DrawZeroLines();
 }
@@ -233,133 +232,141 @@ void TCustomGraph::DrawLegendTurned(std::int32_t B) {
     }
 }
 
-void TCustomGraph::DrawTicksGridX() {
-    const TGraphEnvironment& env = *Environment;
-    const std::int32_t bottom = Layout.PlotTop + Layout.PlotHeight;
+namespace {
 
-    // Tick marks: four pixels rising from the bottom frame.
+// Where the tick marks and grid lines of an axis lie. Coordinates are (along, across): along the
+// axis the tick's Pos, across it from the frame at the axis into the plot.
+struct TGridGeometry {
+    std::int32_t Edge;       // the frame line at the axis
+    std::int32_t Inward;     // +1 or -1: from Edge into the plot
+    std::int32_t FarEdge;    // the frame line across the plot
+    std::int32_t StripFrom;  // a pattern strip covers StripFrom .. StripTo - 1
+    std::int32_t StripTo;    //
+    std::int32_t HatchShift; // the hatch line stands this far along from its tick
+    TBrushStyle Hatch;       // hatch lines run across the grid line, making it dotted
+};
+
+TGridGeometry GridGeometry(TAxisId axis, const TGraphLayout& l) {
+    const std::int32_t bottom = l.PlotTop + l.PlotHeight;
+    const std::int32_t right = l.PlotLeft + l.PlotWidth;
+    // X: from the bottom frame upward, the hatch one column left of the tick.
+    if (axis == TAxisId::X)
+        return {bottom, -1, l.PlotTop - 1, l.PlotTop, bottom - 4, -1, TBrushStyle::bsHorizontal};
+    // Y: from the left frame rightward.
+    return {l.PlotLeft - 1, 1, right, l.PlotLeft + 3, right, 0, TBrushStyle::bsVertical};
+}
+
+// A screen point from (along, across) of an axis.
+TPoint AxisPoint(TAxisId axis, std::int32_t along, std::int32_t across) {
+    return axis == TAxisId::X ? TPoint{along, across} : TPoint{across, along};
+}
+
+// A screen rectangle from half-open spans along and across an axis.
+TRect AxisRect(TAxisId axis, std::int32_t along0, std::int32_t along1, std::int32_t across0,
+               std::int32_t across1) {
+    const TPoint a = AxisPoint(axis, along0, across0);
+    const TPoint b = AxisPoint(axis, along1, across1);
+    return TRect{a.X, a.Y, b.X, b.Y};
+}
+
+void AxisLine(TCanvasWMF& canvas, TAxisId axis, std::int32_t along, std::int32_t across0,
+              std::int32_t across1) {
+    const TPoint a = AxisPoint(axis, along, across0);
+    const TPoint b = AxisPoint(axis, along, across1);
+    Line(canvas, a.X, a.Y, b.X, b.Y);
+}
+
+} // namespace
+
+void TCustomGraph::DrawTicksGrid(TAxisId Axis) {
+    const TGraphEnvironment& env = *Environment;
+    const TConstAxisSettings s = AxisSettings(env, Axis);
+    const TTickList& ticks = Ticks[AxisIndex(Axis)];
+    const TGridGeometry g = GridGeometry(Axis, Layout);
+    const std::int32_t markStart = g.Edge + 4 * g.Inward;
+
+    // Tick marks: four pixels from the frame inward.
     SetPen(*Canvas, env.ColorPlotBorder, TPenStyle::psSolid, 1);
-    for (const TTickMark& tick : XTicks)
+    for (const TTickMark& tick : ticks)
         if (!tick.NearEdge)
-            Line(*Canvas, tick.Pos, bottom - 4, tick.Pos, bottom);
-    if (!env.ShowGridX)
+            AxisLine(*Canvas, Axis, tick.Pos, markStart, g.Edge);
+    if (!s.ShowGrid())
         return;
 
-    const int style = env.GridStyleX;
+    const int style = s.GridStyle();
+    const std::uint32_t color = s.ColorGrid();
     if (PenGridStyle(style)) {
-        SetPen(*Canvas, env.ColorGridX, static_cast<TPenStyle>(style), 0);
+        SetPen(*Canvas, color, static_cast<TPenStyle>(style), 0);
         Canvas->SetBackColor(env.ColorPlotBack);
-        for (const TTickMark& tick : XTicks)
+        for (const TTickMark& tick : ticks)
             if (!tick.NearEdge)
-                Line(*Canvas, tick.Pos, bottom - 4, tick.Pos, Layout.PlotTop - 1);
+                AxisLine(*Canvas, Axis, tick.Pos, markStart, g.FarEdge);
     } else if (style == pseBrushVertHorz) {
-        // The hatch is one line every 8 pixels: a dotted column one pixel left of the tick.
-        SetBrush(*Canvas, env.ColorGridX, TBrushStyle::bsHorizontal);
+        // The hatch is one line every 8 pixels: a dotted line one pixel wide.
+        SetBrush(*Canvas, color, g.Hatch);
         Canvas->SetBackColor(env.ColorPlotBack);
-        for (const TTickMark& tick : XTicks)
+        const std::int32_t lo = std::min(markStart, g.FarEdge);
+        const std::int32_t hi = std::max(markStart, g.FarEdge);
+        for (const TTickMark& tick : ticks)
             if (!tick.NearEdge)
-                Canvas->FillRect(TRect{tick.Pos - 1, Layout.PlotTop - 1, tick.Pos, bottom - 4});
+                Canvas->FillRect(
+                    AxisRect(Axis, tick.Pos + g.HatchShift, tick.Pos + g.HatchShift + 1, lo, hi));
     } else if (PatternGridStyle(style)) {
         // One strip serves every tick; the picture shares it and releases it with the last use.
+        const TPoint size = AxisPoint(Axis, 1, g.StripTo - g.StripFrom);
         const auto strip = std::make_shared<const TPatternImage>(
-            MakePatternBitmap(env.ColorGridX, env.ColorPlotBack, style, 1, Layout.PlotHeight - 4));
-        for (const TTickMark& tick : XTicks)
-            if (!tick.NearEdge)
-                Canvas->Draw(tick.Pos, Layout.PlotTop, strip);
+            MakePatternBitmap(color, env.ColorPlotBack, style, size.X, size.Y));
+        for (const TTickMark& tick : ticks)
+            if (!tick.NearEdge) {
+                const TPoint p = AxisPoint(Axis, tick.Pos, g.StripFrom);
+                Canvas->Draw(p.X, p.Y, strip);
+            }
     }
 }
 
-void TCustomGraph::DrawTicksGridY() {
+void TCustomGraph::DrawMarks(TAxisId Axis, TMarkSide Side) {
     const TGraphEnvironment& env = *Environment;
-    const std::int32_t left = Layout.PlotLeft;
-
-    // Tick marks: four pixels from the left frame inward.
-    SetPen(*Canvas, env.ColorPlotBorder, TPenStyle::psSolid, 1);
-    for (const TTickMark& tick : YTicks)
-        if (!tick.NearEdge)
-            Line(*Canvas, left + 3, tick.Pos, left - 1, tick.Pos);
-    if (!env.ShowGridY)
-        return;
-
-    const int style = env.GridStyleY;
-    const std::int32_t right = left + Layout.PlotWidth;
-    if (PenGridStyle(style)) {
-        SetPen(*Canvas, env.ColorGridY, static_cast<TPenStyle>(style), 0);
-        Canvas->SetBackColor(env.ColorPlotBack);
-        for (const TTickMark& tick : YTicks)
-            if (!tick.NearEdge)
-                Line(*Canvas, left + 3, tick.Pos, right, tick.Pos);
-    } else if (style == pseBrushVertHorz) {
-        SetBrush(*Canvas, env.ColorGridY, TBrushStyle::bsVertical);
-        Canvas->SetBackColor(env.ColorPlotBack);
-        for (const TTickMark& tick : YTicks)
-            if (!tick.NearEdge)
-                Canvas->FillRect(TRect{left + 3, tick.Pos, right, tick.Pos + 1});
-    } else if (PatternGridStyle(style)) {
-        const auto strip = std::make_shared<const TPatternImage>(
-            MakePatternBitmap(env.ColorGridY, env.ColorPlotBack, style, Layout.PlotWidth - 3, 1));
-        for (const TTickMark& tick : YTicks)
-            if (!tick.NearEdge)
-                Canvas->Draw(left + 3, tick.Pos, strip);
-    }
-}
-
-void TCustomGraph::DrawMarksX() {
-    const TGraphEnvironment& env = *Environment;
-    const TArea& area = Layout.XMarksArea;
-    const TRect clip{area.Left, area.Top, area.Right(), area.Bottom()};
-    const TFontRec font = env.FontMarksX;
+    const TArea& area = Side == TMarkSide::Below  ? Layout.XMarksArea
+                        : Side == TMarkSide::Left ? Layout.YLeftArea
+                                                  : Layout.YRightArea;
+    // The strip below the plot clips at its own edges, the side strips one pixel inside.
+    const TRect clip = Side == TMarkSide::Below
+                           ? TRect{area.Left, area.Top, area.Right(), area.Bottom()}
+                           : InnerRect(area);
+    const TFontRec font = AxisSettings(env, Axis).FontMarks();
     SetBrush(*Canvas, env.ColorOuterBack, TBrushStyle::bsClear);
     Canvas->SetFontRec(font);
-    // Every tick keeps its text, near-edge ones included, centred under the tick.
-    for (const TTickMark& tick : XTicks) {
-        const std::int32_t w = Canvas->TextExtentX(font, tick.Text, true);
-        Canvas->TextOutClipped(clip, tick.Pos - w / 2, area.Top, tick.Text);
-    }
-    Canvas->Brush.Style = TBrushStyle::bsSolid;
-}
-
-void TCustomGraph::DrawMarksY() {
-    const TGraphEnvironment& env = *Environment;
-    const TRect clip = InnerRect(Layout.YLeftArea);
-    const TFontRec font = env.FontMarksY;
-    SetBrush(*Canvas, env.ColorOuterBack, TBrushStyle::bsClear);
-    Canvas->SetFontRec(font);
-    // Right-aligned against the plot, centred on the tick's row.
-    for (const TTickMark& tick : YTicks) {
-        const std::int32_t w = Canvas->TextExtentX(font, tick.Text, true);
-        const std::int32_t h = Canvas->TextExtentY(font, tick.Text, true);
-        Canvas->TextOutClipped(clip, clip.Right - w, tick.Pos - h / 2, tick.Text);
-    }
-    Canvas->Brush.Style = TBrushStyle::bsSolid;
-}
-
-void TCustomGraph::DrawMarksYRight() {
-    const TGraphEnvironment& env = *Environment;
-    const TRect clip = InnerRect(Layout.YRightArea);
-    const TFontRec font = env.FontMarksY;
-    SetBrush(*Canvas, env.ColorOuterBack, TBrushStyle::bsClear);
-    Canvas->SetFontRec(font);
-    // Left-aligned, one space away from the plot.
-    for (const TTickMark& tick : YTicks) {
-        std::string text = " ";
-        text.append(tick.Text, 0, MaxTickText);
-        const std::int32_t h = Canvas->TextExtentY(font, text, true);
-        Canvas->TextOutClipped(clip, clip.Left + 1, tick.Pos - h / 2, text);
+    // Every tick keeps its text, near-edge ones included: centred under the tick below the plot,
+    // centred on its row beside it, right-aligned against the plot on the left and one space
+    // away from it on the right.
+    for (const TTickMark& tick : Ticks[AxisIndex(Axis)]) {
+        if (Side == TMarkSide::Below) {
+            const std::int32_t w = Canvas->TextExtentX(font, tick.Text, true);
+            Canvas->TextOutClipped(clip, tick.Pos - w / 2, area.Top, tick.Text);
+        } else if (Side == TMarkSide::Left) {
+            const std::int32_t w = Canvas->TextExtentX(font, tick.Text, true);
+            const std::int32_t h = Canvas->TextExtentY(font, tick.Text, true);
+            Canvas->TextOutClipped(clip, clip.Right - w, tick.Pos - h / 2, tick.Text);
+        } else {
+            std::string text = " ";
+            text.append(tick.Text, 0, MaxTickText);
+            const std::int32_t h = Canvas->TextExtentY(font, text, true);
+            Canvas->TextOutClipped(clip, clip.Left + 1, tick.Pos - h / 2, text);
+        }
     }
     Canvas->Brush.Style = TBrushStyle::bsSolid;
 }
 
 void TCustomGraph::DrawZeroLines() {
-    const TGraphEnvironment& env = *Environment;
-    SetPen(*Canvas, env.ColorZeroLines, TPenStyle::psSolid, 1);
-    if (ZeroInside(Scale.AxisMinX, Scale.AxisMaxX)) {
-        const std::int32_t x0 = Scale.WorldToPixelX(0.0);
-        Line(*Canvas, x0, Layout.PlotTop, x0, Layout.PlotTop + Layout.PlotHeight);
-    }
-    if (ZeroInside(Scale.AxisMinY, Scale.AxisMaxY)) {
-        const std::int32_t y0 = Scale.WorldToPixelY(0.0);
-        Line(*Canvas, Layout.PlotLeft, y0, Layout.PlotLeft + Layout.PlotWidth, y0);
+    SetPen(*Canvas, Environment->ColorZeroLines, TPenStyle::psSolid, 1);
+    for (TAxisId axis : kAxes) {
+        const TAxisScale a = Scale.Axis(axis);
+        if (!ZeroInside(a.Min, a.Max))
+            continue;
+        // Across the whole plot, frame to frame.
+        const std::int32_t from = axis == TAxisId::X ? Layout.PlotTop : Layout.PlotLeft;
+        const std::int32_t length = axis == TAxisId::X ? Layout.PlotHeight : Layout.PlotWidth;
+        AxisLine(*Canvas, axis, a.ToPixel(0.0), from, from + length);
     }
 }
 

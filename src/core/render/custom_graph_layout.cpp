@@ -45,8 +45,7 @@ void TCustomGraph::ComputeLayout() {
     Layout.CanvasHeight = height;
     Scale.OriginX = 0;
     Scale.OriginY = 0;
-    XTicks.clear();
-    YTicks.clear();
+    ClearTicks();
 
     MeasureCaptions();
     MeasureMarks();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace kestrom {
 
@@ -262,27 +263,38 @@ void TCustomGraph::ComputeScale() {
 }
 
 void TCustomGraph::BuildTicks() {
-    XTicks.clear();
-    YTicks.clear();
+    ClearTicks();
     if (!Layout.PlotValid)
         return;
-    const TGraphEnvironment& env = *Environment;
-    if (env.ShowMarksX || env.ShowGridX)
-        BuildTicksX();
-    if (env.ShowMarksY || env.ShowMarksYRight || env.ShowGridY)
-        BuildTicksY();
+    for (TAxisId axis : kAxes)
+        if (TicksShown(*Environment, axis))
+            BuildAxisTicks(axis);
 }
 
-TAxisNumberFormat TCustomGraph::NumberFormatX() const {
-    return {Environment->DecimalsX, Scale.XFixedNotation, DecimalSeparator};
+bool TCustomGraph::TicksShown(const TGraphEnvironment& Env, TAxisId Axis) {
+    const TConstAxisSettings s = AxisSettings(Env, Axis);
+    return s.ShowMarks() || s.ShowGrid() || (Axis == TAxisId::Y && Env.ShowMarksYRight);
 }
 
-TAxisNumberFormat TCustomGraph::NumberFormatY() const {
-    return {Environment->DecimalsY, Scale.YFixedNotation, DecimalSeparator};
+TAxisNumberFormat TCustomGraph::NumberFormat(TAxisId Axis) const {
+    return {AxisSettings(*Environment, Axis).Decimals(), Scale.FixedNotation(Axis),
+            DecimalSeparator};
 }
 
 bool TCustomGraph::DataShown() const {
     return !Funcs->NoVisibleData();
+}
+
+bool TCustomGraph::BoundsValid(TAxisId Axis) const {
+    return Axis == TAxisId::X ? Funcs->XBoundsValid() : Funcs->YBoundsValid();
+}
+
+const TLegendsAxis& TCustomGraph::Legends(TAxisId Axis) const {
+    return Axis == TAxisId::X ? *LegendsX : *LegendsY;
+}
+
+bool TCustomGraph::LabelsShown(TAxisId Axis) const {
+    return Legends(Axis).Count() > 0 && AxisSettings(*Environment, Axis).LabelMarks();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -299,47 +311,32 @@ std::string LabelMarkText(const TLegendsAxis& labels, int i) {
     return Cut(labels.GetText(i), MaxTickText) + MarkTextGap;
 }
 
-} // namespace
-
-std::int32_t TCustomGraph::NumberTextsExtentX(const TFontRec& Font, const TAxisNumberFormat& Format,
-                                              std::initializer_list<double> Values) {
-    std::int32_t m = 0;
-    for (double v : Values)
-        m = std::max(m, Canvas->TextExtentX(Font, NumberMarkText(Format, v), true));
-    return m;
+// The extent of a text across the screen (Dir X) or down it (Dir Y).
+std::int32_t TextExtent(TCanvasWMF& canvas, TAxisId dir, const TFontRec& font,
+                        std::string_view text) {
+    return dir == TAxisId::X ? canvas.TextExtentX(font, text, true)
+                             : canvas.TextExtentY(font, text, true);
 }
 
-std::int32_t TCustomGraph::NumberTextsExtentY(const TFontRec& Font, const TAxisNumberFormat& Format,
-                                              std::initializer_list<double> Values) {
-    std::int32_t m = 0;
-    for (double v : Values)
-        m = std::max(m, Canvas->TextExtentY(Font, NumberMarkText(Format, v), true));
-    return m;
+// Pixels of the plot interior along an axis, less one on each side.
+std::int32_t InnerLength(const TGraphLayout& l, TAxisId axis) {
+    return axis == TAxisId::X ? l.InnerWidth : l.InnerHeight;
 }
 
-std::int32_t TCustomGraph::LabelTextsExtentX(const TFontRec& Font, const TLegendsAxis& Labels,
-                                             double Lo, double Hi) {
-    std::int32_t m = 0;
-    for (int i = 1; i <= Labels.Count(); ++i) {
-        const double v = Labels.GetValue(i);
-        if (Lo <= v && v <= Hi)
-            m = std::max(m, Canvas->TextExtentX(Font, LabelMarkText(Labels, i), true));
-    }
-    return m;
+// Room for the plot and its marks along an axis.
+std::int32_t AvailLength(const TGraphLayout& l, TAxisId axis) {
+    return axis == TAxisId::X ? l.AvailWidth : l.AvailHeight;
 }
 
-std::int32_t TCustomGraph::LabelTextsExtentY(const TFontRec& Font, const TLegendsAxis& Labels,
-                                             double Lo, double Hi) {
-    std::int32_t m = 0;
-    for (int i = 1; i <= Labels.Count(); ++i) {
-        const double v = Labels.GetValue(i);
-        if (Lo <= v && v <= Hi)
-            m = std::max(m, Canvas->TextExtentY(Font, LabelMarkText(Labels, i), true));
-    }
-    return m;
+// How much of its axis one mark text takes: its width on X, its height on Y.
+std::int32_t MarkLength(const TGraphLayout& l, TAxisId axis) {
+    return axis == TAxisId::X ? l.XMarkWidth : l.YMarkHeight;
 }
 
-namespace {
+// The given plot frame's length along an axis.
+std::int32_t FrameLength(const TGraphEnvironment& env, TAxisId axis) {
+    return axis == TAxisId::X ? env.FrameWidth : env.FrameHeight;
+}
 
 // Decimals that tell apart the numbers n mark texts apart on a window of the given span.
 std::uint8_t DecimalsForStep(double span, std::int64_t n) {
@@ -354,158 +351,122 @@ std::uint8_t DecimalsForStep(double span, std::int64_t n) {
 
 } // namespace
 
-void TCustomGraph::ComputeDecimalsX() {
-    TGraphEnvironment& env = *Environment;
-    const TFontRec font = env.FontMarksX;
-    const TAxisNumberFormat f = NumberFormatX();
-    const std::int32_t w = DataShown() && Funcs->XBoundsValid()
-                               ? NumberTextsExtentX(font, f, {0.0, Scale.AxisMinX, Scale.AxisMaxX})
-                               : NumberTextsExtentX(font, f, {0.0});
+std::int32_t TCustomGraph::NumberMarksExtent(TAxisId Axis, TAxisId Dir) {
+    const TFontRec font = AxisSettings(*Environment, Axis).FontMarks();
+    const TAxisNumberFormat f = NumberFormat(Axis);
+    const TAxisScale a = Scale.Axis(Axis);
+    std::int32_t m = 0;
+    auto measure = [&](std::initializer_list<double> values) {
+        for (double v : values)
+            m = std::max(m, TextExtent(*Canvas, Dir, font, NumberMarkText(f, v)));
+    };
+    if (Dir == TAxisId::Y)
+        measure({a.Min, a.Max, 0.0});
+    else if (DataShown() && BoundsValid(Axis))
+        measure({0.0, a.Min, a.Max});
+    else
+        measure({0.0}); // the window of an axis without data says nothing of its texts
+    return m;
+}
+
+std::int32_t TCustomGraph::LabelMarksExtent(TAxisId Axis, TAxisId Dir) {
+    const TFontRec font = AxisSettings(*Environment, Axis).FontMarks();
+    const TLegendsAxis& labels = Legends(Axis);
+    const TAxisScale a = Scale.Axis(Axis);
+    std::int32_t m = 0;
+    for (int i = 1; i <= labels.Count(); ++i) {
+        const double v = labels.GetValue(i);
+        if (a.Min <= v && v <= a.Max)
+            m = std::max(m, TextExtent(*Canvas, Dir, font, LabelMarkText(labels, i)));
+    }
+    return m;
+}
+
+void TCustomGraph::ComputeDecimals(TAxisId Axis) {
+    const TGraphEnvironment& env = *Environment;
+    // Texts are spaced along their axis: by their widths on X, their heights on Y.
+    const std::int32_t w = NumberMarksExtent(Axis, Axis);
     // Texts that measure nothing give no spacing to work from; keep 0 decimals.
     if (w <= 0)
         return;
-    const std::int32_t frameWidth = env.FrameWidth;
-    const std::int64_t room =
-        env.AutoPlotPos ? static_cast<std::int64_t>(Layout.AvailWidth) - w : frameWidth;
+    const std::int64_t room = env.AutoPlotPos
+                                  ? static_cast<std::int64_t>(AvailLength(Layout, Axis)) - w
+                                  : FrameLength(env, Axis);
     const std::int64_t n = room / (2 * static_cast<std::int64_t>(w));
     if (n < 1)
         return;
-    env.DecimalsX = Scale.XFixedNotation ? DecimalsForStep(Scale.AxisMaxX - Scale.AxisMinX, n) : 1;
-}
-
-void TCustomGraph::ComputeDecimalsY() {
-    TGraphEnvironment& env = *Environment;
-    const TFontRec font = env.FontMarksY;
-    const std::int32_t h =
-        NumberTextsExtentY(font, NumberFormatY(), {Scale.AxisMinY, Scale.AxisMaxY, 0.0});
-    if (h <= 0)
-        return;
-    const std::int32_t frameHeight = env.FrameHeight;
-    const std::int64_t room =
-        env.AutoPlotPos ? static_cast<std::int64_t>(Layout.AvailHeight) - h : frameHeight;
-    const std::int64_t n = room / (2 * static_cast<std::int64_t>(h));
-    if (n < 1)
-        return;
-    env.DecimalsY = Scale.YFixedNotation ? DecimalsForStep(Scale.AxisMaxY - Scale.AxisMinY, n) : 1;
+    const TAxisScale a = Scale.Axis(Axis);
+    AxisSettings(*Environment, Axis).Decimals() =
+        Scale.FixedNotation(Axis) ? DecimalsForStep(a.Max - a.Min, n) : 1;
 }
 
 void TCustomGraph::MeasureMarks() {
-    TGraphEnvironment& env = *Environment;
-    if (env.AutoDecimalsX) {
-        env.DecimalsX = 0;
-        if (!env.IntegerTicksX) // whole-number ticks keep 0 decimals
-            ComputeDecimalsX();
-    }
-    if (env.AutoDecimalsY) {
-        env.DecimalsY = 0;
-        ComputeDecimalsY();
+    for (TAxisId axis : kAxes) {
+        const TAxisSettings s = AxisSettings(*Environment, axis);
+        if (s.AutoDecimals()) {
+            s.Decimals() = 0;
+            if (!s.IntegerTicks()) // whole-number ticks keep 0 decimals
+                ComputeDecimals(axis);
+        }
     }
 
-    const TFontRec fontX = env.FontMarksX;
-    const TFontRec fontY = env.FontMarksY;
-    const TAxisNumberFormat fx = NumberFormatX();
-    const TAxisNumberFormat fy = NumberFormatY();
-    const double x0 = Scale.AxisMinX, x1 = Scale.AxisMaxX;
-    const double y0 = Scale.AxisMinY, y1 = Scale.AxisMaxY;
-    const bool xLabels = LegendsX->Count() > 0 && env.LabelMarksX;
-    const bool yLabels = LegendsY->Count() > 0 && env.LabelMarksY;
-    const bool shown = DataShown();
-
-    if (!xLabels)
-        Layout.XMarkWidth = shown && Funcs->XBoundsValid()
-                                ? NumberTextsExtentX(fontX, fx, {0.0, x0, x1})
-                                : NumberTextsExtentX(fontX, fx, {0.0});
-    else
-        Layout.XMarkWidth = LabelTextsExtentX(fontX, *LegendsX, x0, x1);
-
-    if (!yLabels)
-        Layout.YMarkWidth = shown && Funcs->YBoundsValid()
-                                ? NumberTextsExtentX(fontY, fy, {0.0, y0, y1})
-                                : NumberTextsExtentX(fontY, fy, {0.0});
-    else
-        Layout.YMarkWidth = LabelTextsExtentX(fontY, *LegendsY, y0, y1);
-
-    if (!env.ShowMarksX)
-        Layout.XMarkHeight = 0;
-    else if (!xLabels)
-        Layout.XMarkHeight = NumberTextsExtentY(fontX, fx, {x0, x1, 0.0});
-    else
-        Layout.XMarkHeight = LabelTextsExtentY(fontX, *LegendsX, x0, x1);
-
-    if (!yLabels)
-        Layout.YMarkHeight = NumberTextsExtentY(fontY, fy, {y0, y1, 0.0});
-    else
-        Layout.YMarkHeight = LabelTextsExtentY(fontY, *LegendsY, y0, y1);
+    auto extent = [&](TAxisId axis, TAxisId dir) {
+        return LabelsShown(axis) ? LabelMarksExtent(axis, dir) : NumberMarksExtent(axis, dir);
+    };
+    Layout.XMarkWidth = extent(TAxisId::X, TAxisId::X);
+    Layout.YMarkWidth = extent(TAxisId::Y, TAxisId::X);
+    // The X marks take room below the plot only when they are drawn.
+    Layout.XMarkHeight = Environment->ShowMarksX ? extent(TAxisId::X, TAxisId::Y) : 0;
+    Layout.YMarkHeight = extent(TAxisId::Y, TAxisId::Y);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Tick lists
 
-void TCustomGraph::BuildTicksX() {
-    TGraphEnvironment& env = *Environment;
-    const TAxisScale axis = Scale.AxisX();
-    if (LegendsX->Count() > 0 && env.LabelMarksX) {
-        if (env.AutoLabelStepX)
-            ThinLabelsX();
-        if (env.LabelStartX < 1)
-            env.LabelStartX = 1;
-        XTicks = LabelTicks(axis, *LegendsX, env.LabelStartX, env.LabelStepX);
-    } else if (!env.AutoTicksX) {
-        XTicks = GivenTicks(axis, env.TickStartX.GetLong(), env.TickStepX.GetLong(), MaxGivenTicksX,
-                            NumberFormatX(), false);
-    } else if (env.IntegerTicksX) {
-        XTicks = WholeNumberTicks(axis, Layout.XMarkWidth, NumberFormatX());
+void TCustomGraph::BuildAxisTicks(TAxisId Axis) {
+    const TAxisSettings s = AxisSettings(*Environment, Axis);
+    const TAxisTraits traits = s.Traits();
+    const TAxisScale axis = Scale.Axis(Axis);
+    TTickList& ticks = Ticks[AxisIndex(Axis)];
+    if (LabelsShown(Axis)) {
+        if (s.AutoLabelStep())
+            ThinLabels(Axis);
+        if (s.LabelStart() < 1)
+            s.SetLabelStart(1);
+        ticks = LabelTicks(axis, Legends(Axis), s.LabelStart(), s.LabelStep());
+    } else if (!s.AutoTicks()) {
+        ticks = GivenTicks(axis, s.TickStart().GetLong(), s.TickStep().GetLong(),
+                           traits.MaxGivenTicks, NumberFormat(Axis), traits.TrailingBlank);
+    } else if (s.IntegerTicks()) {
+        ticks = WholeNumberTicks(axis, MarkLength(Layout, Axis), NumberFormat(Axis));
     } else {
         long double step = 0;
-        XTicks = AutoTicks(axis, Layout.InnerWidth, Layout.XMarkWidth, NumberFormatX(), step);
-        env.TickStartX.Set(Scale.AxisMinX);
-        env.TickStepX.SetLong(step);
+        ticks = AutoTicks(axis, InnerLength(Layout, Axis), MarkLength(Layout, Axis),
+                          NumberFormat(Axis), step, traits.StepIsDouble);
+        s.TickStart().Set(axis.Min);
+        // A step rounded to a double is stored as that double, keeping bytes that read as it.
+        if (traits.StepIsDouble)
+            s.TickStep().Set(static_cast<double>(step));
+        else
+            s.TickStep().SetLong(step);
     }
-    SetNearEdgeFlags(XTicks, axis);
+    SetNearEdgeFlags(ticks, axis);
 }
 
-void TCustomGraph::BuildTicksY() {
-    TGraphEnvironment& env = *Environment;
-    const TAxisScale axis = Scale.AxisY();
-    if (LegendsY->Count() > 0 && env.LabelMarksY) {
-        if (env.AutoLabelStepY)
-            ThinLabelsY();
-        if (env.LabelStartY < 1)
-            env.LabelStartY = 1;
-        YTicks = LabelTicks(axis, *LegendsY, env.LabelStartY, env.LabelStepY);
-    } else if (env.AutoTicksY) {
-        long double step = 0;
-        YTicks =
-            AutoTicks(axis, Layout.InnerHeight, Layout.YMarkHeight, NumberFormatY(), step, true);
-        env.TickStartY.Set(Scale.AxisMinY);
-        env.TickStepY.Set(static_cast<double>(step));
-    } else {
-        YTicks = GivenTicks(axis, env.TickStartY.GetLong(), env.TickStepY.GetLong(), MaxGivenTicksY,
-                            NumberFormatY(), true);
-    }
-    SetNearEdgeFlags(YTicks, axis);
-}
-
-void TCustomGraph::ThinLabelsX() {
-    TGraphEnvironment& env = *Environment;
-    env.LabelStartX = 1;
-    env.LabelStepX = 1;
-    if (LegendsX->Count() < 2)
+void TCustomGraph::ThinLabels(TAxisId Axis) {
+    const TAxisSettings s = AxisSettings(*Environment, Axis);
+    s.SetLabelStart(1);
+    s.SetLabelStep(1);
+    const TLegendsAxis& labels = Legends(Axis);
+    if (labels.Count() < 2)
         return;
-    const double w =
-        PixelToWorldX(Scale.OriginX + Layout.XMarkWidth) - PixelToWorldX(Scale.OriginX);
-    env.LabelStepX = ThinLabelStep(*LegendsX, w);
-}
-
-void TCustomGraph::ThinLabelsY() {
-    TGraphEnvironment& env = *Environment;
-    env.LabelStartY = 1;
-    env.LabelStepY = 1;
-    if (LegendsY->Count() < 2)
-        return;
-    const double h =
-        PixelToWorldY(Scale.OriginY) - PixelToWorldY(Scale.OriginY + Layout.YMarkHeight);
-    env.LabelStepY = ThinLabelStep(*LegendsY, h);
+    // One mark text in world units; on a downward axis the values fall as the pixels grow.
+    const TAxisScale a = Scale.Axis(Axis);
+    const std::int32_t o = a.Origin;
+    const std::int32_t m = MarkLength(Layout, Axis);
+    const double size =
+        s.Traits().Downwards ? a.ToWorld(o) - a.ToWorld(o + m) : a.ToWorld(o + m) - a.ToWorld(o);
+    s.SetLabelStep(ThinLabelStep(labels, size));
 }
 
 } // namespace kestrom
