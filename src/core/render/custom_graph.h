@@ -7,6 +7,10 @@
 // turn mouse pixels into values. Text sizes come from the TTextMetrics given at construction (Qt
 // metrics in the gui, a fixed fake in tests), so layouts are exact and reproducible.
 //
+// Draw builds a drawing context (draw_context.h: the inputs, read only, the canvas and what the
+// drawing computes) and runs the steps as free functions on it; the values computed for the
+// settings record are written back in one step at the end.
+//
 // Source files: custom_graph.cpp (Draw), custom_graph_scale.cpp (window, mapping, decimals, mark
 // sizes, tick lists), custom_graph_layout.cpp (layout), custom_graph_frame.cpp (frame, captions,
 // legend, ticks, grid, mark texts, zero lines), custom_graph_series.cpp (series, markers,
@@ -190,6 +194,28 @@ std::int32_t ThinLabelStep(const TLegendsAxis& labels, double markWorldSize);
 // Marks the ticks within 4 pixels of the pixel of either end of the window.
 void SetNearEdgeFlags(TTickList& ticks, const TAxisScale& axis);
 
+// The values a drawing computes for the settings record: the automatic decimals, the automatic
+// tick start and step, the label start and step, the plot frame and the legend box's angle. They
+// start as the record holds them; a drawing changes what its settings make automatic, and only
+// a drawing that succeeds writes them back, all in one step.
+struct TDrawResults {
+    std::array<std::uint8_t, 2> Decimals{}; // by AxisIndex
+    std::array<TExtended, 2> TickStart{};
+    std::array<TExtended, 2> TickStep{};
+    std::array<std::int32_t, 2> LabelStart{};
+    std::array<std::int32_t, 2> LabelStep{};
+    std::int32_t FrameLeft = 0;
+    std::int32_t FrameTop = 0;
+    std::int32_t FrameWidth = 0;
+    std::int32_t FrameHeight = 0;
+    std::int32_t LegendAngle = 0; // the angle of FontLegends
+
+    // The values as Env holds them.
+    static TDrawResults Of(const TGraphEnvironment& Env);
+    // Writes every value into Env; values unchanged since Of leave their bytes as they were.
+    void ApplyTo(TGraphEnvironment& Env) const;
+};
+
 class TCustomGraph {
 public:
     explicit TCustomGraph(const TTextMetrics& Metrics);
@@ -198,9 +224,9 @@ public:
     TCustomGraph& operator=(const TCustomGraph&) = delete;
 
     // Draws the whole chart into Metafile, whose size is the picture size. Writes the computed
-    // values (decimals, tick start and step, label start and step, plot area) back into
-    // Params.Environment. The canvas exists only during the call; the tick lists are released at
-    // its end, the mapping and layout stay until the next drawing.
+    // values (TDrawResults) back into Params.Environment when the drawing succeeded; a drawing
+    // that throws leaves the record as it was. The canvas exists only during the call; the tick
+    // lists are released at its end, the mapping and layout stay until the next drawing.
     void Draw(TMetafile& Metafile, const TDrawParams& Params);
 
     // The numeric side and the layout of a drawing without drawing anything: window, notation,
@@ -244,75 +270,18 @@ public:
     static bool ListedInLegend(const TFuncForGraph& Series, const TGraphEnvironment& Env);
 
 private:
-    // Inputs of the current drawing; not owned.
-    void TakeParams(TMetafile& Metafile, const TDrawParams& Params);
-
-    // ---- scaling (custom_graph_scale.cpp) ----
-    void PrepareScale();
-    void PrepareWindow(); // window and notation, before the layout
-    void ComputeScale();  // pixels per world unit, after the layout
-    void BuildTicks();    // tick lists, only for a valid plot
-    void MeasureMarks();
-    void ComputeDecimals(TAxisId Axis);
-    void BuildAxisTicks(TAxisId Axis);
-    void ThinLabels(TAxisId Axis);
-    TAxisNumberFormat NumberFormat(TAxisId Axis) const;
-    // Largest extent, across (Dir X) or down the screen (Dir Y), of the number mark texts of
-    // Axis ("  " appended): the window's ends and 0, or 0 alone for a width when the axis shows
-    // no data.
-    std::int32_t NumberMarksExtent(TAxisId Axis, TAxisId Dir);
-    // The same for the axis labels inside the window.
-    std::int32_t LabelMarksExtent(TAxisId Axis, TAxisId Dir);
-    bool LabelsShown(TAxisId Axis) const;
-    bool BoundsValid(TAxisId Axis) const;
-    const TLegendsAxis& Legends(TAxisId Axis) const;
-    bool DataShown() const;
-    // The axis needs its tick list: for marks, the grid, or (Y) the marks on the right.
-    static bool TicksShown(const TGraphEnvironment& Env, TAxisId Axis);
-
-    // ---- layout (custom_graph_layout.cpp) ----
-    void ComputeLayout();
-    void MeasureCaptions();
-    void MeasureLegend(std::int32_t& EntryWidth, std::int32_t& StackHeight);
-    // How much longer than its usual 2 x B - 8 pixels the sample lines of the legend are drawn so
-    // that a dashed line shows a dash, a gap and the next dash; 0 when every listed pattern shows
-    // within the usual sample (B: the legend font's text height).
-    std::int32_t LegendSampleExtra(std::int32_t B) const;
-    void PlacePlot();
-
-    // ---- frame and series drawing (custom_graph_frame.cpp, custom_graph_series.cpp) ----
-    void DrawFrame();
-    void DrawSeries();
-    void DrawSeriesLine(TFuncForGraph& Series);
-    void DrawColumns(TFuncForGraph& Series);
-    void DrawCaptions();
-    void DrawLegend();
-    void DrawLegendHorizontal(std::int32_t B);
-    void DrawLegendTurned(std::int32_t B);
-    void DrawTicksGrid(TAxisId Axis);
-    // The mark texts of an axis beside the plot: X below it, Y left or right of it.
-    enum class TMarkSide { Below, Left, Right };
-    void DrawMarks(TAxisId Axis, TMarkSide Side);
-    void DrawZeroLines();
-    // ---- end of frame and series drawing ----
-
-    const TTextMetrics* Metrics;
-    TCanvasWMF* Canvas = nullptr; // the canvas of the drawing in progress; owned by Draw
-
-    TListFuncs* Funcs = nullptr;
-    TLegendsAxis* LegendsX = nullptr;
-    TLegendsAxis* LegendsY = nullptr;
-    TCaptions* Captions = nullptr;
-    TGraphEnvironment* Environment = nullptr;
-
-    char DecimalSeparator = '.';
-    TGraphScale Scale;
-    TGraphLayout Layout;
-    std::array<TTickList, 2> Ticks; // by AxisIndex
+    // The whole sequence: the numeric side and, for a picture, the frame and the series.
+    void Run(TMetafile& Metafile, const TDrawParams& Params, bool Picture);
     void ClearTicks() {
         for (TTickList& t : Ticks)
             t.clear();
     }
+
+    const TTextMetrics* Metrics;
+    char DecimalSeparator = '.';
+    TGraphScale Scale;
+    TGraphLayout Layout;
+    std::array<TTickList, 2> Ticks; // by AxisIndex
 };
 
 } // namespace kestrom

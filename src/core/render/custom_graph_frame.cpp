@@ -2,6 +2,7 @@
 // a fixed order so that later parts lie on top of earlier ones.
 #include "core/render/canvas_wmf.h"
 #include "core/render/custom_graph.h"
+#include "core/render/draw_context.h"
 #include "core/render/pattern_bitmap.h"
 #include "core/series/func_for_graph.h"
 #include "core/series/list_funcs.h"
@@ -12,6 +13,18 @@
 #include <string_view>
 
 namespace kestrom {
+
+// Where the mark texts of an axis stand: X below the plot, Y left or right of it.
+enum class TMarkSide { Below, Left, Right };
+
+// The steps of this file, in the order they are defined.
+static void DrawCaptions(TDrawContext& c);
+static void DrawLegend(TDrawContext& c);
+static void DrawLegendHorizontal(TDrawContext& c, std::int32_t B);
+static void DrawLegendTurned(TDrawContext& c, std::int32_t B);
+static void DrawTicksGrid(TDrawContext& c, TAxisId Axis);
+static void DrawMarks(TDrawContext& c, TAxisId Axis, TMarkSide Side);
+static void DrawZeroLines(TDrawContext& c);
 
 namespace {
 
@@ -60,62 +73,62 @@ bool PatternGridStyle(int style) {
 
 } // namespace
 
-void TCustomGraph::DrawFrame() {
-    const TGraphEnvironment& env = *Environment;
+void DrawFrame(TDrawContext& c) {
+    const TGraphEnvironment& env = c.Env;
 
-    SetPen(*Canvas, env.ColorOuterBorder, TPenStyle::psSolid, 1);
-    SetBrush(*Canvas, env.ColorOuterBack, TBrushStyle::bsSolid);
-    Canvas->Rectangle(1, 1, Layout.CanvasWidth - 1, Layout.CanvasHeight - 1);
+    SetPen(c.Canvas, env.ColorOuterBorder, TPenStyle::psSolid, 1);
+    SetBrush(c.Canvas, env.ColorOuterBack, TBrushStyle::bsSolid);
+    c.Canvas.Rectangle(1, 1, c.Layout.CanvasWidth - 1, c.Layout.CanvasHeight - 1);
 
-    DrawCaptions();
+    DrawCaptions(c);
     if (env.ShowLegends)
-        DrawLegend();
-    if (!Layout.PlotValid)
+        DrawLegend(c);
+    if (!c.Layout.PlotValid)
         return;
 
-    SetPen(*Canvas, env.ColorPlotBorder, TPenStyle::psSolid, 1);
-    SetBrush(*Canvas, env.ColorPlotBack, TBrushStyle::bsSolid);
-    Canvas->Rectangle(Layout.PlotLeft - 1, Layout.PlotTop - 1,
-                      Layout.PlotLeft + Layout.PlotWidth + 1,
-                      Layout.PlotTop + Layout.PlotHeight + 1);
+    SetPen(c.Canvas, env.ColorPlotBorder, TPenStyle::psSolid, 1);
+    SetBrush(c.Canvas, env.ColorPlotBack, TBrushStyle::bsSolid);
+    c.Canvas.Rectangle(c.Layout.PlotLeft - 1, c.Layout.PlotTop - 1,
+                       c.Layout.PlotLeft + c.Layout.PlotWidth + 1,
+                       c.Layout.PlotTop + c.Layout.PlotHeight + 1);
 
     for (TAxisId axis : kAxes)
         if (TicksShown(env, axis))
-            DrawTicksGrid(axis);
+            DrawTicksGrid(c, axis);
 
     // Mark texts and zero lines belong to data; an empty chart shows only its frame and grid.
-    if (Funcs->NoVisibleData())
+    if (c.Funcs.NoVisibleData())
         return;
-    if (env.ShowMarksX && Funcs->XBoundsValid())
-        DrawMarks(TAxisId::X, TMarkSide::Below);
-    if (env.ShowMarksY && Funcs->YBoundsValid())
-        DrawMarks(TAxisId::Y, TMarkSide::Left);
-    if (env.ShowMarksYRight && Funcs->YBoundsValid())
-        DrawMarks(TAxisId::Y, TMarkSide::Right);
-    if (env.ShowZeroLines && Funcs->YBoundsValid())
-        DrawZeroLines();
+    if (env.ShowMarksX && c.Funcs.XBoundsValid())
+        DrawMarks(c, TAxisId::X, TMarkSide::Below);
+    if (env.ShowMarksY && c.Funcs.YBoundsValid())
+        DrawMarks(c, TAxisId::Y, TMarkSide::Left);
+    if (env.ShowMarksYRight && c.Funcs.YBoundsValid())
+        DrawMarks(c, TAxisId::Y, TMarkSide::Right);
+    if (env.ShowZeroLines && c.Funcs.YBoundsValid())
+        DrawZeroLines(c);
 }
 
-void TCustomGraph::DrawCaptions() {
-    const TGraphEnvironment& env = *Environment;
-    const TCaptions& caps = *Captions;
+void DrawCaptions(TDrawContext& c) {
+    const TGraphEnvironment& env = c.Env;
+    const TCaptions& caps = c.Captions;
     auto drawn = [&](int k) { return env.ShowCaptions[k] != 0 && !caps[std::size_t(k)].empty(); };
 
-    SetBrush(*Canvas, env.ColorOuterBack, TBrushStyle::bsClear);
+    SetBrush(c.Canvas, env.ColorOuterBack, TBrushStyle::bsClear);
 
     // Top block from the top edge, bottom block from the bottom of the room left between them;
     // both are centred horizontally.
     std::int32_t y = 2;
     for (int k = kCaptionTop1; k < kCaptionLeft; ++k) {
         if (k == kCaptionBottom1)
-            y = Layout.TopMargin + Layout.AvailHeight;
+            y = c.Layout.TopMargin + c.Layout.AvailHeight;
         if (!drawn(k))
             continue;
         const std::string_view text = CaptionText(caps, k);
-        Canvas->SetFontRec(env.FontCaptions[k]);
-        const std::int32_t x = Layout.CanvasWidth / 2 + 5 - Canvas->PlainTextWidth(text) / 2;
-        Canvas->TextOutRotated(x, y, text);
-        y += Canvas->PlainTextHeight(text) + 2;
+        c.Canvas.SetFontRec(env.FontCaptions[k]);
+        const std::int32_t x = c.Layout.CanvasWidth / 2 + 5 - c.Canvas.PlainTextWidth(text) / 2;
+        c.Canvas.TextOutRotated(x, y, text);
+        y += c.Canvas.PlainTextHeight(text) + 2;
     }
 
     // The side captions are centred vertically by their turned height.
@@ -124,35 +137,35 @@ void TCustomGraph::DrawCaptions() {
             return;
         const std::string_view text = CaptionText(caps, k);
         const TFontRec font = env.FontCaptions[k];
-        Canvas->SetFontRec(font);
-        const std::int32_t h = Canvas->TextExtentY(font, text, true);
-        Canvas->TextOutRotated(x, (Layout.CanvasHeight - h) / 2, text);
+        c.Canvas.SetFontRec(font);
+        const std::int32_t h = c.Canvas.TextExtentY(font, text, true);
+        c.Canvas.TextOutRotated(x, (c.Layout.CanvasHeight - h) / 2, text);
     };
     side(kCaptionLeft, 5);
-    side(kCaptionRight, Layout.LeftMargin + Layout.AvailWidth);
+    side(kCaptionRight, c.Layout.LeftMargin + c.Layout.AvailWidth);
 
-    Canvas->Brush.Style = TBrushStyle::bsSolid;
+    c.Canvas.Brush.Style = TBrushStyle::bsSolid;
 }
 
-void TCustomGraph::DrawLegend() {
-    TGraphEnvironment& env = *Environment;
-    const TArea& area = Layout.LegendArea;
-    SetPen(*Canvas, env.ColorLegendsBorder, TPenStyle::psSolid, 1);
-    SetBrush(*Canvas, env.ColorLegendsBack, TBrushStyle::bsSolid);
-    Canvas->Rectangle(area.Left, area.Top, area.Right(), area.Bottom());
+void DrawLegend(TDrawContext& c) {
+    const TGraphEnvironment& env = c.Env;
+    const TArea& area = c.Layout.LegendArea;
+    SetPen(c.Canvas, env.ColorLegendsBorder, TPenStyle::psSolid, 1);
+    SetBrush(c.Canvas, env.ColorLegendsBack, TBrushStyle::bsSolid);
+    c.Canvas.Rectangle(area.Left, area.Top, area.Right(), area.Bottom());
 
     // The box's orientation is the font's angle; it stays in the record for the settings dialog.
     TFontRec font = env.FontLegends;
     font.Angle = env.LegendsHorizontal ? LegendAngleHorizontal : LegendAngleTurned;
-    env.FontLegends = font;
-    Canvas->SetFontRec(font);
-    const std::int32_t b = Canvas->PlainTextHeight("0");
+    c.Results.LegendAngle = font.Angle;
+    c.Canvas.SetFontRec(font);
+    const std::int32_t b = c.Canvas.PlainTextHeight("0");
     // The gaps of dashed sample lines show the box's background.
-    Canvas->SetBackColor(env.ColorLegendsBack);
+    c.Canvas.SetBackColor(env.ColorLegendsBack);
     if (env.LegendsHorizontal)
-        DrawLegendHorizontal(b);
+        DrawLegendHorizontal(c, b);
     else
-        DrawLegendTurned(b);
+        DrawLegendTurned(c, b);
 }
 
 namespace {
@@ -169,65 +182,65 @@ void SetLegendEntryPen(TCanvasWMF& canvas, const TFuncStyle& style) {
 } // namespace
 
 // One row per listed series, top to bottom: sample line and marker, then the name.
-void TCustomGraph::DrawLegendHorizontal(std::int32_t B) {
-    const TGraphEnvironment& env = *Environment;
-    const TArea& area = Layout.LegendArea;
+void DrawLegendHorizontal(TDrawContext& c, std::int32_t B) {
+    const TGraphEnvironment& env = c.Env;
+    const TArea& area = c.Layout.LegendArea;
     const TRect clip = InnerRect(area);
-    const std::int32_t extra = LegendSampleExtra(B);
+    const std::int32_t extra = LegendSampleExtra(c, B);
     std::int32_t d = area.Top + B / 2;
-    for (int i = 1; i <= Funcs->Count(); ++i) {
-        const TFuncForGraph& series = *Funcs->Items(i);
-        if (!ListedInLegend(series, env))
+    for (int i = 1; i <= c.Funcs.Count(); ++i) {
+        const TFuncForGraph& series = *c.Funcs.Items(i);
+        if (!TCustomGraph::ListedInLegend(series, env))
             continue;
         // The entries that fit, and no part of the next one; an entry below the picture draws no
         // pixel, and a chart of a million series would spend its time on them.
-        if (d + B / 2 > area.Bottom() || d - B / 2 >= Layout.CanvasHeight)
+        if (d + B / 2 > area.Bottom() || d - B / 2 >= c.Layout.CanvasHeight)
             break;
         const TFuncStyle style = env.FuncStyles[series.StyleIndex];
-        SetLegendEntryPen(*Canvas, style);
+        SetLegendEntryPen(c.Canvas, style);
         if (style.PointStyle == pstColumns) {
-            DrawColumnSymbol(*Canvas, area.Left + B, d, style);
+            TCustomGraph::DrawColumnSymbol(c.Canvas, area.Left + B, d, style);
         } else {
-            Line(*Canvas, area.Left + 4, d, area.Left + 2 * B - 4 + extra, d);
-            DrawStyledMarker(*Canvas, area.Left + B + extra / 2, d, style);
+            Line(c.Canvas, area.Left + 4, d, area.Left + 2 * B - 4 + extra, d);
+            TCustomGraph::DrawStyledMarker(c.Canvas, area.Left + B + extra / 2, d, style);
         }
-        SetBrush(*Canvas, env.ColorLegendsBack, TBrushStyle::bsClear);
-        Canvas->TextOutClipped(clip, area.Left + 2 * B + extra, d - B / 2, series.Name);
-        Canvas->Brush.Style = TBrushStyle::bsSolid;
+        SetBrush(c.Canvas, env.ColorLegendsBack, TBrushStyle::bsClear);
+        c.Canvas.TextOutClipped(clip, area.Left + 2 * B + extra, d - B / 2, series.Name);
+        c.Canvas.Brush.Style = TBrushStyle::bsSolid;
         d += B;
     }
 }
 
 // One column per listed series, right to left, the names running downwards.
-void TCustomGraph::DrawLegendTurned(std::int32_t B) {
-    const TGraphEnvironment& env = *Environment;
-    const TArea& area = Layout.LegendArea;
+void DrawLegendTurned(TDrawContext& c, std::int32_t B) {
+    const TGraphEnvironment& env = c.Env;
+    const TArea& area = c.Layout.LegendArea;
     const TRect clip = InnerRect(area);
     std::int32_t f = area.Right() - 2 - B / 2;
-    const std::int32_t extra = LegendSampleExtra(B);
+    const std::int32_t extra = LegendSampleExtra(c, B);
     const std::int32_t g = area.Top + B + extra / 2;
-    for (int i = 1; i <= Funcs->Count(); ++i) {
-        const TFuncForGraph& series = *Funcs->Items(i);
-        if (!ListedInLegend(series, env))
+    for (int i = 1; i <= c.Funcs.Count(); ++i) {
+        const TFuncForGraph& series = *c.Funcs.Items(i);
+        if (!TCustomGraph::ListedInLegend(series, env))
             continue;
         if (f - B / 2 < area.Left || f + B / 2 < 0)
             break;
-        if (f - B / 2 >= Layout.CanvasWidth) {
+        if (f - B / 2 >= c.Layout.CanvasWidth) {
             f -= B + 1; // right of the picture: no pixel to draw
             continue;
         }
         const TFuncStyle style = env.FuncStyles[series.StyleIndex];
-        SetLegendEntryPen(*Canvas, style);
+        SetLegendEntryPen(c.Canvas, style);
         if (style.PointStyle == pstColumns) {
-            DrawColumnSymbol(*Canvas, f, g, style);
+            TCustomGraph::DrawColumnSymbol(c.Canvas, f, g, style);
         } else {
-            Line(*Canvas, f, area.Top + 2, f, area.Top + 2 * B - 2 + extra);
-            DrawStyledMarker(*Canvas, f, g, style);
+            Line(c.Canvas, f, area.Top + 2, f, area.Top + 2 * B - 2 + extra);
+            TCustomGraph::DrawStyledMarker(c.Canvas, f, g, style);
         }
-        SetBrush(*Canvas, env.ColorLegendsBack, TBrushStyle::bsClear);
-        Canvas->TextOutClipped(clip, f - B / 2, area.Top + 2 * B + extra, series.Name);
+        SetBrush(c.Canvas, env.ColorLegendsBack, TBrushStyle::bsClear);
+        c.Canvas.TextOutClipped(clip, f - B / 2, area.Top + 2 * B + extra, series.Name);
         // Solid again, as after a horizontal entry: the plot background is filled next.
-        Canvas->Brush.Style = TBrushStyle::bsSolid;
+        c.Canvas.Brush.Style = TBrushStyle::bsSolid;
         f -= B + 1;
     }
 }
@@ -278,38 +291,38 @@ void AxisLine(TCanvasWMF& canvas, TAxisId axis, std::int32_t along, std::int32_t
 
 } // namespace
 
-void TCustomGraph::DrawTicksGrid(TAxisId Axis) {
-    const TGraphEnvironment& env = *Environment;
+void DrawTicksGrid(TDrawContext& c, TAxisId Axis) {
+    const TGraphEnvironment& env = c.Env;
     const TConstAxisSettings s = AxisSettings(env, Axis);
-    const TTickList& ticks = Ticks[AxisIndex(Axis)];
-    const TGridGeometry g = GridGeometry(Axis, Layout);
+    const TTickList& ticks = c.Ticks[AxisIndex(Axis)];
+    const TGridGeometry g = GridGeometry(Axis, c.Layout);
     const std::int32_t markStart = g.Edge + 4 * g.Inward;
 
     // Tick marks: four pixels from the frame inward.
-    SetPen(*Canvas, env.ColorPlotBorder, TPenStyle::psSolid, 1);
+    SetPen(c.Canvas, env.ColorPlotBorder, TPenStyle::psSolid, 1);
     for (const TTickMark& tick : ticks)
         if (!tick.NearEdge)
-            AxisLine(*Canvas, Axis, tick.Pos, markStart, g.Edge);
+            AxisLine(c.Canvas, Axis, tick.Pos, markStart, g.Edge);
     if (!s.ShowGrid())
         return;
 
     const int style = s.GridStyle();
     const std::uint32_t color = s.ColorGrid();
     if (PenGridStyle(style)) {
-        SetPen(*Canvas, color, static_cast<TPenStyle>(style), 0);
-        Canvas->SetBackColor(env.ColorPlotBack);
+        SetPen(c.Canvas, color, static_cast<TPenStyle>(style), 0);
+        c.Canvas.SetBackColor(env.ColorPlotBack);
         for (const TTickMark& tick : ticks)
             if (!tick.NearEdge)
-                AxisLine(*Canvas, Axis, tick.Pos, markStart, g.FarEdge);
+                AxisLine(c.Canvas, Axis, tick.Pos, markStart, g.FarEdge);
     } else if (style == pseBrushVertHorz) {
         // The hatch is one line every 8 pixels: a dotted line one pixel wide.
-        SetBrush(*Canvas, color, g.Hatch);
-        Canvas->SetBackColor(env.ColorPlotBack);
+        SetBrush(c.Canvas, color, g.Hatch);
+        c.Canvas.SetBackColor(env.ColorPlotBack);
         const std::int32_t lo = std::min(markStart, g.FarEdge);
         const std::int32_t hi = std::max(markStart, g.FarEdge);
         for (const TTickMark& tick : ticks)
             if (!tick.NearEdge)
-                Canvas->FillRect(
+                c.Canvas.FillRect(
                     AxisRect(Axis, tick.Pos + g.HatchShift, tick.Pos + g.HatchShift + 1, lo, hi));
     } else if (PatternGridStyle(style)) {
         // One strip serves every tick; the picture shares it and releases it with the last use.
@@ -319,54 +332,54 @@ void TCustomGraph::DrawTicksGrid(TAxisId Axis) {
         for (const TTickMark& tick : ticks)
             if (!tick.NearEdge) {
                 const TPoint p = AxisPoint(Axis, tick.Pos, g.StripFrom);
-                Canvas->Draw(p.X, p.Y, strip);
+                c.Canvas.Draw(p.X, p.Y, strip);
             }
     }
 }
 
-void TCustomGraph::DrawMarks(TAxisId Axis, TMarkSide Side) {
-    const TGraphEnvironment& env = *Environment;
-    const TArea& area = Side == TMarkSide::Below  ? Layout.XMarksArea
-                        : Side == TMarkSide::Left ? Layout.YLeftArea
-                                                  : Layout.YRightArea;
+void DrawMarks(TDrawContext& c, TAxisId Axis, TMarkSide Side) {
+    const TGraphEnvironment& env = c.Env;
+    const TArea& area = Side == TMarkSide::Below  ? c.Layout.XMarksArea
+                        : Side == TMarkSide::Left ? c.Layout.YLeftArea
+                                                  : c.Layout.YRightArea;
     // The strip below the plot clips at its own edges, the side strips one pixel inside.
     const TRect clip = Side == TMarkSide::Below
                            ? TRect{area.Left, area.Top, area.Right(), area.Bottom()}
                            : InnerRect(area);
     const TFontRec font = AxisSettings(env, Axis).FontMarks();
-    SetBrush(*Canvas, env.ColorOuterBack, TBrushStyle::bsClear);
-    Canvas->SetFontRec(font);
+    SetBrush(c.Canvas, env.ColorOuterBack, TBrushStyle::bsClear);
+    c.Canvas.SetFontRec(font);
     // Every tick keeps its text, near-edge ones included: centred under the tick below the plot,
     // centred on its row beside it, right-aligned against the plot on the left and one space
     // away from it on the right.
-    for (const TTickMark& tick : Ticks[AxisIndex(Axis)]) {
+    for (const TTickMark& tick : c.Ticks[AxisIndex(Axis)]) {
         if (Side == TMarkSide::Below) {
-            const std::int32_t w = Canvas->TextExtentX(font, tick.Text, true);
-            Canvas->TextOutClipped(clip, tick.Pos - w / 2, area.Top, tick.Text);
+            const std::int32_t w = c.Canvas.TextExtentX(font, tick.Text, true);
+            c.Canvas.TextOutClipped(clip, tick.Pos - w / 2, area.Top, tick.Text);
         } else if (Side == TMarkSide::Left) {
-            const std::int32_t w = Canvas->TextExtentX(font, tick.Text, true);
-            const std::int32_t h = Canvas->TextExtentY(font, tick.Text, true);
-            Canvas->TextOutClipped(clip, clip.Right - w, tick.Pos - h / 2, tick.Text);
+            const std::int32_t w = c.Canvas.TextExtentX(font, tick.Text, true);
+            const std::int32_t h = c.Canvas.TextExtentY(font, tick.Text, true);
+            c.Canvas.TextOutClipped(clip, clip.Right - w, tick.Pos - h / 2, tick.Text);
         } else {
             std::string text = " ";
             text.append(tick.Text, 0, MaxTickText);
-            const std::int32_t h = Canvas->TextExtentY(font, text, true);
-            Canvas->TextOutClipped(clip, clip.Left + 1, tick.Pos - h / 2, text);
+            const std::int32_t h = c.Canvas.TextExtentY(font, text, true);
+            c.Canvas.TextOutClipped(clip, clip.Left + 1, tick.Pos - h / 2, text);
         }
     }
-    Canvas->Brush.Style = TBrushStyle::bsSolid;
+    c.Canvas.Brush.Style = TBrushStyle::bsSolid;
 }
 
-void TCustomGraph::DrawZeroLines() {
-    SetPen(*Canvas, Environment->ColorZeroLines, TPenStyle::psSolid, 1);
+void DrawZeroLines(TDrawContext& c) {
+    SetPen(c.Canvas, c.Env.ColorZeroLines, TPenStyle::psSolid, 1);
     for (TAxisId axis : kAxes) {
-        const TAxisScale a = Scale.Axis(axis);
+        const TAxisScale a = c.Scale.Axis(axis);
         if (!ZeroInside(a.Min, a.Max))
             continue;
         // Across the whole plot, frame to frame.
-        const std::int32_t from = axis == TAxisId::X ? Layout.PlotTop : Layout.PlotLeft;
-        const std::int32_t length = axis == TAxisId::X ? Layout.PlotHeight : Layout.PlotWidth;
-        AxisLine(*Canvas, axis, a.ToPixel(0.0), from, from + length);
+        const std::int32_t from = axis == TAxisId::X ? c.Layout.PlotTop : c.Layout.PlotLeft;
+        const std::int32_t length = axis == TAxisId::X ? c.Layout.PlotHeight : c.Layout.PlotWidth;
+        AxisLine(c.Canvas, axis, a.ToPixel(0.0), from, from + length);
     }
 }
 

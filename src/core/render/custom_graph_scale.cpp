@@ -4,6 +4,7 @@
 #include "core/render/axis_text.h"
 #include "core/render/canvas_wmf.h"
 #include "core/render/custom_graph.h"
+#include "core/render/draw_context.h"
 #include "core/series/legends_axis.h"
 #include "core/series/list_funcs.h"
 
@@ -13,6 +14,21 @@
 #include <string_view>
 
 namespace kestrom {
+
+// The steps of this file, in the order they are defined.
+static void PrepareWindow(TDrawContext& c);
+static void ComputeScale(TDrawContext& c);
+static void BuildTicks(TDrawContext& c);
+static void BuildAxisTicks(TDrawContext& c, TAxisId Axis);
+static void ThinLabels(TDrawContext& c, TAxisId Axis);
+static void ComputeDecimals(TDrawContext& c, TAxisId Axis);
+static TAxisNumberFormat NumberFormat(const TDrawContext& c, TAxisId Axis);
+static bool DataShown(const TDrawContext& c);
+static bool BoundsValid(const TDrawContext& c, TAxisId Axis);
+static const TLegendsAxis& Legends(const TDrawContext& c, TAxisId Axis);
+static bool LabelsShown(const TDrawContext& c, TAxisId Axis);
+static std::int32_t NumberMarksExtent(TDrawContext& c, TAxisId Axis, TAxisId Dir);
+static std::int32_t LabelMarksExtent(TDrawContext& c, TAxisId Axis, TAxisId Dir);
 
 namespace {
 
@@ -235,66 +251,70 @@ void SetNearEdgeFlags(TTickList& ticks, const TAxisScale& axis) {
 // ---------------------------------------------------------------------------------------------
 // PrepareScale
 
-void TCustomGraph::PrepareScale() {
-    PrepareWindow();
-    ComputeLayout();
-    ComputeScale();
-    BuildTicks();
+void ClearTicks(TDrawContext& c) {
+    for (TTickList& t : c.Ticks)
+        t.clear();
 }
 
-void TCustomGraph::PrepareWindow() {
-    const TGraphEnvironment& env = *Environment;
-    Scale = TGraphScale{};
-    Scale.AxisMinX = env.ViewMinX.Get();
-    Scale.AxisMaxX = env.ViewMaxX.Get();
-    Scale.AxisMinY = env.ViewMinY.Get();
-    Scale.AxisMaxY = env.ViewMaxY.Get();
-    RepairWindow(Scale.AxisMinX, Scale.AxisMaxX);
-    RepairWindow(Scale.AxisMinY, Scale.AxisMaxY);
-    Scale.XFixedNotation = FixedNotationFor(Scale.AxisMinX, Scale.AxisMaxX);
-    Scale.YFixedNotation = FixedNotationFor(Scale.AxisMinY, Scale.AxisMaxY);
+void PrepareScale(TDrawContext& c) {
+    PrepareWindow(c);
+    ComputeLayout(c);
+    ComputeScale(c);
+    BuildTicks(c);
 }
 
-void TCustomGraph::ComputeScale() {
-    Scale.ScaleX = static_cast<double>(static_cast<Ext>(Layout.InnerWidth - 1) /
-                                       (static_cast<Ext>(Scale.AxisMaxX) - Scale.AxisMinX));
-    Scale.ScaleY = static_cast<double>(static_cast<Ext>(Layout.InnerHeight - 1) /
-                                       (static_cast<Ext>(Scale.AxisMaxY) - Scale.AxisMinY));
+void PrepareWindow(TDrawContext& c) {
+    const TGraphEnvironment& env = c.Env;
+    c.Scale = TGraphScale{};
+    c.Scale.AxisMinX = env.ViewMinX.Get();
+    c.Scale.AxisMaxX = env.ViewMaxX.Get();
+    c.Scale.AxisMinY = env.ViewMinY.Get();
+    c.Scale.AxisMaxY = env.ViewMaxY.Get();
+    RepairWindow(c.Scale.AxisMinX, c.Scale.AxisMaxX);
+    RepairWindow(c.Scale.AxisMinY, c.Scale.AxisMaxY);
+    c.Scale.XFixedNotation = FixedNotationFor(c.Scale.AxisMinX, c.Scale.AxisMaxX);
+    c.Scale.YFixedNotation = FixedNotationFor(c.Scale.AxisMinY, c.Scale.AxisMaxY);
 }
 
-void TCustomGraph::BuildTicks() {
-    ClearTicks();
-    if (!Layout.PlotValid)
+void ComputeScale(TDrawContext& c) {
+    c.Scale.ScaleX = static_cast<double>(static_cast<Ext>(c.Layout.InnerWidth - 1) /
+                                         (static_cast<Ext>(c.Scale.AxisMaxX) - c.Scale.AxisMinX));
+    c.Scale.ScaleY = static_cast<double>(static_cast<Ext>(c.Layout.InnerHeight - 1) /
+                                         (static_cast<Ext>(c.Scale.AxisMaxY) - c.Scale.AxisMinY));
+}
+
+void BuildTicks(TDrawContext& c) {
+    ClearTicks(c);
+    if (!c.Layout.PlotValid)
         return;
     for (TAxisId axis : kAxes)
-        if (TicksShown(*Environment, axis))
-            BuildAxisTicks(axis);
+        if (TicksShown(c.Env, axis))
+            BuildAxisTicks(c, axis);
 }
 
-bool TCustomGraph::TicksShown(const TGraphEnvironment& Env, TAxisId Axis) {
+bool TicksShown(const TGraphEnvironment& Env, TAxisId Axis) {
     const TConstAxisSettings s = AxisSettings(Env, Axis);
     return s.ShowMarks() || s.ShowGrid() || (Axis == TAxisId::Y && Env.ShowMarksYRight);
 }
 
-TAxisNumberFormat TCustomGraph::NumberFormat(TAxisId Axis) const {
-    return {AxisSettings(*Environment, Axis).Decimals(), Scale.FixedNotation(Axis),
-            DecimalSeparator};
+TAxisNumberFormat NumberFormat(const TDrawContext& c, TAxisId Axis) {
+    return {c.Results.Decimals[AxisIndex(Axis)], c.Scale.FixedNotation(Axis), c.Separator};
 }
 
-bool TCustomGraph::DataShown() const {
-    return !Funcs->NoVisibleData();
+bool DataShown(const TDrawContext& c) {
+    return !c.Funcs.NoVisibleData();
 }
 
-bool TCustomGraph::BoundsValid(TAxisId Axis) const {
-    return Axis == TAxisId::X ? Funcs->XBoundsValid() : Funcs->YBoundsValid();
+bool BoundsValid(const TDrawContext& c, TAxisId Axis) {
+    return Axis == TAxisId::X ? c.Funcs.XBoundsValid() : c.Funcs.YBoundsValid();
 }
 
-const TLegendsAxis& TCustomGraph::Legends(TAxisId Axis) const {
-    return Axis == TAxisId::X ? *LegendsX : *LegendsY;
+const TLegendsAxis& Legends(const TDrawContext& c, TAxisId Axis) {
+    return Axis == TAxisId::X ? c.LegendsX : c.LegendsY;
 }
 
-bool TCustomGraph::LabelsShown(TAxisId Axis) const {
-    return Legends(Axis).Count() > 0 && AxisSettings(*Environment, Axis).LabelMarks();
+bool LabelsShown(const TDrawContext& c, TAxisId Axis) {
+    return Legends(c, Axis).Count() > 0 && AxisSettings(c.Env, Axis).LabelMarks();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -351,122 +371,125 @@ std::uint8_t DecimalsForStep(double span, std::int64_t n) {
 
 } // namespace
 
-std::int32_t TCustomGraph::NumberMarksExtent(TAxisId Axis, TAxisId Dir) {
-    const TFontRec font = AxisSettings(*Environment, Axis).FontMarks();
-    const TAxisNumberFormat f = NumberFormat(Axis);
-    const TAxisScale a = Scale.Axis(Axis);
+std::int32_t NumberMarksExtent(TDrawContext& c, TAxisId Axis, TAxisId Dir) {
+    const TFontRec font = AxisSettings(c.Env, Axis).FontMarks();
+    const TAxisNumberFormat f = NumberFormat(c, Axis);
+    const TAxisScale a = c.Scale.Axis(Axis);
     std::int32_t m = 0;
     auto measure = [&](std::initializer_list<double> values) {
         for (double v : values)
-            m = std::max(m, TextExtent(*Canvas, Dir, font, NumberMarkText(f, v)));
+            m = std::max(m, TextExtent(c.Canvas, Dir, font, NumberMarkText(f, v)));
     };
     if (Dir == TAxisId::Y)
         measure({a.Min, a.Max, 0.0});
-    else if (DataShown() && BoundsValid(Axis))
+    else if (DataShown(c) && BoundsValid(c, Axis))
         measure({0.0, a.Min, a.Max});
     else
         measure({0.0}); // the window of an axis without data says nothing of its texts
     return m;
 }
 
-std::int32_t TCustomGraph::LabelMarksExtent(TAxisId Axis, TAxisId Dir) {
-    const TFontRec font = AxisSettings(*Environment, Axis).FontMarks();
-    const TLegendsAxis& labels = Legends(Axis);
-    const TAxisScale a = Scale.Axis(Axis);
+std::int32_t LabelMarksExtent(TDrawContext& c, TAxisId Axis, TAxisId Dir) {
+    const TFontRec font = AxisSettings(c.Env, Axis).FontMarks();
+    const TLegendsAxis& labels = Legends(c, Axis);
+    const TAxisScale a = c.Scale.Axis(Axis);
     std::int32_t m = 0;
     for (int i = 1; i <= labels.Count(); ++i) {
         const double v = labels.GetValue(i);
         if (a.Min <= v && v <= a.Max)
-            m = std::max(m, TextExtent(*Canvas, Dir, font, LabelMarkText(labels, i)));
+            m = std::max(m, TextExtent(c.Canvas, Dir, font, LabelMarkText(labels, i)));
     }
     return m;
 }
 
-void TCustomGraph::ComputeDecimals(TAxisId Axis) {
-    const TGraphEnvironment& env = *Environment;
+void ComputeDecimals(TDrawContext& c, TAxisId Axis) {
+    const TGraphEnvironment& env = c.Env;
     // Texts are spaced along their axis: by their widths on X, their heights on Y.
-    const std::int32_t w = NumberMarksExtent(Axis, Axis);
+    const std::int32_t w = NumberMarksExtent(c, Axis, Axis);
     // Texts that measure nothing give no spacing to work from; keep 0 decimals.
     if (w <= 0)
         return;
     const std::int64_t room = env.AutoPlotPos
-                                  ? static_cast<std::int64_t>(AvailLength(Layout, Axis)) - w
+                                  ? static_cast<std::int64_t>(AvailLength(c.Layout, Axis)) - w
                                   : FrameLength(env, Axis);
     const std::int64_t n = room / (2 * static_cast<std::int64_t>(w));
     if (n < 1)
         return;
-    const TAxisScale a = Scale.Axis(Axis);
-    AxisSettings(*Environment, Axis).Decimals() =
-        Scale.FixedNotation(Axis) ? DecimalsForStep(a.Max - a.Min, n) : 1;
+    const TAxisScale a = c.Scale.Axis(Axis);
+    c.Results.Decimals[AxisIndex(Axis)] =
+        c.Scale.FixedNotation(Axis) ? DecimalsForStep(a.Max - a.Min, n) : 1;
 }
 
-void TCustomGraph::MeasureMarks() {
+void MeasureMarks(TDrawContext& c) {
     for (TAxisId axis : kAxes) {
-        const TAxisSettings s = AxisSettings(*Environment, axis);
+        const TConstAxisSettings s = AxisSettings(c.Env, axis);
         if (s.AutoDecimals()) {
-            s.Decimals() = 0;
+            c.Results.Decimals[AxisIndex(axis)] = 0;
             if (!s.IntegerTicks()) // whole-number ticks keep 0 decimals
-                ComputeDecimals(axis);
+                ComputeDecimals(c, axis);
         }
     }
 
     auto extent = [&](TAxisId axis, TAxisId dir) {
-        return LabelsShown(axis) ? LabelMarksExtent(axis, dir) : NumberMarksExtent(axis, dir);
+        return LabelsShown(c, axis) ? LabelMarksExtent(c, axis, dir)
+                                    : NumberMarksExtent(c, axis, dir);
     };
-    Layout.XMarkWidth = extent(TAxisId::X, TAxisId::X);
-    Layout.YMarkWidth = extent(TAxisId::Y, TAxisId::X);
+    c.Layout.XMarkWidth = extent(TAxisId::X, TAxisId::X);
+    c.Layout.YMarkWidth = extent(TAxisId::Y, TAxisId::X);
     // The X marks take room below the plot only when they are drawn.
-    Layout.XMarkHeight = Environment->ShowMarksX ? extent(TAxisId::X, TAxisId::Y) : 0;
-    Layout.YMarkHeight = extent(TAxisId::Y, TAxisId::Y);
+    c.Layout.XMarkHeight = c.Env.ShowMarksX ? extent(TAxisId::X, TAxisId::Y) : 0;
+    c.Layout.YMarkHeight = extent(TAxisId::Y, TAxisId::Y);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Tick lists
 
-void TCustomGraph::BuildAxisTicks(TAxisId Axis) {
-    const TAxisSettings s = AxisSettings(*Environment, Axis);
+void BuildAxisTicks(TDrawContext& c, TAxisId Axis) {
+    const TConstAxisSettings s = AxisSettings(c.Env, Axis);
+    const std::size_t i = AxisIndex(Axis);
     const TAxisTraits traits = s.Traits();
-    const TAxisScale axis = Scale.Axis(Axis);
-    TTickList& ticks = Ticks[AxisIndex(Axis)];
-    if (LabelsShown(Axis)) {
+    const TAxisScale axis = c.Scale.Axis(Axis);
+    TTickList& ticks = c.Ticks[AxisIndex(Axis)];
+    if (LabelsShown(c, Axis)) {
         if (s.AutoLabelStep())
-            ThinLabels(Axis);
-        if (s.LabelStart() < 1)
-            s.SetLabelStart(1);
-        ticks = LabelTicks(axis, Legends(Axis), s.LabelStart(), s.LabelStep());
+            ThinLabels(c, Axis);
+        std::int32_t& start = c.Results.LabelStart[i];
+        if (start < 1)
+            start = 1;
+        ticks = LabelTicks(axis, Legends(c, Axis), start, c.Results.LabelStep[i]);
     } else if (!s.AutoTicks()) {
         ticks = GivenTicks(axis, s.TickStart().GetLong(), s.TickStep().GetLong(),
-                           traits.MaxGivenTicks, NumberFormat(Axis), traits.TrailingBlank);
+                           traits.MaxGivenTicks, NumberFormat(c, Axis), traits.TrailingBlank);
     } else if (s.IntegerTicks()) {
-        ticks = WholeNumberTicks(axis, MarkLength(Layout, Axis), NumberFormat(Axis));
+        ticks = WholeNumberTicks(axis, MarkLength(c.Layout, Axis), NumberFormat(c, Axis));
     } else {
         long double step = 0;
-        ticks = AutoTicks(axis, InnerLength(Layout, Axis), MarkLength(Layout, Axis),
-                          NumberFormat(Axis), step, traits.StepIsDouble);
-        s.TickStart().Set(axis.Min);
+        ticks = AutoTicks(axis, InnerLength(c.Layout, Axis), MarkLength(c.Layout, Axis),
+                          NumberFormat(c, Axis), step, traits.StepIsDouble);
+        c.Results.TickStart[i].Set(axis.Min);
         // A step rounded to a double is stored as that double, keeping bytes that read as it.
         if (traits.StepIsDouble)
-            s.TickStep().Set(static_cast<double>(step));
+            c.Results.TickStep[i].Set(static_cast<double>(step));
         else
-            s.TickStep().SetLong(step);
+            c.Results.TickStep[i].SetLong(step);
     }
     SetNearEdgeFlags(ticks, axis);
 }
 
-void TCustomGraph::ThinLabels(TAxisId Axis) {
-    const TAxisSettings s = AxisSettings(*Environment, Axis);
-    s.SetLabelStart(1);
-    s.SetLabelStep(1);
-    const TLegendsAxis& labels = Legends(Axis);
+void ThinLabels(TDrawContext& c, TAxisId Axis) {
+    const std::size_t i = AxisIndex(Axis);
+    c.Results.LabelStart[i] = 1;
+    c.Results.LabelStep[i] = 1;
+    const TLegendsAxis& labels = Legends(c, Axis);
     if (labels.Count() < 2)
         return;
     // One mark text in world units; on a downward axis the values fall as the pixels grow.
-    const TAxisScale a = Scale.Axis(Axis);
+    const TAxisScale a = c.Scale.Axis(Axis);
     const std::int32_t o = a.Origin;
-    const std::int32_t m = MarkLength(Layout, Axis);
-    const double size =
-        s.Traits().Downwards ? a.ToWorld(o) - a.ToWorld(o + m) : a.ToWorld(o + m) - a.ToWorld(o);
-    s.SetLabelStep(ThinLabelStep(labels, size));
+    const std::int32_t m = MarkLength(c.Layout, Axis);
+    const double size = AxisTraits(Axis).Downwards ? a.ToWorld(o) - a.ToWorld(o + m)
+                                                   : a.ToWorld(o + m) - a.ToWorld(o);
+    c.Results.LabelStep[i] = ThinLabelStep(labels, size);
 }
 
 } // namespace kestrom

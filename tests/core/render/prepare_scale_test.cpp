@@ -1,3 +1,4 @@
+#include "core/errors.h"
 #include "support/graph_fixture.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,36 @@ TEST_F(PrepareScaleTest, DefaultChartScaleAndTickWriteBacks) {
     EXPECT_EQ(y[5].Text, "0 ");
     EXPECT_EQ(y.back().Text, "0.100 ");
     EXPECT_EQ(y.front().Pos, s.OriginY + l.InnerHeight - 1);
+}
+
+TEST_F(PrepareScaleTest, OnlyADrawingThatSucceedsWritesItsResultsBack) {
+    // Every kind of result differs from what the record holds: decimals, automatic ticks, the
+    // plot frame and the legend box's angle; the fault comes from the last step, the series.
+    Env.ShowLegends = 1;
+    Env.LegendsHorizontal = 1;
+    Env.FontLegends.Angle = 45;
+    AddSeries({{5, 0.05}, {10, 0.05}});
+    Env.FuncStyles[1].PointStyle = pstColumns;
+    Funcs.Items(1)->OnPointColor = [](std::uint32_t&, double) { throw Exception("no colour"); };
+    const TGraphEnvironmentImage before = EnvironmentToBytes(Env);
+    EXPECT_THROW(Draw(), Exception);
+    EXPECT_EQ(EnvironmentToBytes(Env), before);
+    EXPECT_TRUE(Graph.GetTicks(TAxisId::X).empty());
+
+    Funcs.Items(1)->OnPointColor = nullptr;
+    Draw();
+    const TGraphLayout& l = Graph.GetLayout();
+    EXPECT_EQ(std::int32_t{Env.FrameLeft}, l.PlotLeft);
+    EXPECT_EQ(std::int32_t{Env.FrameTop}, l.PlotTop);
+    EXPECT_EQ(std::int32_t{Env.FrameWidth}, l.PlotWidth);
+    EXPECT_EQ(std::int32_t{Env.FrameHeight}, l.PlotHeight);
+    EXPECT_EQ(std::int32_t{Env.FontLegends.Angle}, 0);
+    EXPECT_EQ(Env.DecimalsY, 3);
+    EXPECT_EQ(Env.TickStartY.Get(), -0.1);
+    // Nothing else of the record changes.
+    TGraphEnvironment expected = EnvironmentFromBytes(before.data());
+    TDrawResults::Of(Env).ApplyTo(expected);
+    EXPECT_EQ(EnvironmentToBytes(Env), EnvironmentToBytes(expected));
 }
 
 TEST_F(PrepareScaleTest, TickSourcesAndWhatTheyWriteBack) {
