@@ -5,6 +5,8 @@
 #include "core/render/canvas_wmf.h"
 #include "core/render/custom_graph.h"
 #include "core/render/draw_context.h"
+#include "core/render/graph_extension.h"
+#include "core/render/tidy_ticks.h"
 #include "core/series/legends_axis.h"
 #include "core/series/list_funcs.h"
 
@@ -313,6 +315,11 @@ const TLegendsAxis& Legends(const TDrawContext& c, TAxisId Axis) {
     return Axis == TAxisId::X ? c.LegendsX : c.LegendsY;
 }
 
+// The chart's extension asks for tidy automatic ticks on this axis.
+static bool TidyTicksAsked(const TDrawContext& c, TAxisId Axis) {
+    return c.Extension && (Axis == TAxisId::X ? c.Extension->AxisX : c.Extension->AxisY).TidyTicks;
+}
+
 bool LabelsShown(const TDrawContext& c, TAxisId Axis) {
     return Legends(c, Axis).Count() > 0 && AxisSettings(c.Env, Axis).LabelMarks();
 }
@@ -462,6 +469,19 @@ void BuildAxisTicks(TDrawContext& c, TAxisId Axis) {
                            traits.MaxGivenTicks, NumberFormat(c, Axis), traits.TrailingBlank);
     } else if (s.IntegerTicks()) {
         ticks = WholeNumberTicks(axis, MarkLength(c.Layout, Axis), NumberFormat(c, Axis));
+    } else if (TidyTicksAsked(c, Axis)) {
+        long double start = 0, step = 0;
+        const std::int32_t inner = InnerLength(c.Layout, Axis);
+        const std::int32_t mark = MarkLength(c.Layout, Axis);
+        ticks = TidyTicks(axis, inner, mark, NumberFormat(c, Axis), start, step);
+        // Automatic decimals show the tidy step, no more.
+        if (s.AutoDecimals() && c.Scale.FixedNotation(Axis) &&
+            c.Results.Decimals[i] != TidyStepDecimals(step)) {
+            c.Results.Decimals[i] = TidyStepDecimals(step);
+            ticks = TidyTicks(axis, inner, mark, NumberFormat(c, Axis), start, step);
+        }
+        c.Results.TickStart[i].SetLong(start);
+        c.Results.TickStep[i].SetLong(step);
     } else {
         long double step = 0;
         ticks = AutoTicks(axis, InnerLength(c.Layout, Axis), MarkLength(c.Layout, Axis),
