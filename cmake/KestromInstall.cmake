@@ -36,6 +36,7 @@ set(KESTROM_PUBLIC_HEADERS
     core/render/extended.h
     core/render/font_rec.h
     core/render/graph_environment.h
+    core/render/axis.h
     core/render/graph_extension.h
     core/render/draw_params.h
     core/render/metafile.h

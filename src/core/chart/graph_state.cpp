@@ -9,14 +9,10 @@ namespace kestrom {
 
 namespace {
 
-TAxisWindow AxisWindowX(const TGraphEnvironment& Env) {
-    return {ExtendedToLongDouble(Env.RangeMinX), ExtendedToLongDouble(Env.RangeMaxX),
-            ExtendedToLongDouble(Env.ViewMinX), ExtendedToLongDouble(Env.ViewMaxX)};
-}
-
-TAxisWindow AxisWindowY(const TGraphEnvironment& Env) {
-    return {ExtendedToLongDouble(Env.RangeMinY), ExtendedToLongDouble(Env.RangeMaxY),
-            ExtendedToLongDouble(Env.ViewMinY), ExtendedToLongDouble(Env.ViewMaxY)};
+TAxisWindow AxisWindow(const TGraphEnvironment& Env, TAxisId Axis) {
+    const TConstAxisSettings s = AxisSettings(Env, Axis);
+    return {ExtendedToLongDouble(s.RangeMin()), ExtendedToLongDouble(s.RangeMax()),
+            ExtendedToLongDouble(s.ViewMin()), ExtendedToLongDouble(s.ViewMax())};
 }
 
 // The window end is clamped by copying the range's ten bytes, so an untouched range value reaches
@@ -42,11 +38,11 @@ template <class Event, class... Args> void Raise(const Event& Handler, Args... a
 } // namespace
 
 TGraphState::TGraphState(const TTextMetrics& Metrics, int ScrollBarSize)
-    : Environment(DefaultEnvironment()), Renderer(Metrics), FScrollBarSize(ScrollBarSize),
-      // A new bar is shown at its standard thickness until the first redraw decides.
-      FHorzBarHeight(ScrollBarSize), FVertBarWidth(ScrollBarSize) {
-    FHorzBar.Visible = true;
-    FVertBar.Visible = true;
+    : Environment(DefaultEnvironment()), Renderer(Metrics),
+      FScrollBarSize(ScrollBarSize), FBarRects{}, FBars{} {
+    // A new bar is shown at its standard thickness until the first redraw decides.
+    for (TScrollBarSetting& bar : FBars)
+        bar.Visible = true;
 }
 
 TGraphState::~TGraphState() = default;
@@ -81,10 +77,11 @@ void TGraphState::RaiseCursorReadout(const TCursorReadout& Readout) {
 void TGraphState::AlignParts() {
     const int w = FClientWidth;
     const int h = FClientHeight;
-    const int hb = FHorzBarHeight;
-    const int vb = FVertBarWidth;
-    FVertBarRect = {w - vb, 0, w, h - hb};
-    FHorzBarRect = {0, h - hb, w - vb, h};
+    // A bar takes its thickness while shown, none while hidden.
+    const int hb = Bar(TAxisId::X).Visible ? FScrollBarSize : 0;
+    const int vb = Bar(TAxisId::Y).Visible ? FScrollBarSize : 0;
+    FBarRects[AxisIndex(TAxisId::Y)] = {w - vb, 0, w, h - hb};
+    FBarRects[AxisIndex(TAxisId::X)] = {0, h - hb, w - vb, h};
     FImageRect = {0, 0, w - vb, h - hb};
     if (FImageRect.Width() < 1)
         FImageRect.Right = FImageRect.Left + 1;
@@ -117,51 +114,34 @@ void TGraphState::Redraw() {
 void TGraphState::UpdateAxisRanges() {
     if (!Funcs.XBoundsValid() || !Funcs.YBoundsValid())
         Funcs.RecalcBounds();
-    TGraphEnvironment& env = Environment;
-    if (env.AutoScaleX) {
-        env.RangeMinX.Set(Funcs.MinX());
-        env.RangeMaxX.Set(Funcs.MaxX());
+    for (TAxisId axis : kAxes) {
+        const TAxisSettings s = AxisSettings(Environment, axis);
+        if (s.AutoScale()) {
+            s.RangeMin().Set(axis == TAxisId::X ? Funcs.MinX() : Funcs.MinY());
+            s.RangeMax().Set(axis == TAxisId::X ? Funcs.MaxX() : Funcs.MaxY());
+        }
+        if (!s.Scroll()) {
+            s.ViewMin() = s.RangeMin();
+            s.ViewMax() = s.RangeMax();
+        }
+        ClampLow(s.ViewMin(), s.RangeMin());
+        ClampHigh(s.ViewMax(), s.RangeMax());
     }
-    if (env.AutoScaleY) {
-        env.RangeMinY.Set(Funcs.MinY());
-        env.RangeMaxY.Set(Funcs.MaxY());
-    }
-    if (!env.ScrollX) {
-        env.ViewMinX = env.RangeMinX;
-        env.ViewMaxX = env.RangeMaxX;
-    }
-    if (!env.ScrollY) {
-        env.ViewMinY = env.RangeMinY;
-        env.ViewMaxY = env.RangeMaxY;
-    }
-    ClampLow(env.ViewMinX, env.RangeMinX);
-    ClampHigh(env.ViewMaxX, env.RangeMaxX);
-    ClampLow(env.ViewMinY, env.RangeMinY);
-    ClampHigh(env.ViewMaxY, env.RangeMaxY);
 }
 
 void TGraphState::UpdateScrollBars() {
-    const TScrollBarSetting horz = HorzScrollBarFor(AxisWindowX(Environment), Environment.ScrollX);
-    if (horz.Visible) {
-        FHorzBar = horz;
-        FLastHorzPos = horz.Position;
-    } else {
-        FHorzBar.Visible = false;
+    for (TAxisId axis : kAxes) {
+        const TScrollBarSetting bar = ScrollBarFor(axis, AxisWindow(Environment, axis),
+                                                   AxisSettings(Environment, axis).Scroll());
+        TScrollBarSetting& kept = FBars[AxisIndex(axis)];
+        if (bar.Visible) {
+            kept = bar;
+            FLastBarPos[AxisIndex(axis)] = bar.Position;
+        } else {
+            kept.Visible = false;
+        }
     }
-    const TScrollBarSetting vert = VertScrollBarFor(AxisWindowY(Environment), Environment.ScrollY);
-    if (vert.Visible) {
-        FVertBar = vert;
-        FLastVertPos = vert.Position;
-    } else {
-        FVertBar.Visible = false;
-    }
-    SetBarThickness();
     AlignParts();
-}
-
-void TGraphState::SetBarThickness() {
-    FHorzBarHeight = FHorzBar.Visible ? FScrollBarSize : 0;
-    FVertBarWidth = FVertBar.Visible ? FScrollBarSize : 0;
 }
 
 void TGraphState::Render() {
@@ -177,33 +157,19 @@ void TGraphState::ShowPicture() {
     RaiseAfterDraw();
 }
 
-void TGraphState::HorzScroll(int Position) {
+void TGraphState::Scroll(TAxisId Axis, int Position) {
     Position = std::clamp(Position, ScrollBarMin, ScrollBarMax);
-    FHorzBar.Position = Position;
-    if (Position == FLastHorzPos)
+    FBars[AxisIndex(Axis)].Position = Position;
+    if (Position == FLastBarPos[AxisIndex(Axis)])
         return;
-    FLastHorzPos = Position;
-    const TAxisWindow window = HorzWindowAt(AxisWindowX(Environment), Position);
-    const TExtended oldMin = Environment.ViewMinX;
-    const TExtended oldMax = Environment.ViewMaxX;
-    SetExtendedFromLongDouble(Environment.ViewMinX, window.ViewMin);
-    SetExtendedFromLongDouble(Environment.ViewMaxX, window.ViewMax);
-    if (Environment.ViewMinX != oldMin || Environment.ViewMaxX != oldMax)
-        Render();
-}
-
-void TGraphState::VertScroll(int Position) {
-    Position = std::clamp(Position, ScrollBarMin, ScrollBarMax);
-    FVertBar.Position = Position;
-    if (Position == FLastVertPos)
-        return;
-    FLastVertPos = Position;
-    const TAxisWindow window = VertWindowAt(AxisWindowY(Environment), Position);
-    const TExtended oldMin = Environment.ViewMinY;
-    const TExtended oldMax = Environment.ViewMaxY;
-    SetExtendedFromLongDouble(Environment.ViewMaxY, window.ViewMax);
-    SetExtendedFromLongDouble(Environment.ViewMinY, window.ViewMin);
-    if (Environment.ViewMinY != oldMin || Environment.ViewMaxY != oldMax)
+    FLastBarPos[AxisIndex(Axis)] = Position;
+    const TAxisWindow window = WindowAt(Axis, AxisWindow(Environment, Axis), Position);
+    const TAxisSettings s = AxisSettings(Environment, Axis);
+    const TExtended oldMin = s.ViewMin();
+    const TExtended oldMax = s.ViewMax();
+    SetExtendedFromLongDouble(s.ViewMin(), window.ViewMin);
+    SetExtendedFromLongDouble(s.ViewMax(), window.ViewMax);
+    if (s.ViewMin() != oldMin || s.ViewMax() != oldMax)
         Render();
 }
 

@@ -8,11 +8,11 @@
 // commands here and shows what comes back through OnPartsAligned and OnShowPicture.
 //
 // Contract with the shell:
-// - call ControlResize with the client size on every resize, HorzScroll/VertScroll with the bar's
-//   position whenever the user moves a bar;
-// - on OnPartsAligned, place the image and the bars at ImageRect/HorzBarRect/VertBarRect and
-//   copy HorzBar()/VertBar() into the bars WITHOUT letting that call HorzScroll/VertScroll back
-//   (block the bars' signals while applying);
+// - call ControlResize with the client size on every resize, Scroll with the axis and the bar's
+//   position whenever the user moves a bar (the horizontal bar is the X axis', the vertical Y's);
+// - on OnPartsAligned, place the image and the bars at ImageRect/BarRect(axis) and copy
+//   Bar(axis) into the bars WITHOUT letting that call Scroll back (block the bars' signals while
+//   applying);
 // - on OnShowPicture, make the raster copy of Metafile() and repaint the image.
 // The shell does not touch the ranges; every change ends in Redraw here.
 #include "core/chart/cursor_values.h"
@@ -28,6 +28,7 @@
 #include "core/series/list_funcs.h"
 #include "core/text/cp1251.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -106,8 +107,7 @@ public:
     int ClientWidth() const { return FClientWidth; }
     int ClientHeight() const { return FClientHeight; }
     const TRect& ImageRect() const { return FImageRect; }
-    const TRect& HorzBarRect() const { return FHorzBarRect; }
-    const TRect& VertBarRect() const { return FVertBarRect; }
+    const TRect& BarRect(TAxisId Axis) const { return FBarRects[AxisIndex(Axis)]; }
     int ImageWidth() const { return FImageRect.Width(); }
     int ImageHeight() const { return FImageRect.Height(); }
     int ScrollBarSize() const { return FScrollBarSize; }
@@ -128,15 +128,13 @@ public:
     void ShowPicture();
 
     // ---- scroll bars (positions ScrollBarMin .. ScrollBarMax) ----
-    const TScrollBarSetting& HorzBar() const { return FHorzBar; }
-    const TScrollBarSetting& VertBar() const { return FVertBar; }
-    int LastHorzPos() const { return FLastHorzPos; }
-    int LastVertPos() const { return FLastVertPos; }
-    // The bar was moved to Position: the window moves, keeping its width, and the chart is
-    // rendered again when it did. Ranges and bars are not recomputed. The position already
+    // The bar of an axis: horizontal for X, vertical for Y.
+    const TScrollBarSetting& Bar(TAxisId Axis) const { return FBars[AxisIndex(Axis)]; }
+    int LastBarPos(TAxisId Axis) const { return FLastBarPos[AxisIndex(Axis)]; }
+    // The bar of Axis was moved to Position: the window moves, keeping its width, and the chart
+    // is rendered again when it did. Ranges and bars are not recomputed. The position already
     // applied changes nothing.
-    void HorzScroll(int Position);
-    void VertScroll(int Position);
+    void Scroll(TAxisId Axis, int Position);
 
     // ---- menu state ----
     std::uint8_t SettingsPage = 0; // settings dialog page to open first, 0..5
@@ -187,7 +185,6 @@ public:
                         text::TTextEncoding Encoding = text::TTextEncoding::Cp1251) const;
 
 private:
-    void SetBarThickness();
     // Zoom mode off and the owner's OnRangeChange back, without a redraw; false when not armed.
     bool DisarmZoomMode();
     bool GoTo(const std::optional<TRangeState>& State);
@@ -202,18 +199,13 @@ private:
     int FScrollBarSize;
     int FClientWidth = 0;
     int FClientHeight = 0;
-    int FHorzBarHeight; // current thickness: ScrollBarSize when shown, 0 when hidden
-    int FVertBarWidth;
     TRect FImageRect;
-    TRect FHorzBarRect;
-    TRect FVertBarRect;
+    std::array<TRect, 2> FBarRects; // by AxisIndex
     int FLastImageWidth = 0;
     int FLastImageHeight = 0;
 
-    TScrollBarSetting FHorzBar;
-    TScrollBarSetting FVertBar;
-    int FLastHorzPos = 0;
-    int FLastVertPos = 0;
+    std::array<TScrollBarSetting, 2> FBars; // by AxisIndex
+    std::array<int, 2> FLastBarPos{};
 };
 
 } // namespace kestrom

@@ -53,39 +53,29 @@ TScrollBarSetting BarFor(long double RangeWidth, long double ViewWidth, long dou
 
 } // namespace
 
-TScrollBarSetting HorzScrollBarFor(const TAxisWindow& X, bool ScrollX) {
-    const bool lowInside = X.RangeMin < X.ViewMin;
-    const bool highInside = X.RangeMax > X.ViewMax;
-    if (!ScrollX || !(lowInside || highInside))
+TScrollBarSetting ScrollBarFor(TAxisId Axis, const TAxisWindow& W, bool Scroll) {
+    const bool lowInside = W.RangeMin < W.ViewMin;
+    const bool highInside = W.RangeMax > W.ViewMax;
+    if (!Scroll || !(lowInside || highInside))
         return {};
-    return BarFor(X.RangeMax - X.RangeMin, X.ViewMax - X.ViewMin, X.ViewMin - X.RangeMin, lowInside,
-                  highInside);
+    const long double range = W.RangeMax - W.RangeMin;
+    const long double view = W.ViewMax - W.ViewMin;
+    if (AxisTraits(Axis).Downwards)
+        return BarFor(range, view, W.RangeMax - W.ViewMax, highInside, lowInside);
+    return BarFor(range, view, W.ViewMin - W.RangeMin, lowInside, highInside);
 }
 
-TScrollBarSetting VertScrollBarFor(const TAxisWindow& Y, bool ScrollY) {
-    const bool lowInside = Y.RangeMin < Y.ViewMin;
-    const bool highInside = Y.RangeMax > Y.ViewMax;
-    if (!ScrollY || !(lowInside || highInside))
-        return {};
-    return BarFor(Y.RangeMax - Y.RangeMin, Y.ViewMax - Y.ViewMin, Y.RangeMax - Y.ViewMax,
-                  highInside, lowInside);
-}
-
-TAxisWindow HorzWindowAt(const TAxisWindow& X, int Position) {
-    TAxisWindow out = X;
-    const long double w = X.ViewMax - X.ViewMin;
-    const long double step = ((X.RangeMax - X.RangeMin) - w) / kBarSpan;
-    out.ViewMin = X.RangeMin + step * (Position - ScrollBarMin);
-    out.ViewMax = out.ViewMin + w;
-    return out;
-}
-
-TAxisWindow VertWindowAt(const TAxisWindow& Y, int Position) {
-    TAxisWindow out = Y;
-    const long double h = Y.ViewMax - Y.ViewMin;
-    const long double step = ((Y.RangeMax - Y.RangeMin) - h) / kBarSpan;
-    out.ViewMax = Y.RangeMax - step * (Position - ScrollBarMin);
-    out.ViewMin = out.ViewMax - h;
+TAxisWindow WindowAt(TAxisId Axis, const TAxisWindow& W, int Position) {
+    TAxisWindow out = W;
+    const long double w = W.ViewMax - W.ViewMin;
+    const long double step = ((W.RangeMax - W.RangeMin) - w) / kBarSpan;
+    if (AxisTraits(Axis).Downwards) {
+        out.ViewMax = W.RangeMax - step * (Position - ScrollBarMin);
+        out.ViewMin = out.ViewMax - w;
+    } else {
+        out.ViewMin = W.RangeMin + step * (Position - ScrollBarMin);
+        out.ViewMax = out.ViewMin + w;
+    }
     return out;
 }
 

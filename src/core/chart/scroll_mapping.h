@@ -4,6 +4,8 @@
 // The chart state applies these to its record; the widget only copies the results into its bars.
 // Everything is computed in extended precision (long double), as the window values are ten-byte
 // reals in the settings record.
+#include "core/render/axis.h"
+
 #include <cstdint>
 
 namespace kestrom {
@@ -36,21 +38,16 @@ struct TScrollBarSetting {
     friend bool operator==(const TScrollBarSetting&, const TScrollBarSetting&) = default;
 };
 
-// The horizontal bar for window X of an axis with scrolling on or off. The bar is shown when
-// scrolling is on and the window lies strictly inside the range at one end at least. Its end
-// positions mean that the window touches that end: a window strictly inside at the low end never
-// stands at ScrollBarMin, one strictly inside at the high end never at ScrollBarMax.
-TScrollBarSetting HorzScrollBarFor(const TAxisWindow& X, bool ScrollX);
+// The bar of an axis for its window with scrolling on or off. The bar is shown when scrolling is
+// on and the window lies strictly inside the range at one end at least. A bar counts from the
+// end where its axis starts on screen: X's from the low end, Y's (drawn downwards) from the top,
+// so that ScrollBarMin shows ViewMax at RangeMax. Its end positions mean that the window touches
+// that end: a window strictly inside at the starting end never stands at ScrollBarMin, one
+// strictly inside at the other end never at ScrollBarMax.
+TScrollBarSetting ScrollBarFor(TAxisId Axis, const TAxisWindow& Window, bool Scroll);
 
-// The vertical bar counts from the top: ScrollBarMin shows the top of the range (ViewMax at
-// RangeMax).
-TScrollBarSetting VertScrollBarFor(const TAxisWindow& Y, bool ScrollY);
-
-// The window of the same width that the horizontal bar at Position shows. The range is kept.
-TAxisWindow HorzWindowAt(const TAxisWindow& X, int Position);
-
-// The same for the vertical bar, counting from the top of the range.
-TAxisWindow VertWindowAt(const TAxisWindow& Y, int Position);
+// The window of the same width that the bar of an axis at Position shows. The range is kept.
+TAxisWindow WindowAt(TAxisId Axis, const TAxisWindow& Window, int Position);
 
 // Exact value of a ten-byte real in extended precision, and back. The store keeps the ten bytes
 // when they already hold this very value.

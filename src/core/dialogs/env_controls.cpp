@@ -1,5 +1,6 @@
 #include "core/dialogs/env_controls.h"
 
+#include "core/render/axis.h"
 #include "core/render/axis_text.h"
 #include "core/render/canvas_wmf.h"
 #include "core/text/number_text.h"
@@ -26,64 +27,30 @@ int AngleItem(std::int32_t Angle) {
     return Angle >= 0 && Angle <= kAngleMax ? Angle : TCanvasWMF::NormalizeAngle(Angle);
 }
 
-struct TAxisFields {
-    std::uint8_t& AutoScale;
-    TExtended& RangeMin;
-    TExtended& RangeMax;
-    std::uint8_t& Scroll;
-    TExtended& ViewMin;
-    TExtended& ViewMax;
-    std::uint8_t& AutoDecimals;
-    std::uint8_t& Decimals;
-    std::uint8_t& ShowMarks;
-    std::uint8_t& LabelMarks;
-    TFontRec& FontMarks;
-    std::uint8_t& AutoLabelStep;
-    std::uint8_t& AutoTicks;
-    TExtended& TickStart;
-    TExtended& TickStep;
-    std::uint8_t& ShowGrid;
-};
-
-TAxisFields FieldsX(TGraphEnvironment& Env) {
-    return {Env.AutoScaleX, Env.RangeMinX,   Env.RangeMaxX,     Env.ScrollX,
-            Env.ViewMinX,   Env.ViewMaxX,    Env.AutoDecimalsX, Env.DecimalsX,
-            Env.ShowMarksX, Env.LabelMarksX, Env.FontMarksX,    Env.AutoLabelStepX,
-            Env.AutoTicksX, Env.TickStartX,  Env.TickStepX,     Env.ShowGridX};
-}
-
-TAxisFields FieldsY(TGraphEnvironment& Env) {
-    return {Env.AutoScaleY, Env.RangeMinY,   Env.RangeMaxY,     Env.ScrollY,
-            Env.ViewMinY,   Env.ViewMaxY,    Env.AutoDecimalsY, Env.DecimalsY,
-            Env.ShowMarksY, Env.LabelMarksY, Env.FontMarksY,    Env.AutoLabelStepY,
-            Env.AutoTicksY, Env.TickStartY,  Env.TickStepY,     Env.ShowGridY};
-}
-
-TAxisControls AxisToControls(const TAxisFields& F, std::int32_t LabelStart, std::int32_t LabelStep,
-                             std::uint32_t GridColor, TPenStyleExt GridStyle, int Labels,
-                             char Separator) {
+TAxisControls AxisToControls(const TConstAxisSettings& F, int Labels, char Separator) {
     TAxisControls a;
-    a.MarkItem = MarksItemOf(On(F.ShowMarks), On(F.LabelMarks));
-    a.ShowGrid = On(F.ShowGrid);
-    a.AutoGap = On(F.AutoScale);
-    a.AutoExact = On(F.AutoDecimals);
-    a.AutoGrid = On(F.AutoTicks);
-    a.AutoLeg = On(F.AutoLabelStep);
-    a.ShowZoom = On(F.Scroll);
-    a.GridColor = GridColor;
-    a.GridStyle = GridStyleItem(GridStyle);
-    const std::uint8_t decimals = F.Decimals;
-    a.Min = RealEditOf(F.RangeMin, decimals, Separator);
-    a.Max = RealEditOf(F.RangeMax, decimals, Separator);
-    a.ZoomMin = RealEditOf(F.ViewMin, decimals, Separator);
-    a.ZoomMax = RealEditOf(F.ViewMax, decimals, Separator);
-    a.StartGrid = RealEditOf(F.TickStart, decimals, Separator);
-    a.StepGrid = RealEditOf(F.TickStep, decimals, Separator);
+    a.MarkItem = MarksItemOf(On(F.ShowMarks()), On(F.LabelMarks()));
+    a.ShowGrid = On(F.ShowGrid());
+    a.AutoGap = On(F.AutoScale());
+    a.AutoExact = On(F.AutoDecimals());
+    a.AutoGrid = On(F.AutoTicks());
+    a.AutoLeg = On(F.AutoLabelStep());
+    a.ShowZoom = On(F.Scroll());
+    a.IntGrid = F.IntegerTicks();
+    a.GridColor = F.ColorGrid();
+    a.GridStyle = GridStyleItem(F.GridStyle());
+    const std::uint8_t decimals = F.Decimals();
+    a.Min = RealEditOf(F.RangeMin(), decimals, Separator);
+    a.Max = RealEditOf(F.RangeMax(), decimals, Separator);
+    a.ZoomMin = RealEditOf(F.ViewMin(), decimals, Separator);
+    a.ZoomMax = RealEditOf(F.ViewMax(), decimals, Separator);
+    a.StartGrid = RealEditOf(F.TickStart(), decimals, Separator);
+    a.StepGrid = RealEditOf(F.TickStep(), decimals, Separator);
     SetLabelCount(a, Labels);
-    a.LabelStart = std::clamp<std::int32_t>(LabelStart, 1, a.LabelStartMax);
-    a.LabelStep = std::clamp<std::int32_t>(LabelStep, 1, kLabelSpinMax);
+    a.LabelStart = std::clamp<std::int32_t>(F.LabelStart(), 1, a.LabelStartMax);
+    a.LabelStep = std::clamp<std::int32_t>(F.LabelStep(), 1, kLabelSpinMax);
     a.Exact = std::min<int>(decimals, kDecimalsMax);
-    const std::int32_t angle = F.FontMarks.Angle; // a packed field: read by value
+    const std::int32_t angle = F.FontMarks().Angle; // a packed field: read by value
     a.Angle = AngleItem(angle);
     return a;
 }
@@ -96,23 +63,34 @@ template <typename TAction> void StoreEdit(TEnvEdit Edit, TAction Action) {
     }
 }
 
-void StoreAxis(const TAxisControls& a, const TAxisFields& F, TEnvEdit FirstEdit, char Separator) {
-    F.ShowMarks = a.MarkItem != mkNone;
-    F.LabelMarks = a.MarkItem == mkLabels;
-    F.ShowGrid = a.ShowGrid;
-    F.AutoScale = a.AutoGap;
-    F.AutoDecimals = a.AutoExact;
-    F.AutoTicks = a.AutoGrid;
-    F.AutoLabelStep = a.AutoLeg;
-    F.Scroll = a.ShowZoom;
+// The six real edits of an axis come in this order in TEnvEdit, from the axis' first one.
+TEnvEdit FirstAxisEdit(TAxisId Axis) {
+    return Axis == TAxisId::X ? TEnvEdit::LeftX : TEnvEdit::LowY;
+}
+
+void StoreAxis(const TAxisControls& a, const TAxisSettings& F, char Separator) {
+    F.ShowMarks() = a.MarkItem != mkNone;
+    F.LabelMarks() = a.MarkItem == mkLabels;
+    F.ShowGrid() = a.ShowGrid;
+    F.AutoScale() = a.AutoGap;
+    F.AutoDecimals() = a.AutoExact;
+    F.AutoTicks() = a.AutoGrid;
+    F.AutoLabelStep() = a.AutoLeg;
+    F.Scroll() = a.ShowZoom;
+    F.SetIntegerTicks(a.IntGrid); // nothing on an axis without whole-number ticks
     const TRealEdit* edits[] = {&a.Min, &a.Max, &a.ZoomMin, &a.ZoomMax, &a.StartGrid, &a.StepGrid};
-    TExtended* fields[] = {&F.RangeMin, &F.RangeMax,  &F.ViewMin,
-                           &F.ViewMax,  &F.TickStart, &F.TickStep};
+    TExtended* fields[] = {&F.RangeMin(), &F.RangeMax(),  &F.ViewMin(),
+                           &F.ViewMax(),  &F.TickStart(), &F.TickStep()};
     for (int i = 0; i < 6; ++i)
-        StoreEdit(static_cast<TEnvEdit>(static_cast<int>(FirstEdit) + i),
+        StoreEdit(static_cast<TEnvEdit>(static_cast<int>(FirstAxisEdit(F.Id())) + i),
                   [&] { StoreRealEdit(*edits[i], *fields[i], Separator); });
-    F.Decimals = static_cast<std::uint8_t>(std::clamp(a.Exact, 0, kDecimalsMax));
-    F.FontMarks.Angle = std::clamp(a.Angle, 0, kAngleMax);
+    F.Decimals() = static_cast<std::uint8_t>(std::clamp(a.Exact, 0, kDecimalsMax));
+    F.FontMarks().Angle = std::clamp(a.Angle, 0, kAngleMax);
+    F.SetColorGrid(a.GridColor);
+    if (a.GridStyle >= 0)
+        F.GridStyle() = static_cast<TPenStyleExt>(a.GridStyle);
+    F.SetLabelStart(std::clamp(a.LabelStart, 1, std::max(a.LabelStartMax, 1)));
+    F.SetLabelStep(std::clamp(a.LabelStep, 1, kLabelSpinMax));
 }
 
 std::int32_t FrameValue(const std::string& Text, TEnvEdit Edit) {
@@ -146,14 +124,10 @@ void SetLabelCount(TAxisControls& Axis, int Count) {
 }
 
 TEnvControls EnvToControls(const TGraphEnvironment& Env, int LabelsX, int LabelsY, char Separator) {
-    // The field views are mutable; loading reads them from a copy.
-    TGraphEnvironment env = Env;
     TEnvControls c;
-    c.X = AxisToControls(FieldsX(env), Env.LabelStartX, Env.LabelStepX, Env.ColorGridX,
-                         Env.GridStyleX, LabelsX, Separator);
-    c.X.IntGrid = On(Env.IntegerTicksX);
-    c.Y = AxisToControls(FieldsY(env), Env.LabelStartY, Env.LabelStepY, Env.ColorGridY,
-                         Env.GridStyleY, LabelsY, Separator);
+    for (TAxisId axis : kAxes)
+        c.Axis(axis) = AxisToControls(AxisSettings(Env, axis),
+                                      axis == TAxisId::X ? LabelsX : LabelsY, Separator);
 
     c.General.ShowLegBox = On(Env.ShowLegends);
     c.General.ShowHoriz = On(Env.LegendsHorizontal);
@@ -179,23 +153,10 @@ void ControlsToEnv(const TEnvControls& Controls, TGraphEnvironment& Env, char Se
     // Stored into a copy first: a text that does not convert leaves the record whole.
     TGraphEnvironment env = Env;
 
-    const TAxisControls& x = Controls.X;
-    StoreAxis(x, FieldsX(env), TEnvEdit::LeftX, Separator);
-    env.IntegerTicksX = x.IntGrid;
-    env.ColorGridX = x.GridColor;
-    if (x.GridStyle >= 0)
-        env.GridStyleX = static_cast<TPenStyleExt>(x.GridStyle);
-    env.LabelStartX = std::clamp(x.LabelStart, 1, std::max(x.LabelStartMax, 1));
-    env.LabelStepX = std::clamp(x.LabelStep, 1, kLabelSpinMax);
-
-    const TAxisControls& y = Controls.Y;
-    StoreAxis(y, FieldsY(env), TEnvEdit::LowY, Separator);
-    env.ShowMarksYRight = y.MarkItem != mkNone;
-    env.ColorGridY = y.GridColor;
-    if (y.GridStyle >= 0)
-        env.GridStyleY = static_cast<TPenStyleExt>(y.GridStyle);
-    env.LabelStartY = std::clamp(y.LabelStart, 1, std::max(y.LabelStartMax, 1));
-    env.LabelStepY = std::clamp(y.LabelStep, 1, kLabelSpinMax);
+    for (TAxisId axis : kAxes)
+        StoreAxis(Controls.Axis(axis), AxisSettings(env, axis), Separator);
+    // The Y marks item rules the marks on both sides of the plot.
+    env.ShowMarksYRight = Controls.Y.MarkItem != mkNone;
 
     const TGeneralControls& g = Controls.General;
     env.ShowLegends = g.ShowLegBox;
@@ -237,8 +198,8 @@ TAxisEnables AxisEnables(const TAxisControls& Axis) {
 
 TEnvEnables EnvEnables(const TEnvControls& Controls) {
     TEnvEnables e;
-    e.X = AxisEnables(Controls.X);
-    e.Y = AxisEnables(Controls.Y);
+    for (TAxisId axis : kAxes)
+        e.Axis(axis) = AxisEnables(Controls.Axis(axis));
     e.LegendFont = Controls.General.ShowLegBox;
     e.Frame = !Controls.General.AutoPosFrame;
     e.ZeroLine = Controls.Colors.ShowZeroLine;

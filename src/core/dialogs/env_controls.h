@@ -8,6 +8,7 @@
 // Fonts, captions and series styles are not among these values: the dialog's font buttons, the
 // captions dialog and the series page change the record directly.
 #include "core/errors.h"
+#include "core/render/axis.h"
 #include "core/render/extended.h"
 #include "core/render/graph_environment.h"
 
@@ -92,6 +93,8 @@ struct TColorControls {
 struct TEnvControls {
     TAxisControls X;
     TAxisControls Y;
+    TAxisControls& Axis(TAxisId Id) { return Id == TAxisId::X ? X : Y; }
+    const TAxisControls& Axis(TAxisId Id) const { return Id == TAxisId::X ? X : Y; }
     TGeneralControls General;
     TColorControls Colors;
 };
@@ -155,6 +158,8 @@ struct TAxisEnables {
 struct TEnvEnables {
     TAxisEnables X;
     TAxisEnables Y;
+    TAxisEnables& Axis(TAxisId Id) { return Id == TAxisId::X ? X : Y; }
+    const TAxisEnables& Axis(TAxisId Id) const { return Id == TAxisId::X ? X : Y; }
     bool LegendFont = false; // sb_FontLegBox and ChBox_ShowHoriz: legend box shown
     bool Frame = false;      // the four frame edits: plot position not automatic
     bool ZeroLine = false;   // ceZeroLine: zero lines shown

@@ -7,18 +7,23 @@
 // turn mouse pixels into values. Text sizes come from the TTextMetrics given at construction (Qt
 // metrics in the gui, a fixed fake in tests), so layouts are exact and reproducible.
 //
+// Draw builds a drawing context (draw_context.h: the inputs, read only, the canvas and what the
+// drawing computes) and runs the steps as free functions on it; the values computed for the
+// settings record are written back in one step at the end.
+//
 // Source files: custom_graph.cpp (Draw), custom_graph_scale.cpp (window, mapping, decimals, mark
 // sizes, tick lists), custom_graph_layout.cpp (layout), custom_graph_frame.cpp (frame, captions,
 // legend, ticks, grid, mark texts, zero lines), custom_graph_series.cpp (series, markers,
 // columns). The pattern strips of patterned grid lines come from MakePatternBitmap, a free
 // function in pattern_bitmap.h. The per-point column colour handler is the series' own
 // TFuncForGraph::OnPointColor.
+#include "core/render/axis.h"
 #include "core/render/draw_params.h"
 #include "core/render/graph_environment.h"
 #include "core/render/metafile.h"
 
+#include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -130,8 +135,16 @@ struct TGraphScale {
     bool XFixedNotation = false; // fixed notation (true) or mantissa-exponent notation (false)
     bool YFixedNotation = false;
 
-    TAxisScale AxisX() const { return {AxisMinX, AxisMaxX, ScaleX, OriginX, false}; }
-    TAxisScale AxisY() const { return {AxisMinY, AxisMaxY, ScaleY, OriginY, true}; }
+    // The mapping of one axis; Y runs downwards (reversed).
+    TAxisScale Axis(TAxisId Id) const {
+        return Id == TAxisId::X ? TAxisScale{AxisMinX, AxisMaxX, ScaleX, OriginX, false}
+                                : TAxisScale{AxisMinY, AxisMaxY, ScaleY, OriginY, true};
+    }
+    bool FixedNotation(TAxisId Id) const {
+        return Id == TAxisId::X ? XFixedNotation : YFixedNotation;
+    }
+    TAxisScale AxisX() const { return Axis(TAxisId::X); }
+    TAxisScale AxisY() const { return Axis(TAxisId::Y); }
 
     std::int32_t WorldToPixelX(double X) const { return AxisX().ToPixel(X); }
     std::int32_t WorldToPixelY(double Y) const { return AxisY().ToPixel(Y); }
@@ -167,8 +180,8 @@ TTickList WholeNumberTicks(const TAxisScale& axis, std::int32_t markWidth,
 // Start and step are the record's extended values.
 TTickList GivenTicks(const TAxisScale& axis, long double start, long double step, int maxCount,
                      const TAxisNumberFormat& format, bool trailingSpace);
-constexpr int MaxGivenTicksX = 100;
-constexpr int MaxGivenTicksY = 30;
+constexpr int MaxGivenTicksX = AxisTraits(TAxisId::X).MaxGivenTicks;
+constexpr int MaxGivenTicksY = AxisTraits(TAxisId::Y).MaxGivenTicks;
 
 // Ticks at the labels start, start + step, ... (1-based label numbers) whose values lie inside the
 // window, in walking order, with the label texts. A step below 1 counts as 1.
@@ -182,6 +195,28 @@ std::int32_t ThinLabelStep(const TLegendsAxis& labels, double markWorldSize);
 // Marks the ticks within 4 pixels of the pixel of either end of the window.
 void SetNearEdgeFlags(TTickList& ticks, const TAxisScale& axis);
 
+// The values a drawing computes for the settings record: the automatic decimals, the automatic
+// tick start and step, the label start and step, the plot frame and the legend box's angle. They
+// start as the record holds them; a drawing changes what its settings make automatic, and only
+// a drawing that succeeds writes them back, all in one step.
+struct TDrawResults {
+    std::array<std::uint8_t, 2> Decimals{}; // by AxisIndex
+    std::array<TExtended, 2> TickStart{};
+    std::array<TExtended, 2> TickStep{};
+    std::array<std::int32_t, 2> LabelStart{};
+    std::array<std::int32_t, 2> LabelStep{};
+    std::int32_t FrameLeft = 0;
+    std::int32_t FrameTop = 0;
+    std::int32_t FrameWidth = 0;
+    std::int32_t FrameHeight = 0;
+    std::int32_t LegendAngle = 0; // the angle of FontLegends
+
+    // The values as Env holds them.
+    static TDrawResults Of(const TGraphEnvironment& Env);
+    // Writes every value into Env; values unchanged since Of leave their bytes as they were.
+    void ApplyTo(TGraphEnvironment& Env) const;
+};
+
 class TCustomGraph {
 public:
     explicit TCustomGraph(const TTextMetrics& Metrics);
@@ -190,9 +225,9 @@ public:
     TCustomGraph& operator=(const TCustomGraph&) = delete;
 
     // Draws the whole chart into Metafile, whose size is the picture size. Writes the computed
-    // values (decimals, tick start and step, label start and step, plot area) back into
-    // Params.Environment. The canvas exists only during the call; the tick lists are released at
-    // its end, the mapping and layout stay until the next drawing.
+    // values (TDrawResults) back into Params.Environment when the drawing succeeded; a drawing
+    // that throws leaves the record as it was. The canvas exists only during the call; the tick
+    // lists are released at its end, the mapping and layout stay until the next drawing.
     void Draw(TMetafile& Metafile, const TDrawParams& Params);
 
     // The numeric side and the layout of a drawing without drawing anything: window, notation,
@@ -214,10 +249,10 @@ public:
     const TGraphLayout& GetLayout() const { return Layout; }
     bool PlotValid() const { return Layout.PlotValid; }
     // Tick lists: filled during a drawing (and kept after Prepare), empty otherwise.
-    const TTickList& GetXTicks() const { return XTicks; }
-    const TTickList& GetYTicks() const { return YTicks; }
-    std::int32_t XTickCount() const { return static_cast<std::int32_t>(XTicks.size()); }
-    std::int32_t YTickCount() const { return static_cast<std::int32_t>(YTicks.size()); }
+    const TTickList& GetTicks(TAxisId Axis) const { return Ticks[AxisIndex(Axis)]; }
+    std::int32_t TickCount(TAxisId Axis) const {
+        return static_cast<std::int32_t>(GetTicks(Axis).size());
+    }
 
     // Series samples shared with the legend box and the series dialogs. DrawPointMarker draws the
     // marker of Style centred on (X, Y) with the pen and brush the caller has set;
@@ -240,88 +275,18 @@ public:
     int AnnotationAt(std::int32_t X, std::int32_t Y) const;
 
 private:
-    // Inputs of the current drawing; not owned.
-    void TakeParams(TMetafile& Metafile, const TDrawParams& Params);
-
-    // ---- scaling (custom_graph_scale.cpp) ----
-    void PrepareScale();
-    void PrepareWindow(); // window and notation, before the layout
-    void ComputeScale();  // pixels per world unit, after the layout
-    void BuildTicks();    // tick lists, only for a valid plot
-    void MeasureMarks();
-    void ComputeDecimalsX();
-    void ComputeDecimalsY();
-    void BuildTicksX();
-    void BuildTicksY();
-    void ThinLabelsX();
-    void ThinLabelsY();
-    TAxisNumberFormat NumberFormatX() const;
-    TAxisNumberFormat NumberFormatY() const;
-    // Largest extents of the number texts ("  " appended) of values, in the given font.
-    std::int32_t NumberTextsExtentX(const TFontRec& Font, const TAxisNumberFormat& Format,
-                                    std::initializer_list<double> Values);
-    std::int32_t NumberTextsExtentY(const TFontRec& Font, const TAxisNumberFormat& Format,
-                                    std::initializer_list<double> Values);
-    // Largest extents of the label texts ("  " appended) inside [Lo, Hi].
-    std::int32_t LabelTextsExtentX(const TFontRec& Font, const TLegendsAxis& Labels, double Lo,
-                                   double Hi);
-    std::int32_t LabelTextsExtentY(const TFontRec& Font, const TLegendsAxis& Labels, double Lo,
-                                   double Hi);
-    bool DataShown() const;
-
-    // ---- layout (custom_graph_layout.cpp) ----
-    void ComputeLayout();
-    void MeasureCaptions();
-    void MeasureLegend(std::int32_t& EntryWidth, std::int32_t& StackHeight);
-    // How much longer than its usual 2 x B - 8 pixels the sample lines of the legend are drawn so
-    // that a dashed line shows a dash, a gap and the next dash; 0 when every listed pattern shows
-    // within the usual sample (B: the legend font's text height).
-    std::int32_t LegendSampleExtra(std::int32_t B) const;
-    void PlacePlot();
-
-    // ---- frame and series drawing (custom_graph_frame.cpp, custom_graph_series.cpp) ----
-    void DrawFrame();
-    void DrawSeries();
-    void DrawSeriesLine(TFuncForGraph& Series);
-    void DrawColumns(TFuncForGraph& Series);
-    void DrawCaptions();
-    void DrawLegend();
-    void DrawLegendHorizontal(std::int32_t B);
-    void DrawLegendTurned(std::int32_t B);
-    void DrawTicksGridX();
-    void DrawTicksGridY();
-    void DrawMarksX();
-    void DrawMarksY();
-    void DrawMarksYRight();
-    void DrawZeroLines();
-    // ---- end of frame and series drawing ----
-
-    // ---- bands and annotations (custom_graph_bands.cpp, custom_graph_annotations.cpp) ----
-    // The pixels of a series' points in order, as its line maps them, repeats dropped.
-    void SeriesPixels(const TFuncForGraph& Series, std::vector<TPoint>& Out) const;
-    // The bands the extension asks for, under every series line.
-    void DrawBands();
-    // A band's legend sample, a filled box in Box, when the style of Series draws a band; false
-    // (nothing drawn) otherwise.
-    bool DrawBandSample(const TFuncForGraph& Series, const TRect& Box);
-    // The extension's annotations, over the series.
-    void DrawAnnotations();
+    // The whole sequence: the numeric side and, for a picture, the frame and the series.
+    void Run(TMetafile& Metafile, const TDrawParams& Params, bool Picture);
+    void ClearTicks() {
+        for (TTickList& t : Ticks)
+            t.clear();
+    }
 
     const TTextMetrics* Metrics;
-    TCanvasWMF* Canvas = nullptr; // the canvas of the drawing in progress; owned by Draw
-
-    TListFuncs* Funcs = nullptr;
-    TLegendsAxis* LegendsX = nullptr;
-    TLegendsAxis* LegendsY = nullptr;
-    TCaptions* Captions = nullptr;
-    TGraphEnvironment* Environment = nullptr;
-    const TGraphExtension* Extension = nullptr; // none: every extension setting at its default
-
     char DecimalSeparator = '.';
     TGraphScale Scale;
     TGraphLayout Layout;
-    TTickList XTicks;
-    TTickList YTicks;
+    std::array<TTickList, 2> Ticks;     // by AxisIndex
     std::vector<TRect> AnnotationBoxes; // of the last drawing, in the extension's order
 };
 

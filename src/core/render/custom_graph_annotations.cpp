@@ -2,6 +2,7 @@
 // text's box to the point when asked for. Drawn over the series, clipped to the plot.
 #include "core/render/canvas_wmf.h"
 #include "core/render/custom_graph.h"
+#include "core/render/draw_context.h"
 #include "core/render/graph_extension.h"
 
 #include <algorithm>
@@ -41,29 +42,29 @@ void DrawArrow(TCanvasWMF& Canvas, const TRect& Box, TPoint Anchor) {
 
 } // namespace
 
-void TCustomGraph::DrawAnnotations() {
-    const TRect plot{Layout.PlotLeft, Layout.PlotTop, Layout.PlotLeft + Layout.PlotWidth,
-                     Layout.PlotTop + Layout.PlotHeight};
-    for (const TAnnotation& a : Extension->Annotations) {
-        const TPoint anchor{Scale.WorldToPixelX(a.X), Scale.WorldToPixelY(a.Y)};
+void DrawAnnotations(TDrawContext& c) {
+    const TRect plot{c.Layout.PlotLeft, c.Layout.PlotTop, c.Layout.PlotLeft + c.Layout.PlotWidth,
+                     c.Layout.PlotTop + c.Layout.PlotHeight};
+    for (const TAnnotation& a : c.Extension->Annotations) {
+        const TPoint anchor{c.Scale.WorldToPixelX(a.X), c.Scale.WorldToPixelY(a.Y)};
         TFontRec font = a.Font;
         font.Color = a.Color;
         font.Angle = 0;
-        Canvas->SetFontRec(font);
-        const TTextSize size = Canvas->PlainTextSize(a.Text);
+        c.Canvas.SetFontRec(font);
+        const TTextSize size = c.Canvas.PlainTextSize(a.Text);
         const TRect box{anchor.X + a.OffsetX, anchor.Y + a.OffsetY,
                         anchor.X + a.OffsetX + std::max(size.Width, 1),
                         anchor.Y + a.OffsetY + std::max(size.Height, 1)};
-        AnnotationBoxes.push_back(box);
+        c.AnnotationBoxes.push_back(box);
         if (a.Arrow) {
-            Canvas->Pen.Color = a.Color;
-            Canvas->Pen.Width = 1;
-            Canvas->Pen.Style = TPenStyle::psSolid;
-            DrawArrow(*Canvas, box, anchor);
+            c.Canvas.Pen.Color = a.Color;
+            c.Canvas.Pen.Width = 1;
+            c.Canvas.Pen.Style = TPenStyle::psSolid;
+            DrawArrow(c.Canvas, box, anchor);
         }
-        Canvas->Brush.Style = TBrushStyle::bsClear;
+        c.Canvas.Brush.Style = TBrushStyle::bsClear;
         if (!a.Text.empty())
-            Canvas->TextOutClipped(plot, box.Left, box.Top, a.Text);
+            c.Canvas.TextOutClipped(plot, box.Left, box.Top, a.Text);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/render/band_outline.h"
 #include "core/render/canvas_wmf.h"
 #include "core/render/custom_graph.h"
+#include "core/render/draw_context.h"
 #include "core/render/graph_extension.h"
 #include "core/series/func_for_graph.h"
 #include "core/series/list_funcs.h"
@@ -48,40 +49,40 @@ const TFuncStyleExtension* BandOf(const TGraphExtension* Extension, const TFuncF
 
 } // namespace
 
-void TCustomGraph::DrawBands() {
-    for (int i = 1; i <= Funcs->Count(); ++i) {
-        const TFuncForGraph& series = *Funcs->Items(i);
-        const TFuncStyleExtension* band = BandOf(Extension, series);
+void DrawBands(TDrawContext& c) {
+    for (int i = 1; i <= c.Funcs.Count(); ++i) {
+        const TFuncForGraph& series = *c.Funcs.Items(i);
+        const TFuncStyleExtension* band = BandOf(c.Extension, series);
         if (band == nullptr || !series.Visible() || series.Count() <= 0)
             continue;
-        const TFuncForGraph* partner = BandPartner(*Funcs, band->BandTo, series);
+        const TFuncForGraph* partner = BandPartner(c.Funcs, band->BandTo, series);
         if (partner == nullptr || partner->Count() <= 0)
             continue;
         // Along the series, then back along its partner: the outline of the area between them.
         std::vector<TPoint> outline;
-        SeriesPixels(series, outline);
+        SeriesPixels(c, series, outline);
         std::vector<TPoint> back;
-        SeriesPixels(*partner, back);
+        SeriesPixels(c, *partner, back);
         outline.insert(outline.end(), back.rbegin(), back.rend());
         KeepColumnEnds(outline);
-        Canvas->BlendPolygon(std::move(outline), band->BandColor, band->BandOpacity);
+        c.Canvas.BlendPolygon(std::move(outline), band->BandColor, band->BandOpacity);
     }
 }
 
-bool TCustomGraph::DrawBandSample(const TFuncForGraph& Series, const TRect& Box) {
-    const TFuncStyleExtension* band = BandOf(Extension, Series);
+bool DrawBandSample(TDrawContext& c, const TFuncForGraph& Series, const TRect& Box) {
+    const TFuncStyleExtension* band = BandOf(c.Extension, Series);
     if (band == nullptr)
         return false;
-    Canvas->BlendPolygon({{Box.Left, Box.Top},
-                          {Box.Right, Box.Top},
-                          {Box.Right, Box.Bottom},
-                          {Box.Left, Box.Bottom}},
-                         band->BandColor, band->BandOpacity);
+    c.Canvas.BlendPolygon({{Box.Left, Box.Top},
+                           {Box.Right, Box.Top},
+                           {Box.Right, Box.Bottom},
+                           {Box.Left, Box.Bottom}},
+                          band->BandColor, band->BandOpacity);
     // Framed in the series' line colour, so a light band still shows its box.
-    Canvas->Pen.Width = 1;
-    Canvas->Pen.Style = TPenStyle::psSolid;
-    Canvas->Brush.Style = TBrushStyle::bsClear;
-    Canvas->Rectangle(Box.Left, Box.Top, Box.Right, Box.Bottom);
+    c.Canvas.Pen.Width = 1;
+    c.Canvas.Pen.Style = TPenStyle::psSolid;
+    c.Canvas.Brush.Style = TBrushStyle::bsClear;
+    c.Canvas.Rectangle(Box.Left, Box.Top, Box.Right, Box.Bottom);
     return true;
 }
 

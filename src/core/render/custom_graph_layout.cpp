@@ -2,6 +2,7 @@
 // afresh at every drawing from the measured texts.
 #include "core/render/canvas_wmf.h"
 #include "core/render/custom_graph.h"
+#include "core/render/draw_context.h"
 #include "core/series/func_for_graph.h"
 #include "core/series/list_funcs.h"
 
@@ -12,6 +13,11 @@
 #include <utility>
 
 namespace kestrom {
+
+// The steps of this file, in the order they are defined.
+static void MeasureCaptions(TDrawContext& c);
+static void MeasureLegend(TDrawContext& c, std::int32_t& EntryWidth, std::int32_t& StackHeight);
+static void PlacePlot(TDrawContext& c);
 
 namespace {
 
@@ -37,90 +43,90 @@ bool TCustomGraph::ListedInLegend(const TFuncForGraph& Series, const TGraphEnvir
     return Env.FuncStyles[Series.StyleIndex].ShowInLegend != 0;
 }
 
-void TCustomGraph::ComputeLayout() {
-    const std::int32_t width = Layout.CanvasWidth;
-    const std::int32_t height = Layout.CanvasHeight;
-    Layout = TGraphLayout{};
-    Layout.CanvasWidth = width;
-    Layout.CanvasHeight = height;
-    Scale.OriginX = 0;
-    Scale.OriginY = 0;
-    XTicks.clear();
-    YTicks.clear();
+void ComputeLayout(TDrawContext& c) {
+    const std::int32_t width = c.Layout.CanvasWidth;
+    const std::int32_t height = c.Layout.CanvasHeight;
+    c.Layout = TGraphLayout{};
+    c.Layout.CanvasWidth = width;
+    c.Layout.CanvasHeight = height;
+    c.Scale.OriginX = 0;
+    c.Scale.OriginY = 0;
+    ClearTicks(c);
 
-    MeasureCaptions();
-    MeasureMarks();
+    MeasureCaptions(c);
+    MeasureMarks(c);
 
-    const TGraphEnvironment& env = *Environment;
-    Layout.XMarksArea.Left = Layout.LeftMargin;
-    Layout.XMarksArea.Width = Layout.AvailWidth;
-    Layout.XMarksArea.Height = Layout.XMarkHeight;
-    Layout.XMarksArea.Top = Layout.TopMargin + Layout.AvailHeight - Layout.XMarkHeight - 2;
+    const TGraphEnvironment& env = c.Env;
+    c.Layout.XMarksArea.Left = c.Layout.LeftMargin;
+    c.Layout.XMarksArea.Width = c.Layout.AvailWidth;
+    c.Layout.XMarksArea.Height = c.Layout.XMarkHeight;
+    c.Layout.XMarksArea.Top = c.Layout.TopMargin + c.Layout.AvailHeight - c.Layout.XMarkHeight - 2;
 
-    Layout.YLeftArea.Left = Layout.LeftMargin;
-    Layout.YLeftArea.Top = Layout.TopMargin;
-    Layout.YLeftArea.Height = Layout.AvailHeight;
-    Layout.YLeftArea.Width = env.ShowMarksY ? Layout.YMarkWidth : 0;
+    c.Layout.YLeftArea.Left = c.Layout.LeftMargin;
+    c.Layout.YLeftArea.Top = c.Layout.TopMargin;
+    c.Layout.YLeftArea.Height = c.Layout.AvailHeight;
+    c.Layout.YLeftArea.Width = env.ShowMarksY ? c.Layout.YMarkWidth : 0;
 
     if (env.ShowLegends) {
         std::int32_t entryWidth = 0, stackHeight = 0;
-        MeasureLegend(entryWidth, stackHeight);
+        MeasureLegend(c, entryWidth, stackHeight);
         if (env.LegendsHorizontal) {
-            Layout.LegendArea.Width = entryWidth;
-            Layout.LegendArea.Height = stackHeight;
+            c.Layout.LegendArea.Width = entryWidth;
+            c.Layout.LegendArea.Height = stackHeight;
         } else {
-            Layout.LegendArea.Width = stackHeight;
-            Layout.LegendArea.Height = entryWidth;
+            c.Layout.LegendArea.Width = stackHeight;
+            c.Layout.LegendArea.Height = entryWidth;
         }
     }
-    Layout.LegendArea.Left = Layout.LeftMargin + Layout.AvailWidth - Layout.LegendArea.Width - 2;
-    Layout.LegendArea.Top = Layout.TopMargin + 1;
+    c.Layout.LegendArea.Left =
+        c.Layout.LeftMargin + c.Layout.AvailWidth - c.Layout.LegendArea.Width - 2;
+    c.Layout.LegendArea.Top = c.Layout.TopMargin + 1;
 
-    Layout.YRightArea.Top = Layout.TopMargin;
-    Layout.YRightArea.Height = Layout.AvailHeight;
-    Layout.YRightArea.Width = env.ShowMarksYRight ? Layout.YMarkWidth : 0;
-    Layout.YRightArea.Left = Layout.LegendArea.Left - Layout.YRightArea.Width - 4;
+    c.Layout.YRightArea.Top = c.Layout.TopMargin;
+    c.Layout.YRightArea.Height = c.Layout.AvailHeight;
+    c.Layout.YRightArea.Width = env.ShowMarksYRight ? c.Layout.YMarkWidth : 0;
+    c.Layout.YRightArea.Left = c.Layout.LegendArea.Left - c.Layout.YRightArea.Width - 4;
 
-    PlacePlot();
+    PlacePlot(c);
 
     // The mark strips and the legend follow the plot, whichever way it was placed.
-    Layout.YLeftArea.Left = Layout.PlotLeft - Layout.YLeftArea.Width - 4;
-    Layout.YLeftArea.Top = Layout.PlotTop - Layout.YMarkHeight / 2;
-    Layout.YLeftArea.Height = Layout.PlotHeight + Layout.YMarkHeight;
-    Layout.YRightArea.Left = Layout.PlotLeft + Layout.PlotWidth + 2;
-    Layout.YRightArea.Top = Layout.PlotTop - Layout.YMarkHeight / 2;
-    Layout.YRightArea.Height = Layout.PlotHeight + Layout.YMarkHeight;
-    Layout.XMarksArea.Top = Layout.PlotTop + Layout.PlotHeight + Layout.YMarkHeight / 2;
-    Layout.LegendArea.Left = Layout.YRightArea.Left + Layout.YRightArea.Width + 2;
+    c.Layout.YLeftArea.Left = c.Layout.PlotLeft - c.Layout.YLeftArea.Width - 4;
+    c.Layout.YLeftArea.Top = c.Layout.PlotTop - c.Layout.YMarkHeight / 2;
+    c.Layout.YLeftArea.Height = c.Layout.PlotHeight + c.Layout.YMarkHeight;
+    c.Layout.YRightArea.Left = c.Layout.PlotLeft + c.Layout.PlotWidth + 2;
+    c.Layout.YRightArea.Top = c.Layout.PlotTop - c.Layout.YMarkHeight / 2;
+    c.Layout.YRightArea.Height = c.Layout.PlotHeight + c.Layout.YMarkHeight;
+    c.Layout.XMarksArea.Top = c.Layout.PlotTop + c.Layout.PlotHeight + c.Layout.YMarkHeight / 2;
+    c.Layout.LegendArea.Left = c.Layout.YRightArea.Left + c.Layout.YRightArea.Width + 2;
 
-    Scale.OriginX = Layout.PlotLeft + 1;
-    Scale.OriginY = Layout.PlotTop + 1;
-    Layout.InnerWidth = Layout.PlotWidth - 2;
-    Layout.InnerHeight = Layout.PlotHeight - 2;
-    Layout.PlotValid = Layout.InnerWidth > 20 && Layout.InnerHeight > 20;
+    c.Scale.OriginX = c.Layout.PlotLeft + 1;
+    c.Scale.OriginY = c.Layout.PlotTop + 1;
+    c.Layout.InnerWidth = c.Layout.PlotWidth - 2;
+    c.Layout.InnerHeight = c.Layout.PlotHeight - 2;
+    c.Layout.PlotValid = c.Layout.InnerWidth > 20 && c.Layout.InnerHeight > 20;
 }
 
-void TCustomGraph::MeasureCaptions() {
-    const TGraphEnvironment& env = *Environment;
-    const TCaptions& caps = *Captions;
+void MeasureCaptions(TDrawContext& c) {
+    const TGraphEnvironment& env = c.Env;
+    const TCaptions& caps = c.Captions;
     auto extentX = [&](int k) {
         const TFontRec font = env.FontCaptions[k];
-        return Canvas->TextExtentX(font, CaptionText(caps, k), env.ShowCaptions[k] != 0);
+        return c.Canvas.TextExtentX(font, CaptionText(caps, k), env.ShowCaptions[k] != 0);
     };
     auto extentY = [&](int k) {
         const TFontRec font = env.FontCaptions[k];
-        return Canvas->TextExtentY(font, CaptionText(caps, k), env.ShowCaptions[k] != 0);
+        return c.Canvas.TextExtentY(font, CaptionText(caps, k), env.ShowCaptions[k] != 0);
     };
 
-    Layout.LeftMargin = extentX(kCaptionLeft) + 5;
+    c.Layout.LeftMargin = extentX(kCaptionLeft) + 5;
     const std::int32_t right = extentX(kCaptionRight) + 2;
-    Layout.AvailWidth = Layout.CanvasWidth - right - Layout.LeftMargin;
+    c.Layout.AvailWidth = c.Layout.CanvasWidth - right - c.Layout.LeftMargin;
 
-    Layout.TopMargin = 2;
+    c.Layout.TopMargin = 2;
     for (int k = kCaptionTop1; k < kCaptionBottom1; ++k) {
         const std::int32_t h = extentY(k);
         if (h > 0)
-            Layout.TopMargin += h + 2;
+            c.Layout.TopMargin += h + 2;
     }
     std::int32_t bottom = 2;
     for (int k = kCaptionBottom1; k < kCaptionLeft; ++k) {
@@ -128,7 +134,7 @@ void TCustomGraph::MeasureCaptions() {
         if (h > 0)
             bottom += h + 2;
     }
-    Layout.AvailHeight = Layout.CanvasHeight - bottom - Layout.TopMargin;
+    c.Layout.AvailHeight = c.Layout.CanvasHeight - bottom - c.Layout.TopMargin;
 }
 
 namespace {
@@ -155,73 +161,76 @@ std::int32_t PatternSamplePixels(const TFuncStyle& Style) {
 
 } // namespace
 
-std::int32_t TCustomGraph::LegendSampleExtra(std::int32_t B) const {
-    const TGraphEnvironment& env = *Environment;
+std::int32_t LegendSampleExtra(const TDrawContext& c, std::int32_t B) {
+    const TGraphEnvironment& env = c.Env;
     std::int32_t need = 0;
-    for (int i = 1; i <= Funcs->Count(); ++i) {
-        const TFuncForGraph& series = *Funcs->Items(i);
-        if (ListedInLegend(series, env))
+    for (int i = 1; i <= c.Funcs.Count(); ++i) {
+        const TFuncForGraph& series = *c.Funcs.Items(i);
+        if (TCustomGraph::ListedInLegend(series, env))
             need = std::max(need, PatternSamplePixels(env.FuncStyles[series.StyleIndex]));
     }
     return std::max(0, need - (2 * B - 8));
 }
 
-void TCustomGraph::MeasureLegend(std::int32_t& EntryWidth, std::int32_t& StackHeight) {
-    const TGraphEnvironment& env = *Environment;
-    Canvas->SetFontRec(env.FontLegends);
-    const std::int32_t h0 = Canvas->PlainTextHeight("0");
+void MeasureLegend(TDrawContext& c, std::int32_t& EntryWidth, std::int32_t& StackHeight) {
+    const TGraphEnvironment& env = c.Env;
+    c.Canvas.SetFontRec(env.FontLegends);
+    const std::int32_t h0 = c.Canvas.PlainTextHeight("0");
     EntryWidth = 0;
     StackHeight = 2;
     // Names repeat (the series of one file are often all alike): each is measured once.
     std::unordered_map<std::string, std::pair<std::int32_t, std::int32_t>> measured;
-    for (int i = 1; i <= Funcs->Count(); ++i) {
-        const TFuncForGraph& series = *Funcs->Items(i);
-        if (!ListedInLegend(series, env))
+    for (int i = 1; i <= c.Funcs.Count(); ++i) {
+        const TFuncForGraph& series = *c.Funcs.Items(i);
+        if (!TCustomGraph::ListedInLegend(series, env))
             continue;
         auto [at, added] = measured.try_emplace(series.Name);
         if (added)
-            at->second = {Canvas->PlainTextWidth(series.Name + " "),
-                          Canvas->PlainTextHeight(series.Name)};
+            at->second = {c.Canvas.PlainTextWidth(series.Name + " "),
+                          c.Canvas.PlainTextHeight(series.Name)};
         EntryWidth = std::max(EntryWidth, 2 * h0 + at->second.first);
         StackHeight += at->second.second + 1;
     }
     if (EntryWidth > 0)
-        EntryWidth += LegendSampleExtra(h0);
+        EntryWidth += LegendSampleExtra(c, h0);
 }
 
-void TCustomGraph::PlacePlot() {
-    TGraphEnvironment& env = *Environment;
+void PlacePlot(TDrawContext& c) {
+    const TGraphEnvironment& env = c.Env;
     if (env.AutoPlotPos) {
-        const std::int32_t xm = env.ShowMarksX ? Layout.XMarkWidth / 2 : 0;
-        Layout.PlotLeft = std::max(xm, Layout.YLeftArea.Right() + 2);
-        Layout.PlotWidth = Layout.YRightArea.Left - Layout.PlotLeft;
-        const std::int32_t ym = Layout.YMarkHeight / 2;
-        Layout.PlotTop = Layout.TopMargin + ym;
-        Layout.PlotHeight = Layout.AvailHeight - std::max(ym, Layout.XMarkHeight) - 2 * ym - 2;
+        const std::int32_t xm = env.ShowMarksX ? c.Layout.XMarkWidth / 2 : 0;
+        c.Layout.PlotLeft = std::max(xm, c.Layout.YLeftArea.Right() + 2);
+        c.Layout.PlotWidth = c.Layout.YRightArea.Left - c.Layout.PlotLeft;
+        const std::int32_t ym = c.Layout.YMarkHeight / 2;
+        c.Layout.PlotTop = c.Layout.TopMargin + ym;
+        c.Layout.PlotHeight =
+            c.Layout.AvailHeight - std::max(ym, c.Layout.XMarkHeight) - 2 * ym - 2;
     } else {
-        Layout.PlotLeft = FramePixels(env.FrameLeft);
-        Layout.PlotTop = FramePixels(env.FrameTop);
-        Layout.PlotWidth = FramePixels(env.FrameWidth);
-        Layout.PlotHeight = FramePixels(env.FrameHeight);
+        c.Layout.PlotLeft = FramePixels(env.FrameLeft);
+        c.Layout.PlotTop = FramePixels(env.FrameTop);
+        c.Layout.PlotWidth = FramePixels(env.FrameWidth);
+        c.Layout.PlotHeight = FramePixels(env.FrameHeight);
     }
 
     if (env.SquarePlot) {
-        const std::int32_t side = std::min(Layout.PlotWidth, Layout.PlotHeight);
-        Layout.PlotWidth = side;
-        Layout.PlotHeight = side;
-        const std::int32_t cx = (Layout.CanvasWidth - Layout.PlotWidth) / 2;
-        if (cx > Layout.YLeftArea.Right() + 2 && cx + Layout.PlotWidth + 2 < Layout.YRightArea.Left)
-            Layout.PlotLeft = cx;
-        const std::int32_t cy = (Layout.CanvasHeight - Layout.PlotHeight) / 2;
-        const std::int32_t t = Canvas->TextExtentY(env.FontMarksY, "1", true) / 2;
-        if (cy > Layout.YLeftArea.Top + t && cy + Layout.PlotHeight + 2 + t < Layout.XMarksArea.Top)
-            Layout.PlotTop = cy;
+        const std::int32_t side = std::min(c.Layout.PlotWidth, c.Layout.PlotHeight);
+        c.Layout.PlotWidth = side;
+        c.Layout.PlotHeight = side;
+        const std::int32_t cx = (c.Layout.CanvasWidth - c.Layout.PlotWidth) / 2;
+        if (cx > c.Layout.YLeftArea.Right() + 2 &&
+            cx + c.Layout.PlotWidth + 2 < c.Layout.YRightArea.Left)
+            c.Layout.PlotLeft = cx;
+        const std::int32_t cy = (c.Layout.CanvasHeight - c.Layout.PlotHeight) / 2;
+        const std::int32_t t = c.Canvas.TextExtentY(env.FontMarksY, "1", true) / 2;
+        if (cy > c.Layout.YLeftArea.Top + t &&
+            cy + c.Layout.PlotHeight + 2 + t < c.Layout.XMarksArea.Top)
+            c.Layout.PlotTop = cy;
     }
 
-    env.FrameLeft = Layout.PlotLeft;
-    env.FrameTop = Layout.PlotTop;
-    env.FrameWidth = Layout.PlotWidth;
-    env.FrameHeight = Layout.PlotHeight;
+    c.Results.FrameLeft = c.Layout.PlotLeft;
+    c.Results.FrameTop = c.Layout.PlotTop;
+    c.Results.FrameWidth = c.Layout.PlotWidth;
+    c.Results.FrameHeight = c.Layout.PlotHeight;
 }
 
 } // namespace kestrom

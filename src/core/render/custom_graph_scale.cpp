@@ -4,14 +4,33 @@
 #include "core/render/axis_text.h"
 #include "core/render/canvas_wmf.h"
 #include "core/render/custom_graph.h"
+#include "core/render/draw_context.h"
+#include "core/render/graph_extension.h"
+#include "core/render/tidy_ticks.h"
 #include "core/series/legends_axis.h"
 #include "core/series/list_funcs.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace kestrom {
+
+// The steps of this file, in the order they are defined.
+static void PrepareWindow(TDrawContext& c);
+static void ComputeScale(TDrawContext& c);
+static void BuildTicks(TDrawContext& c);
+static void BuildAxisTicks(TDrawContext& c, TAxisId Axis);
+static void ThinLabels(TDrawContext& c, TAxisId Axis);
+static void ComputeDecimals(TDrawContext& c, TAxisId Axis);
+static TAxisNumberFormat NumberFormat(const TDrawContext& c, TAxisId Axis);
+static bool DataShown(const TDrawContext& c);
+static bool BoundsValid(const TDrawContext& c, TAxisId Axis);
+static const TLegendsAxis& Legends(const TDrawContext& c, TAxisId Axis);
+static bool LabelsShown(const TDrawContext& c, TAxisId Axis);
+static std::int32_t NumberMarksExtent(TDrawContext& c, TAxisId Axis, TAxisId Dir);
+static std::int32_t LabelMarksExtent(TDrawContext& c, TAxisId Axis, TAxisId Dir);
 
 namespace {
 
@@ -234,55 +253,75 @@ void SetNearEdgeFlags(TTickList& ticks, const TAxisScale& axis) {
 // ---------------------------------------------------------------------------------------------
 // PrepareScale
 
-void TCustomGraph::PrepareScale() {
-    PrepareWindow();
-    ComputeLayout();
-    ComputeScale();
-    BuildTicks();
+void ClearTicks(TDrawContext& c) {
+    for (TTickList& t : c.Ticks)
+        t.clear();
 }
 
-void TCustomGraph::PrepareWindow() {
-    const TGraphEnvironment& env = *Environment;
-    Scale = TGraphScale{};
-    Scale.AxisMinX = env.ViewMinX.Get();
-    Scale.AxisMaxX = env.ViewMaxX.Get();
-    Scale.AxisMinY = env.ViewMinY.Get();
-    Scale.AxisMaxY = env.ViewMaxY.Get();
-    RepairWindow(Scale.AxisMinX, Scale.AxisMaxX);
-    RepairWindow(Scale.AxisMinY, Scale.AxisMaxY);
-    Scale.XFixedNotation = FixedNotationFor(Scale.AxisMinX, Scale.AxisMaxX);
-    Scale.YFixedNotation = FixedNotationFor(Scale.AxisMinY, Scale.AxisMaxY);
+void PrepareScale(TDrawContext& c) {
+    PrepareWindow(c);
+    ComputeLayout(c);
+    ComputeScale(c);
+    BuildTicks(c);
 }
 
-void TCustomGraph::ComputeScale() {
-    Scale.ScaleX = static_cast<double>(static_cast<Ext>(Layout.InnerWidth - 1) /
-                                       (static_cast<Ext>(Scale.AxisMaxX) - Scale.AxisMinX));
-    Scale.ScaleY = static_cast<double>(static_cast<Ext>(Layout.InnerHeight - 1) /
-                                       (static_cast<Ext>(Scale.AxisMaxY) - Scale.AxisMinY));
+void PrepareWindow(TDrawContext& c) {
+    const TGraphEnvironment& env = c.Env;
+    c.Scale = TGraphScale{};
+    c.Scale.AxisMinX = env.ViewMinX.Get();
+    c.Scale.AxisMaxX = env.ViewMaxX.Get();
+    c.Scale.AxisMinY = env.ViewMinY.Get();
+    c.Scale.AxisMaxY = env.ViewMaxY.Get();
+    RepairWindow(c.Scale.AxisMinX, c.Scale.AxisMaxX);
+    RepairWindow(c.Scale.AxisMinY, c.Scale.AxisMaxY);
+    c.Scale.XFixedNotation = FixedNotationFor(c.Scale.AxisMinX, c.Scale.AxisMaxX);
+    c.Scale.YFixedNotation = FixedNotationFor(c.Scale.AxisMinY, c.Scale.AxisMaxY);
 }
 
-void TCustomGraph::BuildTicks() {
-    XTicks.clear();
-    YTicks.clear();
-    if (!Layout.PlotValid)
+void ComputeScale(TDrawContext& c) {
+    c.Scale.ScaleX = static_cast<double>(static_cast<Ext>(c.Layout.InnerWidth - 1) /
+                                         (static_cast<Ext>(c.Scale.AxisMaxX) - c.Scale.AxisMinX));
+    c.Scale.ScaleY = static_cast<double>(static_cast<Ext>(c.Layout.InnerHeight - 1) /
+                                         (static_cast<Ext>(c.Scale.AxisMaxY) - c.Scale.AxisMinY));
+}
+
+void BuildTicks(TDrawContext& c) {
+    ClearTicks(c);
+    if (!c.Layout.PlotValid)
         return;
-    const TGraphEnvironment& env = *Environment;
-    if (env.ShowMarksX || env.ShowGridX)
-        BuildTicksX();
-    if (env.ShowMarksY || env.ShowMarksYRight || env.ShowGridY)
-        BuildTicksY();
+    for (TAxisId axis : kAxes)
+        if (TicksShown(c.Env, axis))
+            BuildAxisTicks(c, axis);
 }
 
-TAxisNumberFormat TCustomGraph::NumberFormatX() const {
-    return {Environment->DecimalsX, Scale.XFixedNotation, DecimalSeparator};
+bool TicksShown(const TGraphEnvironment& Env, TAxisId Axis) {
+    const TConstAxisSettings s = AxisSettings(Env, Axis);
+    return s.ShowMarks() || s.ShowGrid() || (Axis == TAxisId::Y && Env.ShowMarksYRight);
 }
 
-TAxisNumberFormat TCustomGraph::NumberFormatY() const {
-    return {Environment->DecimalsY, Scale.YFixedNotation, DecimalSeparator};
+TAxisNumberFormat NumberFormat(const TDrawContext& c, TAxisId Axis) {
+    return {c.Results.Decimals[AxisIndex(Axis)], c.Scale.FixedNotation(Axis), c.Separator};
 }
 
-bool TCustomGraph::DataShown() const {
-    return !Funcs->NoVisibleData();
+bool DataShown(const TDrawContext& c) {
+    return !c.Funcs.NoVisibleData();
+}
+
+bool BoundsValid(const TDrawContext& c, TAxisId Axis) {
+    return Axis == TAxisId::X ? c.Funcs.XBoundsValid() : c.Funcs.YBoundsValid();
+}
+
+const TLegendsAxis& Legends(const TDrawContext& c, TAxisId Axis) {
+    return Axis == TAxisId::X ? c.LegendsX : c.LegendsY;
+}
+
+// The chart's extension asks for tidy automatic ticks on this axis.
+static bool TidyTicksAsked(const TDrawContext& c, TAxisId Axis) {
+    return c.Extension && (Axis == TAxisId::X ? c.Extension->AxisX : c.Extension->AxisY).TidyTicks;
+}
+
+bool LabelsShown(const TDrawContext& c, TAxisId Axis) {
+    return Legends(c, Axis).Count() > 0 && AxisSettings(c.Env, Axis).LabelMarks();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -299,47 +338,32 @@ std::string LabelMarkText(const TLegendsAxis& labels, int i) {
     return Cut(labels.GetText(i), MaxTickText) + MarkTextGap;
 }
 
-} // namespace
-
-std::int32_t TCustomGraph::NumberTextsExtentX(const TFontRec& Font, const TAxisNumberFormat& Format,
-                                              std::initializer_list<double> Values) {
-    std::int32_t m = 0;
-    for (double v : Values)
-        m = std::max(m, Canvas->TextExtentX(Font, NumberMarkText(Format, v), true));
-    return m;
+// The extent of a text across the screen (Dir X) or down it (Dir Y).
+std::int32_t TextExtent(TCanvasWMF& canvas, TAxisId dir, const TFontRec& font,
+                        std::string_view text) {
+    return dir == TAxisId::X ? canvas.TextExtentX(font, text, true)
+                             : canvas.TextExtentY(font, text, true);
 }
 
-std::int32_t TCustomGraph::NumberTextsExtentY(const TFontRec& Font, const TAxisNumberFormat& Format,
-                                              std::initializer_list<double> Values) {
-    std::int32_t m = 0;
-    for (double v : Values)
-        m = std::max(m, Canvas->TextExtentY(Font, NumberMarkText(Format, v), true));
-    return m;
+// Pixels of the plot interior along an axis, less one on each side.
+std::int32_t InnerLength(const TGraphLayout& l, TAxisId axis) {
+    return axis == TAxisId::X ? l.InnerWidth : l.InnerHeight;
 }
 
-std::int32_t TCustomGraph::LabelTextsExtentX(const TFontRec& Font, const TLegendsAxis& Labels,
-                                             double Lo, double Hi) {
-    std::int32_t m = 0;
-    for (int i = 1; i <= Labels.Count(); ++i) {
-        const double v = Labels.GetValue(i);
-        if (Lo <= v && v <= Hi)
-            m = std::max(m, Canvas->TextExtentX(Font, LabelMarkText(Labels, i), true));
-    }
-    return m;
+// Room for the plot and its marks along an axis.
+std::int32_t AvailLength(const TGraphLayout& l, TAxisId axis) {
+    return axis == TAxisId::X ? l.AvailWidth : l.AvailHeight;
 }
 
-std::int32_t TCustomGraph::LabelTextsExtentY(const TFontRec& Font, const TLegendsAxis& Labels,
-                                             double Lo, double Hi) {
-    std::int32_t m = 0;
-    for (int i = 1; i <= Labels.Count(); ++i) {
-        const double v = Labels.GetValue(i);
-        if (Lo <= v && v <= Hi)
-            m = std::max(m, Canvas->TextExtentY(Font, LabelMarkText(Labels, i), true));
-    }
-    return m;
+// How much of its axis one mark text takes: its width on X, its height on Y.
+std::int32_t MarkLength(const TGraphLayout& l, TAxisId axis) {
+    return axis == TAxisId::X ? l.XMarkWidth : l.YMarkHeight;
 }
 
-namespace {
+// The given plot frame's length along an axis.
+std::int32_t FrameLength(const TGraphEnvironment& env, TAxisId axis) {
+    return axis == TAxisId::X ? env.FrameWidth : env.FrameHeight;
+}
 
 // Decimals that tell apart the numbers n mark texts apart on a window of the given span.
 std::uint8_t DecimalsForStep(double span, std::int64_t n) {
@@ -354,158 +378,138 @@ std::uint8_t DecimalsForStep(double span, std::int64_t n) {
 
 } // namespace
 
-void TCustomGraph::ComputeDecimalsX() {
-    TGraphEnvironment& env = *Environment;
-    const TFontRec font = env.FontMarksX;
-    const TAxisNumberFormat f = NumberFormatX();
-    const std::int32_t w = DataShown() && Funcs->XBoundsValid()
-                               ? NumberTextsExtentX(font, f, {0.0, Scale.AxisMinX, Scale.AxisMaxX})
-                               : NumberTextsExtentX(font, f, {0.0});
+std::int32_t NumberMarksExtent(TDrawContext& c, TAxisId Axis, TAxisId Dir) {
+    const TFontRec font = AxisSettings(c.Env, Axis).FontMarks();
+    const TAxisNumberFormat f = NumberFormat(c, Axis);
+    const TAxisScale a = c.Scale.Axis(Axis);
+    std::int32_t m = 0;
+    auto measure = [&](std::initializer_list<double> values) {
+        for (double v : values)
+            m = std::max(m, TextExtent(c.Canvas, Dir, font, NumberMarkText(f, v)));
+    };
+    if (Dir == TAxisId::Y)
+        measure({a.Min, a.Max, 0.0});
+    else if (DataShown(c) && BoundsValid(c, Axis))
+        measure({0.0, a.Min, a.Max});
+    else
+        measure({0.0}); // the window of an axis without data says nothing of its texts
+    return m;
+}
+
+std::int32_t LabelMarksExtent(TDrawContext& c, TAxisId Axis, TAxisId Dir) {
+    const TFontRec font = AxisSettings(c.Env, Axis).FontMarks();
+    const TLegendsAxis& labels = Legends(c, Axis);
+    const TAxisScale a = c.Scale.Axis(Axis);
+    std::int32_t m = 0;
+    for (int i = 1; i <= labels.Count(); ++i) {
+        const double v = labels.GetValue(i);
+        if (a.Min <= v && v <= a.Max)
+            m = std::max(m, TextExtent(c.Canvas, Dir, font, LabelMarkText(labels, i)));
+    }
+    return m;
+}
+
+void ComputeDecimals(TDrawContext& c, TAxisId Axis) {
+    const TGraphEnvironment& env = c.Env;
+    // Texts are spaced along their axis: by their widths on X, their heights on Y.
+    const std::int32_t w = NumberMarksExtent(c, Axis, Axis);
     // Texts that measure nothing give no spacing to work from; keep 0 decimals.
     if (w <= 0)
         return;
-    const std::int32_t frameWidth = env.FrameWidth;
-    const std::int64_t room =
-        env.AutoPlotPos ? static_cast<std::int64_t>(Layout.AvailWidth) - w : frameWidth;
+    const std::int64_t room = env.AutoPlotPos
+                                  ? static_cast<std::int64_t>(AvailLength(c.Layout, Axis)) - w
+                                  : FrameLength(env, Axis);
     const std::int64_t n = room / (2 * static_cast<std::int64_t>(w));
     if (n < 1)
         return;
-    env.DecimalsX = Scale.XFixedNotation ? DecimalsForStep(Scale.AxisMaxX - Scale.AxisMinX, n) : 1;
+    const TAxisScale a = c.Scale.Axis(Axis);
+    c.Results.Decimals[AxisIndex(Axis)] =
+        c.Scale.FixedNotation(Axis) ? DecimalsForStep(a.Max - a.Min, n) : 1;
 }
 
-void TCustomGraph::ComputeDecimalsY() {
-    TGraphEnvironment& env = *Environment;
-    const TFontRec font = env.FontMarksY;
-    const std::int32_t h =
-        NumberTextsExtentY(font, NumberFormatY(), {Scale.AxisMinY, Scale.AxisMaxY, 0.0});
-    if (h <= 0)
-        return;
-    const std::int32_t frameHeight = env.FrameHeight;
-    const std::int64_t room =
-        env.AutoPlotPos ? static_cast<std::int64_t>(Layout.AvailHeight) - h : frameHeight;
-    const std::int64_t n = room / (2 * static_cast<std::int64_t>(h));
-    if (n < 1)
-        return;
-    env.DecimalsY = Scale.YFixedNotation ? DecimalsForStep(Scale.AxisMaxY - Scale.AxisMinY, n) : 1;
-}
-
-void TCustomGraph::MeasureMarks() {
-    TGraphEnvironment& env = *Environment;
-    if (env.AutoDecimalsX) {
-        env.DecimalsX = 0;
-        if (!env.IntegerTicksX) // whole-number ticks keep 0 decimals
-            ComputeDecimalsX();
-    }
-    if (env.AutoDecimalsY) {
-        env.DecimalsY = 0;
-        ComputeDecimalsY();
+void MeasureMarks(TDrawContext& c) {
+    for (TAxisId axis : kAxes) {
+        const TConstAxisSettings s = AxisSettings(c.Env, axis);
+        if (s.AutoDecimals()) {
+            c.Results.Decimals[AxisIndex(axis)] = 0;
+            if (!s.IntegerTicks()) // whole-number ticks keep 0 decimals
+                ComputeDecimals(c, axis);
+        }
     }
 
-    const TFontRec fontX = env.FontMarksX;
-    const TFontRec fontY = env.FontMarksY;
-    const TAxisNumberFormat fx = NumberFormatX();
-    const TAxisNumberFormat fy = NumberFormatY();
-    const double x0 = Scale.AxisMinX, x1 = Scale.AxisMaxX;
-    const double y0 = Scale.AxisMinY, y1 = Scale.AxisMaxY;
-    const bool xLabels = LegendsX->Count() > 0 && env.LabelMarksX;
-    const bool yLabels = LegendsY->Count() > 0 && env.LabelMarksY;
-    const bool shown = DataShown();
-
-    if (!xLabels)
-        Layout.XMarkWidth = shown && Funcs->XBoundsValid()
-                                ? NumberTextsExtentX(fontX, fx, {0.0, x0, x1})
-                                : NumberTextsExtentX(fontX, fx, {0.0});
-    else
-        Layout.XMarkWidth = LabelTextsExtentX(fontX, *LegendsX, x0, x1);
-
-    if (!yLabels)
-        Layout.YMarkWidth = shown && Funcs->YBoundsValid()
-                                ? NumberTextsExtentX(fontY, fy, {0.0, y0, y1})
-                                : NumberTextsExtentX(fontY, fy, {0.0});
-    else
-        Layout.YMarkWidth = LabelTextsExtentX(fontY, *LegendsY, y0, y1);
-
-    if (!env.ShowMarksX)
-        Layout.XMarkHeight = 0;
-    else if (!xLabels)
-        Layout.XMarkHeight = NumberTextsExtentY(fontX, fx, {x0, x1, 0.0});
-    else
-        Layout.XMarkHeight = LabelTextsExtentY(fontX, *LegendsX, x0, x1);
-
-    if (!yLabels)
-        Layout.YMarkHeight = NumberTextsExtentY(fontY, fy, {y0, y1, 0.0});
-    else
-        Layout.YMarkHeight = LabelTextsExtentY(fontY, *LegendsY, y0, y1);
+    auto extent = [&](TAxisId axis, TAxisId dir) {
+        return LabelsShown(c, axis) ? LabelMarksExtent(c, axis, dir)
+                                    : NumberMarksExtent(c, axis, dir);
+    };
+    c.Layout.XMarkWidth = extent(TAxisId::X, TAxisId::X);
+    c.Layout.YMarkWidth = extent(TAxisId::Y, TAxisId::X);
+    // The X marks take room below the plot only when they are drawn.
+    c.Layout.XMarkHeight = c.Env.ShowMarksX ? extent(TAxisId::X, TAxisId::Y) : 0;
+    c.Layout.YMarkHeight = extent(TAxisId::Y, TAxisId::Y);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Tick lists
 
-void TCustomGraph::BuildTicksX() {
-    TGraphEnvironment& env = *Environment;
-    const TAxisScale axis = Scale.AxisX();
-    if (LegendsX->Count() > 0 && env.LabelMarksX) {
-        if (env.AutoLabelStepX)
-            ThinLabelsX();
-        if (env.LabelStartX < 1)
-            env.LabelStartX = 1;
-        XTicks = LabelTicks(axis, *LegendsX, env.LabelStartX, env.LabelStepX);
-    } else if (!env.AutoTicksX) {
-        XTicks = GivenTicks(axis, env.TickStartX.GetLong(), env.TickStepX.GetLong(), MaxGivenTicksX,
-                            NumberFormatX(), false);
-    } else if (env.IntegerTicksX) {
-        XTicks = WholeNumberTicks(axis, Layout.XMarkWidth, NumberFormatX());
+void BuildAxisTicks(TDrawContext& c, TAxisId Axis) {
+    const TConstAxisSettings s = AxisSettings(c.Env, Axis);
+    const std::size_t i = AxisIndex(Axis);
+    const TAxisTraits traits = s.Traits();
+    const TAxisScale axis = c.Scale.Axis(Axis);
+    TTickList& ticks = c.Ticks[AxisIndex(Axis)];
+    if (LabelsShown(c, Axis)) {
+        if (s.AutoLabelStep())
+            ThinLabels(c, Axis);
+        std::int32_t& start = c.Results.LabelStart[i];
+        if (start < 1)
+            start = 1;
+        ticks = LabelTicks(axis, Legends(c, Axis), start, c.Results.LabelStep[i]);
+    } else if (!s.AutoTicks()) {
+        ticks = GivenTicks(axis, s.TickStart().GetLong(), s.TickStep().GetLong(),
+                           traits.MaxGivenTicks, NumberFormat(c, Axis), traits.TrailingBlank);
+    } else if (s.IntegerTicks()) {
+        ticks = WholeNumberTicks(axis, MarkLength(c.Layout, Axis), NumberFormat(c, Axis));
+    } else if (TidyTicksAsked(c, Axis)) {
+        long double start = 0, step = 0;
+        const std::int32_t inner = InnerLength(c.Layout, Axis);
+        const std::int32_t mark = MarkLength(c.Layout, Axis);
+        ticks = TidyTicks(axis, inner, mark, NumberFormat(c, Axis), start, step);
+        // Automatic decimals show the tidy step, no more.
+        if (s.AutoDecimals() && c.Scale.FixedNotation(Axis) &&
+            c.Results.Decimals[i] != TidyStepDecimals(step)) {
+            c.Results.Decimals[i] = TidyStepDecimals(step);
+            ticks = TidyTicks(axis, inner, mark, NumberFormat(c, Axis), start, step);
+        }
+        c.Results.TickStart[i].SetLong(start);
+        c.Results.TickStep[i].SetLong(step);
     } else {
         long double step = 0;
-        XTicks = AutoTicks(axis, Layout.InnerWidth, Layout.XMarkWidth, NumberFormatX(), step);
-        env.TickStartX.Set(Scale.AxisMinX);
-        env.TickStepX.SetLong(step);
+        ticks = AutoTicks(axis, InnerLength(c.Layout, Axis), MarkLength(c.Layout, Axis),
+                          NumberFormat(c, Axis), step, traits.StepIsDouble);
+        c.Results.TickStart[i].Set(axis.Min);
+        // A step rounded to a double is stored as that double, keeping bytes that read as it.
+        if (traits.StepIsDouble)
+            c.Results.TickStep[i].Set(static_cast<double>(step));
+        else
+            c.Results.TickStep[i].SetLong(step);
     }
-    SetNearEdgeFlags(XTicks, axis);
+    SetNearEdgeFlags(ticks, axis);
 }
 
-void TCustomGraph::BuildTicksY() {
-    TGraphEnvironment& env = *Environment;
-    const TAxisScale axis = Scale.AxisY();
-    if (LegendsY->Count() > 0 && env.LabelMarksY) {
-        if (env.AutoLabelStepY)
-            ThinLabelsY();
-        if (env.LabelStartY < 1)
-            env.LabelStartY = 1;
-        YTicks = LabelTicks(axis, *LegendsY, env.LabelStartY, env.LabelStepY);
-    } else if (env.AutoTicksY) {
-        long double step = 0;
-        YTicks =
-            AutoTicks(axis, Layout.InnerHeight, Layout.YMarkHeight, NumberFormatY(), step, true);
-        env.TickStartY.Set(Scale.AxisMinY);
-        env.TickStepY.Set(static_cast<double>(step));
-    } else {
-        YTicks = GivenTicks(axis, env.TickStartY.GetLong(), env.TickStepY.GetLong(), MaxGivenTicksY,
-                            NumberFormatY(), true);
-    }
-    SetNearEdgeFlags(YTicks, axis);
-}
-
-void TCustomGraph::ThinLabelsX() {
-    TGraphEnvironment& env = *Environment;
-    env.LabelStartX = 1;
-    env.LabelStepX = 1;
-    if (LegendsX->Count() < 2)
+void ThinLabels(TDrawContext& c, TAxisId Axis) {
+    const std::size_t i = AxisIndex(Axis);
+    c.Results.LabelStart[i] = 1;
+    c.Results.LabelStep[i] = 1;
+    const TLegendsAxis& labels = Legends(c, Axis);
+    if (labels.Count() < 2)
         return;
-    const double w =
-        PixelToWorldX(Scale.OriginX + Layout.XMarkWidth) - PixelToWorldX(Scale.OriginX);
-    env.LabelStepX = ThinLabelStep(*LegendsX, w);
-}
-
-void TCustomGraph::ThinLabelsY() {
-    TGraphEnvironment& env = *Environment;
-    env.LabelStartY = 1;
-    env.LabelStepY = 1;
-    if (LegendsY->Count() < 2)
-        return;
-    const double h =
-        PixelToWorldY(Scale.OriginY) - PixelToWorldY(Scale.OriginY + Layout.YMarkHeight);
-    env.LabelStepY = ThinLabelStep(*LegendsY, h);
+    // One mark text in world units; on a downward axis the values fall as the pixels grow.
+    const TAxisScale a = c.Scale.Axis(Axis);
+    const std::int32_t o = a.Origin;
+    const std::int32_t m = MarkLength(c.Layout, Axis);
+    const double size = AxisTraits(Axis).Downwards ? a.ToWorld(o) - a.ToWorld(o + m)
+                                                   : a.ToWorld(o + m) - a.ToWorld(o);
+    c.Results.LabelStep[i] = ThinLabelStep(labels, size);
 }
 
 } // namespace kestrom

@@ -2,6 +2,7 @@
 // box and the series dialogs share.
 #include "core/render/canvas_wmf.h"
 #include "core/render/custom_graph.h"
+#include "core/render/draw_context.h"
 #include "core/render/pixel_mapper.h"
 #include "core/series/func_for_graph.h"
 #include "core/series/list_funcs.h"
@@ -14,6 +15,10 @@
 #include <vector>
 
 namespace kestrom {
+
+// The steps of this file, in the order they are defined.
+static void DrawSeriesLine(TDrawContext& c, TFuncForGraph& Series);
+static void DrawColumns(TDrawContext& c, TFuncForGraph& Series);
 
 namespace {
 
@@ -456,27 +461,27 @@ void ReduceAscendingLine(const TFuncForGraph& Series, const TPixelMapper& MapX,
 
 } // namespace
 
-void TCustomGraph::DrawSeries() {
-    if (!Layout.PlotValid)
+void DrawSeries(TDrawContext& c) {
+    if (!c.Layout.PlotValid)
         return;
-    Canvas->ClipToRect(Layout.PlotLeft, Layout.PlotTop, Layout.PlotLeft + Layout.PlotWidth,
-                       Layout.PlotTop + Layout.PlotHeight);
-    if (Extension != nullptr)
-        DrawBands();
-    for (int i = 1; i <= Funcs->Count(); ++i) {
-        TFuncForGraph& series = *Funcs->Items(i);
+    c.Canvas.ClipToRect(c.Layout.PlotLeft, c.Layout.PlotTop, c.Layout.PlotLeft + c.Layout.PlotWidth,
+                        c.Layout.PlotTop + c.Layout.PlotHeight);
+    if (c.Extension != nullptr)
+        DrawBands(c);
+    for (int i = 1; i <= c.Funcs.Count(); ++i) {
+        TFuncForGraph& series = *c.Funcs.Items(i);
         if (series.Visible())
-            DrawSeriesLine(series);
+            DrawSeriesLine(c, series);
     }
-    if (Extension != nullptr)
-        DrawAnnotations();
+    if (c.Extension != nullptr)
+        DrawAnnotations(c);
 }
 
-void TCustomGraph::SeriesPixels(const TFuncForGraph& Series, std::vector<TPoint>& Out) const {
+void SeriesPixels(const TDrawContext& c, const TFuncForGraph& Series, std::vector<TPoint>& Out) {
     const int n = Series.Count();
     if (n <= 0)
         return;
-    MapPoints(Series, TPixelMapper(Scale.AxisX()), TPixelMapper(Scale.AxisY()), 0,
+    MapPoints(Series, TPixelMapper(c.Scale.AxisX()), TPixelMapper(c.Scale.AxisY()), 0,
               static_cast<std::size_t>(n),
               [&](const std::int32_t* cols, const std::int32_t* rows, std::size_t k, std::size_t) {
                   for (std::size_t j = 0; j < k; ++j)
@@ -484,38 +489,38 @@ void TCustomGraph::SeriesPixels(const TFuncForGraph& Series, std::vector<TPoint>
               });
 }
 
-void TCustomGraph::DrawSeriesLine(TFuncForGraph& Series) {
+void DrawSeriesLine(TDrawContext& c, TFuncForGraph& Series) {
     const int n = Series.Count();
     // A series whose style index was never set has no style to draw with; skipping it keeps the
     // rest of the chart instead of failing the whole picture.
     if (n <= 0 || !TFuncStyles::ValidIndex(Series.StyleIndex))
         return;
-    const TFuncStyle style = Environment->FuncStyles[Series.StyleIndex];
+    const TFuncStyle style = c.Env.FuncStyles[Series.StyleIndex];
     if (style.PointStyle == pstColumns) {
-        DrawColumns(Series);
+        DrawColumns(c, Series);
         return;
     }
 
     const bool markers = MarkerDrawsSomething(style.PointStyle);
-    Canvas->Pen.Color = style.LineColor;
-    Canvas->Pen.Style = SeriesPenStyle(style.LineStyle);
-    Canvas->Pen.Width = style.LineWidth;
-    Canvas->Brush.Color = Environment->ColorPlotBack;
-    Canvas->Brush.Style = TBrushStyle::bsClear;
+    c.Canvas.Pen.Color = style.LineColor;
+    c.Canvas.Pen.Style = SeriesPenStyle(style.LineStyle);
+    c.Canvas.Pen.Width = style.LineWidth;
+    c.Canvas.Brush.Color = c.Env.ColorPlotBack;
+    c.Canvas.Brush.Style = TBrushStyle::bsClear;
     // The gaps of a dashed line show the plot's background, whatever was drawn before.
-    Canvas->SetBackColor(Environment->ColorPlotBack);
+    c.Canvas.SetBackColor(c.Env.ColorPlotBack);
 
-    const TPixelMapper mapX(Scale.AxisX());
-    const TPixelMapper mapY(Scale.AxisY());
+    const TPixelMapper mapX(c.Scale.AxisX());
+    const TPixelMapper mapY(c.Scale.AxisY());
     const std::size_t count = static_cast<std::size_t>(n);
     // What the series can show: the plot's inside, where drawing is clipped.
-    const TRect clip{Layout.PlotLeft, Layout.PlotTop, Layout.PlotLeft + Layout.PlotWidth,
-                     Layout.PlotTop + Layout.PlotHeight};
+    const TRect clip{c.Layout.PlotLeft, c.Layout.PlotTop, c.Layout.PlotLeft + c.Layout.PlotWidth,
+                     c.Layout.PlotTop + c.Layout.PlotHeight};
 
     // One record for the whole line, however many points; a clear pen paints nothing at all.
-    if (Canvas->Pen.Style != TPenStyle::psClear && n >= 2) {
+    if (c.Canvas.Pen.Style != TPenStyle::psClear && n >= 2) {
         std::vector<TPoint> line;
-        const TPenStyle pen = Canvas->Pen.Style;
+        const TPenStyle pen = c.Canvas.Pen.Style;
         // A dash pattern runs on pixel by pixel along the whole line, so only solid lines may
         // drop points. A pen of even width has the edges of its stroke and its round ends right
         // on pixel centres, where which pixel is painted turns on how the painter builds each
@@ -551,15 +556,15 @@ void TCustomGraph::DrawSeriesLine(TFuncForGraph& Series) {
             reducer.Finish();
         }
         if (line.size() >= 2)
-            Canvas->Polyline(std::move(line));
+            c.Canvas.Polyline(std::move(line));
     }
     if (!markers)
         return;
 
-    Canvas->Pen.Width = 1;
-    Canvas->Pen.Style = TPenStyle::psSolid;
-    Canvas->Brush.Color = style.PointColor;
-    Canvas->Brush.Style = TBrushStyle::bsSolid;
+    c.Canvas.Pen.Width = 1;
+    c.Canvas.Pen.Style = TPenStyle::psSolid;
+    c.Canvas.Brush.Color = style.PointColor;
+    c.Canvas.Brush.Style = TBrushStyle::bsSolid;
     // Each distinct position once, at the last time it was drawn: same-shaped markers of one
     // colour leave the same pixels, whatever repeats before. Markers that cannot reach the plot
     // are left out, as the clip would cut them whole.
@@ -591,29 +596,29 @@ void TCustomGraph::DrawSeriesLine(TFuncForGraph& Series) {
     for (const TLastSeen::TEntry& e : seen.InOrder()) {
         const auto x = static_cast<std::int32_t>(e.Key >> 13) + PixelClampLow;
         const auto y = static_cast<std::int32_t>(e.Key & 0x1FFF) + PixelClampLow;
-        DrawPointMarker(*Canvas, x, y, style);
+        TCustomGraph::DrawPointMarker(c.Canvas, x, y, style);
     }
 }
 
-void TCustomGraph::DrawColumns(TFuncForGraph& Series) {
+void DrawColumns(TDrawContext& c, TFuncForGraph& Series) {
     const int n = Series.Count();
     if (n <= 0 || !TFuncStyles::ValidIndex(Series.StyleIndex))
         return;
-    const TFuncStyle style = Environment->FuncStyles[Series.StyleIndex];
-    Canvas->Pen.Color = style.LineColor;
-    Canvas->Pen.Width = 1;
-    Canvas->Pen.Style = TPenStyle::psSolid;
-    Canvas->Brush.Color = style.PointColor;
-    Canvas->Brush.Style = TBrushStyle::bsSolid;
+    const TFuncStyle style = c.Env.FuncStyles[Series.StyleIndex];
+    c.Canvas.Pen.Color = style.LineColor;
+    c.Canvas.Pen.Width = 1;
+    c.Canvas.Pen.Style = TPenStyle::psSolid;
+    c.Canvas.Brush.Color = style.PointColor;
+    c.Canvas.Brush.Style = TBrushStyle::bsSolid;
 
     // Evenly spaced points: each column runs from its own X to the next one's.
     const double width =
         n == 1 ? Series.MaxX() - Series.MinX() : (Series.MaxX() - Series.MinX()) / (n - 1);
-    const std::int32_t base = Scale.WorldToPixelY(Series.RemapY(0.0)) - 1;
-    const TPixelMapper mapX(Scale.AxisX());
-    const TPixelMapper mapY(Scale.AxisY());
-    const TRect clip{Layout.PlotLeft, Layout.PlotTop, Layout.PlotLeft + Layout.PlotWidth,
-                     Layout.PlotTop + Layout.PlotHeight};
+    const std::int32_t base = c.Scale.WorldToPixelY(Series.RemapY(0.0)) - 1;
+    const TPixelMapper mapX(c.Scale.AxisX());
+    const TPixelMapper mapY(c.Scale.AxisY());
+    const TRect clip{c.Layout.PlotLeft, c.Layout.PlotTop, c.Layout.PlotLeft + c.Layout.PlotWidth,
+                     c.Layout.PlotTop + c.Layout.PlotHeight};
     const std::size_t count = static_cast<std::size_t>(n);
     const double* xs = Series.XValues();
 
@@ -644,7 +649,7 @@ void TCustomGraph::DrawColumns(TFuncForGraph& Series) {
     // equal rectangle covers an earlier one whole.
     TLastSeen seen;
     std::uint32_t seq = 0;
-    TColorRef color = Canvas->Brush.Color;
+    TColorRef color = c.Canvas.Brush.Color;
     MapPoints(
         Series, mapX, mapY, first, last,
         [&](const std::int32_t* cols, const std::int32_t* rows, std::size_t k, std::size_t at) {
@@ -671,10 +676,10 @@ void TCustomGraph::DrawColumns(TFuncForGraph& Series) {
         const auto right = static_cast<std::int32_t>((e.Key >> 13) & 0x1FFF) + PixelClampLow;
         const auto top = static_cast<std::int32_t>(e.Key & 0x1FFF) + PixelClampLow;
         if (handler) {
-            Canvas->Pen.Color = e.Color;
-            Canvas->Brush.Color = e.Color;
+            c.Canvas.Pen.Color = e.Color;
+            c.Canvas.Brush.Color = e.Color;
         }
-        Canvas->Rectangle(left, top, right, base);
+        c.Canvas.Rectangle(left, top, right, base);
     }
 }
 

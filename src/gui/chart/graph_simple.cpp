@@ -89,8 +89,10 @@ TGraphSimple::TGraphSimple(QWidget* Owner)
     state.OnZoomModeChange = [this] { ApplyZoomCursor(); };
 
     // The handlers read the bar's own position, whatever the event carried.
-    connect(FHorzBar, &QScrollBar::valueChanged, this, [this] { HorzScroll(); });
-    connect(FVertBar, &QScrollBar::valueChanged, this, [this] { VertScroll(); });
+    connect(FHorzBar, &QScrollBar::valueChanged, this,
+            [this] { FState->Scroll(TAxisId::X, FHorzBar->value()); });
+    connect(FVertBar, &QScrollBar::valueChanged, this,
+            [this] { FState->Scroll(TAxisId::Y, FVertBar->value()); });
 
     FMouse = std::make_unique<TChartMouse>(state, *FImage, *FMetrics);
     FMouse->SetErrorDisplay(FErrorDisplay);
@@ -131,8 +133,8 @@ void TGraphSimple::resizeEvent(QResizeEvent* Event) {
 void TGraphSimple::ApplyParts() {
     const TGraphState& state = *FState;
     FImage->setGeometry(ToQRect(state.ImageRect()));
-    ApplyBar(*FHorzBar, state.HorzBar(), state.HorzBarRect());
-    ApplyBar(*FVertBar, state.VertBar(), state.VertBarRect());
+    ApplyBar(*FHorzBar, state.Bar(TAxisId::X), state.BarRect(TAxisId::X));
+    ApplyBar(*FVertBar, state.Bar(TAxisId::Y), state.BarRect(TAxisId::Y));
 }
 
 void TGraphSimple::ShowPicture() {
@@ -141,14 +143,6 @@ void TGraphSimple::ShowPicture() {
     FImage->SetPicture(MetafileToImage(FState->Metafile(), Qt::white, FImage->devicePixelRatioF()));
     // Frames, cross-hair and bubble went with the old picture.
     FMouse->PictureReplaced();
-}
-
-void TGraphSimple::HorzScroll() {
-    FState->HorzScroll(FHorzBar->value());
-}
-
-void TGraphSimple::VertScroll() {
-    FState->VertScroll(FVertBar->value());
 }
 
 void TGraphSimple::SetErrorDisplay(TErrorDisplay Display) {

@@ -163,8 +163,6 @@ protected:
 private:
     void ApplyParts();
     void ShowPicture();
-    void HorzScroll();
-    void VertScroll();
     void CreatePopupMenu();
     void ConnectItem(QAction* Item, void (TGraphSimple::*Handler)());
     void ApplyZoomCursor();

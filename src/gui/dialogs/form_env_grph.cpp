@@ -44,8 +44,8 @@ constexpr int kDialogHelpContext = 5999;
 constexpr std::array<int, kEnvPageCount> kPageHelpContexts = {6000, 6005, 6010, 6015, 6020, 6025};
 constexpr int kEditWidth = 100;
 
-QString Name(const char* Base, bool IsX) {
-    return QString::fromLatin1(Base) + (IsX ? QLatin1Char('X') : QLatin1Char('Y'));
+QString Name(const char* Base, TAxisId Axis) {
+    return QString::fromLatin1(Base) + (Axis == TAxisId::X ? QLatin1Char('X') : QLatin1Char('Y'));
 }
 
 QGroupBox* NewGroup(QWidget* Parent, const QString& Name, const char* Title) {
@@ -204,8 +204,8 @@ TFormEnvGrph::TFormEnvGrph(QWidget* Parent)
     }
     AxisX.Page = Pages[epAxisX];
     AxisY.Page = Pages[epAxisY];
-    CreateAxisPage(AxisX, true);
-    CreateAxisPage(AxisY, false);
+    for (TAxisId axis : kAxes)
+        CreateAxisPage(axis);
     CreateGridPage();
     CreateGeneralPage();
     CreateColorsPage();
@@ -248,11 +248,13 @@ TFormEnvGrph::TFormEnvGrph(QWidget* Parent)
 
 TFormEnvGrph::~TFormEnvGrph() = default;
 
-void TFormEnvGrph::CreateAxisPage(TAxisPageControls& A, bool IsX) {
+void TFormEnvGrph::CreateAxisPage(TAxisId Axis) {
+    TAxisPageControls& A = AxisPage(Axis);
+    const bool IsX = Axis == TAxisId::X;
     QWidget* page = A.Page;
 
-    A.gbScale = NewGroup(page, Name("gbScale", IsX), "Шкала: ");
-    A.ChBox_AutoGap = NewCheck(A.gbScale, Name("ChBox_AutoGap", IsX), "Авто");
+    A.gbScale = NewGroup(page, Name("gbScale", Axis), "Шкала: ");
+    A.ChBox_AutoGap = NewCheck(A.gbScale, Name("ChBox_AutoGap", Axis), "Авто");
     A.Ed_Min = NewEdit(A.gbScale, QString::fromLatin1(IsX ? "Ed_LeftX" : "Ed_LowY"));
     A.Ed_Max = NewEdit(A.gbScale, QString::fromLatin1(IsX ? "Ed_RightX" : "Ed_TopY"));
     auto* scale = new QGridLayout(A.gbScale);
@@ -260,30 +262,30 @@ void TFormEnvGrph::CreateAxisPage(TAxisPageControls& A, bool IsX) {
     AddRow(scale, 1, "Миним.: ", A.Ed_Min);
     AddRow(scale, 2, "Максим.: ", A.Ed_Max);
 
-    A.gbZoom = NewGroup(page, Name("gbZoom", IsX), "Прокрутка: ");
-    A.ChBox_ShowZoom = NewCheck(A.gbZoom, Name("ChBox_ShowZoom", IsX), "Показать");
-    A.Ed_ZoomMin = NewEdit(A.gbZoom, Name("Ed_ZoomMin", IsX));
-    A.Ed_ZoomMax = NewEdit(A.gbZoom, Name("Ed_ZoomMax", IsX));
+    A.gbZoom = NewGroup(page, Name("gbZoom", Axis), "Прокрутка: ");
+    A.ChBox_ShowZoom = NewCheck(A.gbZoom, Name("ChBox_ShowZoom", Axis), "Показать");
+    A.Ed_ZoomMin = NewEdit(A.gbZoom, Name("Ed_ZoomMin", Axis));
+    A.Ed_ZoomMax = NewEdit(A.gbZoom, Name("Ed_ZoomMax", Axis));
     auto* zoom = new QGridLayout(A.gbZoom);
     zoom->addWidget(A.ChBox_ShowZoom, 0, 0, 1, 2);
     AddRow(zoom, 1, "Миним.: ", A.Ed_ZoomMin);
     AddRow(zoom, 2, "Максим.: ", A.Ed_ZoomMax);
 
-    A.gbExact = NewGroup(page, Name("gbExact", IsX), "Точность: ");
-    A.ChBox_AutoExact = NewCheck(A.gbExact, Name("ChBox_AutoExact", IsX), "Авто");
-    A.SEd_Exact = NewSpin(A.gbExact, Name("SEd_Exact", IsX), 0, kDecimalsMax);
+    A.gbExact = NewGroup(page, Name("gbExact", Axis), "Точность: ");
+    A.ChBox_AutoExact = NewCheck(A.gbExact, Name("ChBox_AutoExact", Axis), "Авто");
+    A.SEd_Exact = NewSpin(A.gbExact, Name("SEd_Exact", Axis), 0, kDecimalsMax);
     auto* exact = new QGridLayout(A.gbExact);
     exact->addWidget(A.ChBox_AutoExact, 0, 0, 1, 2);
     AddRow(exact, 1, "Число десятичных знаков: ", A.SEd_Exact);
 
-    A.gbMark = NewGroup(page, Name("gbMark", IsX), "Разметка: ");
+    A.gbMark = NewGroup(page, Name("gbMark", Axis), "Разметка: ");
     A.rgMark = new TRadioGroup(
         {QStringLiteral("Числа"), QStringLiteral("Метки"), QStringLiteral("Нет")}, A.gbMark);
-    A.rgMark->setObjectName(Name("rgMark", IsX));
-    A.bFontLeg = NewButton(A.gbMark, Name("bFontLeg", IsX), "Шрифт...");
-    A.SEd_Angle = NewSpin(A.gbMark, Name("SEd_Angle", IsX), 0, kAngleMax, kAngleStep);
+    A.rgMark->setObjectName(Name("rgMark", Axis));
+    A.bFontLeg = NewButton(A.gbMark, Name("bFontLeg", Axis), "Шрифт...");
+    A.SEd_Angle = NewSpin(A.gbMark, Name("SEd_Angle", Axis), 0, kAngleMax, kAngleStep);
     A.lAngle = new QLabel(QStringLiteral("Угол: "), A.gbMark);
-    A.lAngle->setObjectName(Name("lAngle", IsX));
+    A.lAngle->setObjectName(Name("lAngle", Axis));
     A.lAngle->setBuddy(A.SEd_Angle);
 
     // The numbers group and the labels group share one place; at most one of them shows.
@@ -293,10 +295,10 @@ void TFormEnvGrph::CreateAxisPage(TAxisPageControls& A, bool IsX) {
         A.ChBox_IntGrid = NewCheck(A.gbMarkNum, QStringLiteral("ChBox_IntGridX"), "Целочисленная");
         numbers->addWidget(A.ChBox_IntGrid);
     }
-    A.gbFill = NewGroup(A.gbMarkNum, Name("gbFill", IsX), "Заполнение: ");
-    A.ChBox_AutoGrid = NewCheck(A.gbFill, Name("ChBox_AutoGrid", IsX), "Авто");
-    A.Ed_StartGrid = NewEdit(A.gbFill, Name("Ed_StartGrid", IsX));
-    A.Ed_StepGrid = NewEdit(A.gbFill, Name("Ed_StepGrid", IsX));
+    A.gbFill = NewGroup(A.gbMarkNum, Name("gbFill", Axis), "Заполнение: ");
+    A.ChBox_AutoGrid = NewCheck(A.gbFill, Name("ChBox_AutoGrid", Axis), "Авто");
+    A.Ed_StartGrid = NewEdit(A.gbFill, Name("Ed_StartGrid", Axis));
+    A.Ed_StepGrid = NewEdit(A.gbFill, Name("Ed_StepGrid", Axis));
     auto* fill = new QGridLayout(A.gbFill);
     fill->addWidget(A.ChBox_AutoGrid, 0, 0, 1, 2);
     AddRow(fill, 1, "От : ", A.Ed_StartGrid);
@@ -305,11 +307,11 @@ void TFormEnvGrph::CreateAxisPage(TAxisPageControls& A, bool IsX) {
     numbers->addStretch(1);
 
     A.gbMarkLeg = NewGroup(A.gbMark, QString::fromLatin1(IsX ? "gbMarkXLeg" : "gbMarkYLeg"), "");
-    A.bLegend = NewButton(A.gbMarkLeg, Name("bLegend", IsX), "Задать метки... ");
-    A.gbThin = NewGroup(A.gbMarkLeg, Name("gbThin", IsX), "Прореживание: ");
-    A.ChBox_AutoLeg = NewCheck(A.gbThin, Name("ChBox_AutoLeg", IsX), "Авто");
-    A.seStrtLeg = NewSpin(A.gbThin, Name("seStrtLeg", IsX), 1, kLabelSpinMax);
-    A.seStepLeg = NewSpin(A.gbThin, Name("seStepLeg", IsX), 1, kLabelSpinMax);
+    A.bLegend = NewButton(A.gbMarkLeg, Name("bLegend", Axis), "Задать метки... ");
+    A.gbThin = NewGroup(A.gbMarkLeg, Name("gbThin", Axis), "Прореживание: ");
+    A.ChBox_AutoLeg = NewCheck(A.gbThin, Name("ChBox_AutoLeg", Axis), "Авто");
+    A.seStrtLeg = NewSpin(A.gbThin, Name("seStrtLeg", Axis), 1, kLabelSpinMax);
+    A.seStepLeg = NewSpin(A.gbThin, Name("seStepLeg", Axis), 1, kLabelSpinMax);
     A.seStrtLeg->setMinimumWidth(kEditWidth);
     A.seStepLeg->setMinimumWidth(kEditWidth);
     auto* thin = new QGridLayout(A.gbThin);
@@ -352,7 +354,7 @@ void TFormEnvGrph::CreateAxisPage(TAxisPageControls& A, bool IsX) {
         connect(check, &QCheckBox::toggled, this, [this] { UpdateEnables(); });
     connect(A.rgMark, &TRadioGroup::ItemIndexChanged, this, [this] { UpdateEnables(); });
 
-    TFontRec& marksFont = IsX ? Environment.FontMarksX : Environment.FontMarksY;
+    TFontRec& marksFont = AxisSettings(Environment, Axis).FontMarks();
     TLegendsAxis& legends = IsX ? LegendsX : LegendsY;
     const QString title =
         IsX ? QStringLiteral("Подписи к оси X") : QStringLiteral("Подписи к оси Y");
@@ -367,14 +369,14 @@ void TFormEnvGrph::CreateAxisPage(TAxisPageControls& A, bool IsX) {
 void TFormEnvGrph::CreateGridPage() {
     QWidget* page = Pages[epGrid];
     auto* columns = new QHBoxLayout(page);
-    for (TAxisPageControls* axis : {&AxisX, &AxisY}) {
-        const bool isX = axis == &AxisX;
-        TAxisPageControls& A = *axis;
-        A.gbGrid = NewGroup(page, Name("gbGrid", isX), isX ? "ОсьX: " : "ОсьY: ");
-        A.ChBox_ShowGrid = NewCheck(A.gbGrid, Name("ChBox_ShowGrid", isX), "Показать");
-        A.ceGrid = NewColorEdit(A.gbGrid, Name("ceGrid", isX));
+    for (TAxisId axis : kAxes) {
+        const bool isX = axis == TAxisId::X;
+        TAxisPageControls& A = AxisPage(axis);
+        A.gbGrid = NewGroup(page, Name("gbGrid", axis), isX ? "ОсьX: " : "ОсьY: ");
+        A.ChBox_ShowGrid = NewCheck(A.gbGrid, Name("ChBox_ShowGrid", axis), "Показать");
+        A.ceGrid = NewColorEdit(A.gbGrid, Name("ceGrid", axis));
         A.Stl_Grid = new TStyleBox(A.gbGrid);
-        A.Stl_Grid->setObjectName(Name("Stl_Grid", isX));
+        A.Stl_Grid->setObjectName(Name("Stl_Grid", axis));
         A.Stl_Grid->SetExtendedStyle(true);
         A.Stl_Grid->setFixedWidth(130);
         auto* grid = new QGridLayout(A.gbGrid);
@@ -603,8 +605,8 @@ TEnvControls TFormEnvGrph::ReadControls() const {
         return a;
     };
     TEnvControls c;
-    c.X = readAxis(AxisX);
-    c.Y = readAxis(AxisY);
+    for (TAxisId axis : kAxes)
+        c.Axis(axis) = readAxis(AxisPage(axis));
     c.General.ShowLegBox = ChBox_ShowLegBox->isChecked();
     c.General.ShowHoriz = ChBox_ShowHoriz->isChecked();
     c.General.AutoPosFrame = ChBox_AutoPosFrame->isChecked();
@@ -658,8 +660,8 @@ void TFormEnvGrph::WriteControls(const TEnvControls& C) {
         A.SEd_Exact->setValue(a.Exact);
         A.SEd_Angle->setValue(a.Angle);
     };
-    writeAxis(AxisX, C.X);
-    writeAxis(AxisY, C.Y);
+    for (TAxisId axis : kAxes)
+        writeAxis(AxisPage(axis), C.Axis(axis));
     ChBox_ShowLegBox->setChecked(C.General.ShowLegBox);
     ChBox_ShowHoriz->setChecked(C.General.ShowHoriz);
     ChBox_AutoPosFrame->setChecked(C.General.AutoPosFrame);
@@ -708,8 +710,8 @@ void TFormEnvGrph::UpdateEnables() {
         A.SEd_Angle->setEnabled(a.MarkFont);
         A.lAngle->setEnabled(a.MarkFont);
     };
-    applyAxis(AxisX, e.X);
-    applyAxis(AxisY, e.Y);
+    for (TAxisId axis : kAxes)
+        applyAxis(AxisPage(axis), e.Axis(axis));
     sb_FontLegBox->setEnabled(e.LegendFont);
     ChBox_ShowHoriz->setEnabled(e.LegendFont);
     for (QLineEdit* edit : {Ed_FrameLeft, Ed_FrameTop, Ed_FrameWidth, Ed_FrameHeight})
@@ -723,30 +725,6 @@ void TFormEnvGrph::UpdateEnables() {
 
 QLineEdit* TFormEnvGrph::EditOf(TEnvEdit Edit) const {
     switch (Edit) {
-    case TEnvEdit::LeftX:
-        return AxisX.Ed_Min;
-    case TEnvEdit::RightX:
-        return AxisX.Ed_Max;
-    case TEnvEdit::ZoomMinX:
-        return AxisX.Ed_ZoomMin;
-    case TEnvEdit::ZoomMaxX:
-        return AxisX.Ed_ZoomMax;
-    case TEnvEdit::StartGridX:
-        return AxisX.Ed_StartGrid;
-    case TEnvEdit::StepGridX:
-        return AxisX.Ed_StepGrid;
-    case TEnvEdit::LowY:
-        return AxisY.Ed_Min;
-    case TEnvEdit::TopY:
-        return AxisY.Ed_Max;
-    case TEnvEdit::ZoomMinY:
-        return AxisY.Ed_ZoomMin;
-    case TEnvEdit::ZoomMaxY:
-        return AxisY.Ed_ZoomMax;
-    case TEnvEdit::StartGridY:
-        return AxisY.Ed_StartGrid;
-    case TEnvEdit::StepGridY:
-        return AxisY.Ed_StepGrid;
     case TEnvEdit::FrameLeft:
         return Ed_FrameLeft;
     case TEnvEdit::FrameTop:
@@ -755,8 +733,16 @@ QLineEdit* TFormEnvGrph::EditOf(TEnvEdit Edit) const {
         return Ed_FrameWidth;
     case TEnvEdit::FrameHeight:
         return Ed_FrameHeight;
+    default:
+        break;
     }
-    return nullptr;
+    // The six real edits of each axis, in the order TEnvEdit lists them.
+    const int k = static_cast<int>(Edit);
+    const int y = static_cast<int>(TEnvEdit::LowY);
+    const TAxisPageControls& A = k < y ? AxisX : AxisY;
+    QLineEdit* const edits[] = {A.Ed_Min,     A.Ed_Max,       A.Ed_ZoomMin,
+                                A.Ed_ZoomMax, A.Ed_StartGrid, A.Ed_StepGrid};
+    return edits[k < y ? k : k - y];
 }
 
 void TFormEnvGrph::FocusEdit(TEnvEdit Edit) {

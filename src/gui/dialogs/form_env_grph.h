@@ -213,7 +213,11 @@ public:
     QPushButton* bSave = nullptr;
 
 private:
-    void CreateAxisPage(TAxisPageControls& A, bool IsX);
+    void CreateAxisPage(TAxisId Axis);
+    TAxisPageControls& AxisPage(TAxisId Axis) { return Axis == TAxisId::X ? AxisX : AxisY; }
+    const TAxisPageControls& AxisPage(TAxisId Axis) const {
+        return Axis == TAxisId::X ? AxisX : AxisY;
+    }
     void CreateGridPage();
     void CreateGeneralPage();
     void CreateColorsPage();

@@ -40,24 +40,14 @@ protected:
         Chart.ControlResize(W, H);
     }
 
-    void SetX(double RangeMin, double RangeMax, double ViewMin, double ViewMax) {
-        TGraphEnvironment& e = Chart.Environment;
-        e.AutoScaleX = 0;
-        e.ScrollX = 1;
-        e.RangeMinX.Set(RangeMin);
-        e.RangeMaxX.Set(RangeMax);
-        e.ViewMinX.Set(ViewMin);
-        e.ViewMaxX.Set(ViewMax);
-    }
-
-    void SetY(double RangeMin, double RangeMax, double ViewMin, double ViewMax) {
-        TGraphEnvironment& e = Chart.Environment;
-        e.AutoScaleY = 0;
-        e.ScrollY = 1;
-        e.RangeMinY.Set(RangeMin);
-        e.RangeMaxY.Set(RangeMax);
-        e.ViewMinY.Set(ViewMin);
-        e.ViewMaxY.Set(ViewMax);
+    void SetAxis(TAxisId Axis, double RangeMin, double RangeMax, double ViewMin, double ViewMax) {
+        const TAxisSettings s = AxisSettings(Chart.Environment, Axis);
+        s.AutoScale() = 0;
+        s.Scroll() = 1;
+        s.RangeMin().Set(RangeMin);
+        s.RangeMax().Set(RangeMax);
+        s.ViewMin().Set(ViewMin);
+        s.ViewMax().Set(ViewMax);
     }
 
     TFixedTextMetrics Metrics;
@@ -96,11 +86,11 @@ TEST_F(GraphStateTest, ResizeRedrawsOnlyWhenTheImageSizeChanges) {
 }
 
 TEST_F(GraphStateTest, TinyControlStillGetsOneByOneImage) {
-    SetX(0, 109, 0, 10);
-    SetY(0, 109, 0, 10);
+    SetAxis(TAxisId::X, 0, 109, 0, 10);
+    SetAxis(TAxisId::Y, 0, 109, 0, 10);
     Activate(5, 3);
-    EXPECT_TRUE(Chart.HorzBar().Visible);
-    EXPECT_TRUE(Chart.VertBar().Visible);
+    EXPECT_TRUE(Chart.Bar(TAxisId::X).Visible);
+    EXPECT_TRUE(Chart.Bar(TAxisId::Y).Visible);
     EXPECT_EQ(Chart.ImageWidth(), 1);
     EXPECT_EQ(Chart.ImageHeight(), 1);
     EXPECT_EQ(Chart.Metafile().Width(), 1);
@@ -108,27 +98,27 @@ TEST_F(GraphStateTest, TinyControlStillGetsOneByOneImage) {
 }
 
 TEST_F(GraphStateTest, PartsAreLaidOutAroundTheShownBars) {
-    SetX(0, 109, 0, 10);
-    SetY(0, 109, 0, 10);
+    SetAxis(TAxisId::X, 0, 109, 0, 10);
+    SetAxis(TAxisId::Y, 0, 109, 0, 10);
     Activate(300, 200);
-    EXPECT_EQ(Chart.VertBarRect(), (TRect{284, 0, 300, 184}));
-    EXPECT_EQ(Chart.HorzBarRect(), (TRect{0, 184, 284, 200}));
+    EXPECT_EQ(Chart.BarRect(TAxisId::Y), (TRect{284, 0, 300, 184}));
+    EXPECT_EQ(Chart.BarRect(TAxisId::X), (TRect{0, 184, 284, 200}));
     EXPECT_EQ(Chart.ImageRect(), (TRect{0, 0, 284, 184}));
     EXPECT_EQ(Chart.Metafile().Width(), 284);
 
     Chart.Environment.ScrollX = 0; // the whole X range again: the bar goes
     Chart.Redraw();
-    EXPECT_FALSE(Chart.HorzBar().Visible);
+    EXPECT_FALSE(Chart.Bar(TAxisId::X).Visible);
     EXPECT_EQ(Chart.ImageRect(), (TRect{0, 0, 284, 200}));
     EXPECT_EQ(Chart.Environment.ViewMinX.Get(), 0.0);
     EXPECT_EQ(Chart.Environment.ViewMaxX.Get(), 109.0);
 }
 
 TEST_F(GraphStateTest, WindowEqualToTheRangeHidesTheBar) {
-    SetX(0, 10, 0, 10);
+    SetAxis(TAxisId::X, 0, 10, 0, 10);
     Activate(300, 200);
-    EXPECT_FALSE(Chart.HorzBar().Visible);
-    EXPECT_EQ(Chart.HorzBarRect().Height(), 0);
+    EXPECT_FALSE(Chart.Bar(TAxisId::X).Visible);
+    EXPECT_EQ(Chart.BarRect(TAxisId::X).Height(), 0);
     EXPECT_EQ(Chart.ImageRect().Bottom, 200);
 }
 
@@ -196,7 +186,7 @@ TEST_F(GraphStateTest, EmptyAutoscaledChartTakesTheListFallbacks) {
 
 TEST_F(GraphStateTest, ClampCopiesTheRangeBytes) {
     const TExtended tenth = TExtended::FromRaw(0xCCCCCCCCCCCCCCCDull, 0x3FFB); // no double
-    SetX(0, 1, 0, 1);
+    SetAxis(TAxisId::X, 0, 1, 0, 1);
     Chart.Environment.RangeMinX = tenth;
     Chart.UpdateAxisRanges();
     EXPECT_EQ(Chart.Environment.ViewMinX, tenth);
@@ -206,61 +196,67 @@ TEST_F(GraphStateTest, ClampCopiesTheRangeBytes) {
     EXPECT_EQ(Chart.Environment.ViewMaxX, tenth);
 }
 
-TEST_F(GraphStateTest, HorizontalScrollMovesTheWindowAndOnlyRenders) {
-    SetX(0, 109, 0, 10);
-    Activate();
-    ASSERT_TRUE(Chart.HorzBar().Visible);
-    EXPECT_EQ(Chart.HorzBar().Position, 1);
-    EXPECT_EQ(Chart.HorzBar().LargeChange, 10);
-    EXPECT_EQ(Chart.LastHorzPos(), 1);
-    const int draws = Draws();
-    const int aligned = Aligned;
+struct ScrollMove {
+    int Position;
+    double ViewMin;
+    double ViewMax;
+};
 
-    Chart.HorzScroll(51);
-    EXPECT_EQ(Chart.Environment.ViewMinX.Get(), 50.0);
-    EXPECT_EQ(Chart.Environment.ViewMaxX.Get(), 60.0);
-    EXPECT_EQ(Chart.Environment.RangeMaxX.Get(), 109.0);
-    EXPECT_EQ(Chart.LastHorzPos(), 51);
-    EXPECT_EQ(Draws(), draws + 1);
-    EXPECT_EQ(Aligned, aligned); // bars and layout untouched
+struct ScrollCase {
+    TAxisId Axis;
+    double ViewMin, ViewMax; // of the range 0 .. 109, where the bar stands at 1
+    std::vector<ScrollMove> Moves;
+};
 
-    Chart.HorzScroll(51); // already applied
-    EXPECT_EQ(Draws(), draws + 1);
+// The X bar counts from the left end, the Y bar from the top.
+const ScrollCase kScrollCases[] = {
+    {TAxisId::X, 0, 10, {{51, 50, 60}, {100, 99, 109}}},
+    {TAxisId::Y, 99, 109, {{100, 0, 10}, {2, 98, 108}}},
+};
 
-    Chart.HorzScroll(100);
-    EXPECT_EQ(Chart.Environment.ViewMinX.Get(), 99.0);
-    EXPECT_EQ(Chart.Environment.ViewMaxX.Get(), 109.0);
-
-    // The next redraw puts the bar where the window now is.
-    Chart.Redraw();
-    EXPECT_EQ(Chart.HorzBar().Position, 100);
-}
-
-TEST_F(GraphStateTest, VerticalScrollCountsFromTheTop) {
-    SetY(0, 109, 99, 109);
-    Activate();
-    ASSERT_TRUE(Chart.VertBar().Visible);
-    EXPECT_EQ(Chart.VertBar().Position, 1);
-    EXPECT_EQ(Chart.VertBarRect().Width(), kBar);
-    Chart.VertScroll(100);
-    EXPECT_EQ(Chart.Environment.ViewMinY.Get(), 0.0);
-    EXPECT_EQ(Chart.Environment.ViewMaxY.Get(), 10.0);
-    Chart.VertScroll(2);
-    EXPECT_EQ(Chart.Environment.ViewMaxY.Get(), 108.0);
-    EXPECT_EQ(Chart.LastVertPos(), 2);
+TEST_F(GraphStateTest, ScrollMovesTheWindowAndOnlyRenders) {
+    for (const ScrollCase& c : kScrollCases) {
+        SCOPED_TRACE(c.Axis == TAxisId::X ? "X" : "Y");
+        SetAxis(c.Axis, 0, 109, c.ViewMin, c.ViewMax);
+        Activate();
+        Chart.Redraw(); // the size did not change for the second axis
+        const TAxisSettings s = AxisSettings(Chart.Environment, c.Axis);
+        ASSERT_TRUE(Chart.Bar(c.Axis).Visible);
+        EXPECT_EQ(Chart.Bar(c.Axis).Position, 1);
+        EXPECT_EQ(Chart.Bar(c.Axis).LargeChange, 10);
+        EXPECT_EQ(Chart.LastBarPos(c.Axis), 1);
+        const TRect bar = Chart.BarRect(c.Axis);
+        EXPECT_EQ(c.Axis == TAxisId::X ? bar.Height() : bar.Width(), kBar);
+        for (const ScrollMove& m : c.Moves) {
+            const int draws = Draws();
+            const int aligned = Aligned;
+            Chart.Scroll(c.Axis, m.Position);
+            EXPECT_EQ(s.ViewMin().Get(), m.ViewMin) << m.Position;
+            EXPECT_EQ(s.ViewMax().Get(), m.ViewMax) << m.Position;
+            EXPECT_EQ(s.RangeMax().Get(), 109.0);
+            EXPECT_EQ(Chart.LastBarPos(c.Axis), m.Position);
+            EXPECT_EQ(Draws(), draws + 1);
+            EXPECT_EQ(Aligned, aligned);      // bars and layout untouched
+            Chart.Scroll(c.Axis, m.Position); // already applied
+            EXPECT_EQ(Draws(), draws + 1);
+        }
+        // The next redraw puts the bar where the window now is.
+        Chart.Redraw();
+        EXPECT_EQ(Chart.Bar(c.Axis).Position, c.Moves.back().Position);
+    }
 }
 
 TEST_F(GraphStateTest, ScrollThatDoesNotMoveTheWindowDoesNotRender) {
     // A zero-width range beyond the window: any position gives the same window.
-    SetX(5, 5, 5, 5);
+    SetAxis(TAxisId::X, 5, 5, 5, 5);
     Chart.Environment.RangeMinX.Set(0);
     Chart.Environment.ViewMinX.Set(0);
     Chart.Environment.ViewMaxX.Set(0);
     Chart.Environment.RangeMaxX.Set(0);
     Activate();
     const int draws = Draws();
-    Chart.HorzScroll(40);
-    EXPECT_EQ(Chart.LastHorzPos(), 40);
+    Chart.Scroll(TAxisId::X, 40);
+    EXPECT_EQ(Chart.LastBarPos(TAxisId::X), 40);
     EXPECT_EQ(Draws(), draws);
 }
 

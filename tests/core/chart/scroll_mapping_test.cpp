@@ -7,55 +7,51 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace kestrom {
 namespace {
 
 struct BarCase {
     const char* Name;
+    TAxisId Axis;
     TAxisWindow Window;
     bool Scroll;
     TScrollBarSetting Bar;
 };
 
-// Range widths minus window widths of 99 make k = 1, so positions are easy to read.
-const BarCase kHorzCases[] = {
-    {"scroll off", {0, 109, 0, 10}, false, {false, 1, 1}},
-    {"window equals range", {0, 109, 0, 109}, true, {false, 1, 1}},
-    {"touches the left end", {0, 109, 0, 10}, true, {true, 1, 10}},
-    {"just inside the left end", {0, 109, 0.5, 10.5}, true, {true, 2, 10}},
-    {"barely inside the left end", {0, 109, 0x1p-30L, 10 + 0x1p-30L}, true, {true, 2, 10}},
-    {"middle", {0, 109, 50, 60}, true, {true, 51, 10}},
-    {"touches the right end", {0, 109, 99, 109}, true, {true, 100, 10}},
-    {"inside the right end", {0, 109, 98.5, 108.5}, true, {true, 99, 10}},
-    {"zero-width window", {0, 99, 50, 50}, true, {true, 51, 1}},
-    {"zero width at the left end", {-10, 188, -10, -10}, true, {true, 1, 1}},
-    {"k = 1/2", {-10, 198, 90, 100}, true, {true, 51, 5}},
-    {"huge page step is held at the bar's limit", {0, 1e6, 1, 1e6}, true, {true, 100, 32767}},
+constexpr TAxisId X = TAxisId::X;
+constexpr TAxisId Y = TAxisId::Y;
+
+// Range widths minus window widths of 99 make k = 1, so positions are easy to read. The X bar
+// counts from the low end, the Y bar (drawn downwards) from the top.
+const BarCase kBarCases[] = {
+    {"scroll off", X, {0, 109, 0, 10}, false, {false, 1, 1}},
+    {"window equals range", X, {0, 109, 0, 109}, true, {false, 1, 1}},
+    {"touches the left end", X, {0, 109, 0, 10}, true, {true, 1, 10}},
+    {"just inside the left end", X, {0, 109, 0.5, 10.5}, true, {true, 2, 10}},
+    {"barely inside the left end", X, {0, 109, 0x1p-30L, 10 + 0x1p-30L}, true, {true, 2, 10}},
+    {"middle", X, {0, 109, 50, 60}, true, {true, 51, 10}},
+    {"touches the right end", X, {0, 109, 99, 109}, true, {true, 100, 10}},
+    {"inside the right end", X, {0, 109, 98.5, 108.5}, true, {true, 99, 10}},
+    {"zero-width window", X, {0, 99, 50, 50}, true, {true, 51, 1}},
+    {"zero width at the left end", X, {-10, 188, -10, -10}, true, {true, 1, 1}},
+    {"k = 1/2", X, {-10, 198, 90, 100}, true, {true, 51, 5}},
+    {"huge page step is held at the bar's limit", X, {0, 1e6, 1, 1e6}, true, {true, 100, 32767}},
+    {"scroll off", Y, {0, 109, 0, 10}, false, {false, 1, 1}},
+    {"window equals range", Y, {0, 109, 0, 109}, true, {false, 1, 1}},
+    {"top of the range is Min", Y, {0, 109, 99, 109}, true, {true, 1, 10}},
+    {"just below the top", Y, {0, 109, 98.5, 108.5}, true, {true, 2, 10}},
+    {"middle", Y, {0, 109, 49, 59}, true, {true, 51, 10}},
+    {"bottom of the range is Max", Y, {0, 109, 0, 10}, true, {true, 100, 10}},
+    {"just above the bottom", Y, {0, 109, 0.5, 10.5}, true, {true, 99, 10}},
+    {"zero-height window", Y, {-99, 0, -1, -1}, true, {true, 2, 1}},
 };
 
-TEST(ScrollMapping, HorizontalBarFromRangeAndWindow) {
-    for (const BarCase& c : kHorzCases) {
-        SCOPED_TRACE(c.Name);
-        EXPECT_EQ(HorzScrollBarFor(c.Window, c.Scroll), c.Bar);
-    }
-}
-
-const BarCase kVertCases[] = {
-    {"scroll off", {0, 109, 0, 10}, false, {false, 1, 1}},
-    {"window equals range", {0, 109, 0, 109}, true, {false, 1, 1}},
-    {"top of the range is Min", {0, 109, 99, 109}, true, {true, 1, 10}},
-    {"just below the top", {0, 109, 98.5, 108.5}, true, {true, 2, 10}},
-    {"middle", {0, 109, 49, 59}, true, {true, 51, 10}},
-    {"bottom of the range is Max", {0, 109, 0, 10}, true, {true, 100, 10}},
-    {"just above the bottom", {0, 109, 0.5, 10.5}, true, {true, 99, 10}},
-    {"zero-height window", {-99, 0, -1, -1}, true, {true, 2, 1}},
-};
-
-TEST(ScrollMapping, VerticalBarCountsFromTheTop) {
-    for (const BarCase& c : kVertCases) {
-        SCOPED_TRACE(c.Name);
-        EXPECT_EQ(VertScrollBarFor(c.Window, c.Scroll), c.Bar);
+TEST(ScrollMapping, BarFromRangeAndWindow) {
+    for (const BarCase& c : kBarCases) {
+        SCOPED_TRACE(std::string(c.Axis == X ? "X: " : "Y: ") + c.Name);
+        EXPECT_EQ(ScrollBarFor(c.Axis, c.Window, c.Scroll), c.Bar);
     }
 }
 
@@ -68,8 +64,8 @@ TEST(ScrollMapping, DegenerateWindowsStillGiveBarValuesInRange) {
         {0, NAN, 1, 2},            // not a number
     };
     for (const TAxisWindow& w : cases) {
-        for (const TScrollBarSetting& bar :
-             {HorzScrollBarFor(w, true), VertScrollBarFor(w, true)}) {
+        for (TAxisId axis : kAxes) {
+            const TScrollBarSetting bar = ScrollBarFor(axis, w, true);
             if (!bar.Visible)
                 continue;
             EXPECT_GE(bar.Position, ScrollBarMin);
@@ -81,6 +77,7 @@ TEST(ScrollMapping, DegenerateWindowsStillGiveBarValuesInRange) {
 }
 
 struct WindowCase {
+    TAxisId Axis;
     int Position;
     long double ViewMin;
     long double ViewMax;
@@ -88,31 +85,26 @@ struct WindowCase {
 
 TEST(ScrollMapping, BarPositionToWindowKeepsTheWidth) {
     const TAxisWindow x{0, 109, 20, 30};
-    const WindowCase horz[] = {{1, 0, 10}, {2, 1, 11}, {51, 50, 60}, {100, 99, 109}};
-    for (const WindowCase& c : horz) {
-        const TAxisWindow w = HorzWindowAt(x, c.Position);
+    const WindowCase cases[] = {{X, 1, 0, 10},     {X, 2, 1, 11},   {X, 51, 50, 60},
+                                {X, 100, 99, 109}, {Y, 1, 99, 109}, {Y, 2, 98, 108},
+                                {Y, 51, 49, 59},   {Y, 100, 0, 10}};
+    for (const WindowCase& c : cases) {
+        SCOPED_TRACE(c.Axis == X ? "X" : "Y");
+        const TAxisWindow w = WindowAt(c.Axis, x, c.Position);
         EXPECT_EQ(w.ViewMin, c.ViewMin) << c.Position;
         EXPECT_EQ(w.ViewMax, c.ViewMax) << c.Position;
         EXPECT_EQ(w.RangeMin, 0);
         EXPECT_EQ(w.RangeMax, 109);
-    }
-    const WindowCase vert[] = {{1, 99, 109}, {2, 98, 108}, {51, 49, 59}, {100, 0, 10}};
-    for (const WindowCase& c : vert) {
-        const TAxisWindow w = VertWindowAt(x, c.Position);
-        EXPECT_EQ(w.ViewMin, c.ViewMin) << c.Position;
-        EXPECT_EQ(w.ViewMax, c.ViewMax) << c.Position;
     }
 }
 
 TEST(ScrollMapping, EveryPositionMapsBackToItself) {
     const TAxisWindow windows[] = {
         {0, 109, 0, 10}, {-50, 148, 0, 0}, {1000, 1099 + 0.5L, 1000, 1000.5L}};
-    for (const TAxisWindow& x : windows) {
-        for (int p = ScrollBarMin; p <= ScrollBarMax; ++p) {
-            EXPECT_EQ(HorzScrollBarFor(HorzWindowAt(x, p), true).Position, p);
-            EXPECT_EQ(VertScrollBarFor(VertWindowAt(x, p), true).Position, p);
-        }
-    }
+    for (const TAxisWindow& x : windows)
+        for (TAxisId axis : kAxes)
+            for (int p = ScrollBarMin; p <= ScrollBarMax; ++p)
+                EXPECT_EQ(ScrollBarFor(axis, WindowAt(axis, x, p), true).Position, p);
 }
 
 // ---- ten-byte reals ----

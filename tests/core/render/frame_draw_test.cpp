@@ -354,8 +354,8 @@ protected:
     }
     void Draw() {
         Chart.Prepare();
-        XTicks = Chart.Graph.GetXTicks();
-        YTicks = Chart.Graph.GetYTicks();
+        XTicks = Chart.Graph.GetTicks(TAxisId::X);
+        YTicks = Chart.Graph.GetTicks(TAxisId::Y);
         Layout = Chart.Graph.GetLayout();
         Chart.Draw();
         // Both ends of a window carry a tick, and those are near the edge.
@@ -386,105 +386,118 @@ TEST_F(GridDrawTest, TickMarksOnlyAwayFromTheEdges) {
     EXPECT_EQ(LinePixels(ticks), expected);
 }
 
-TEST_F(GridDrawTest, XGridInEachKindOfStyle) {
-    for (const int style :
-         {int(pseDot), int(pseClear), int(pseBrushVertHorz), int(pseBmpD2S1), 40}) {
-        SCOPED_TRACE(style);
-        Chart.Env.GridStyleX = static_cast<TPenStyleExt>(style);
-        Chart.Env.ShowGridY = 0;
-        Draw();
-        const auto ops = Chart.FrameOps();
-        const auto lines = LinesWithPen(ops, Chart.Env.ColorGridX);
-        const auto fills = OfKind<TMfFillRect>(ops);
-        const auto images = OfKind<TMfImage>(ops);
-        const std::size_t n = InnerCount(XTicks);
-        std::size_t i = 0;
-        if (style == pseDot || style == pseClear) {
-            ASSERT_EQ(lines.size(), n);
-            for (const auto& t : XTicks) {
-                if (t.NearEdge)
-                    continue;
-                // From the top of the tick mark up to the frame, the gaps in the plot's colour.
-                EXPECT_EQ(lines[i].From, (TPoint{t.Pos, 138}));
-                EXPECT_EQ(lines[i].As<TMfLineTo>()->P, (TPoint{t.Pos, 39}));
-                EXPECT_EQ(lines[i].Pen, (TMfPen{0x00000080, static_cast<TPenStyle>(style), 0}));
-                EXPECT_EQ(lines[i].Back, 0x00EEEEEEu);
-                ++i;
-            }
-        } else {
-            EXPECT_TRUE(lines.empty());
-        }
-        if (style == pseBrushVertHorz) {
-            ASSERT_EQ(fills.size(), n);
-            for (const auto& t : XTicks) {
-                if (t.NearEdge)
-                    continue;
-                // One column left of the tick.
-                EXPECT_EQ(fills[i].As<TMfFillRect>()->R, (TRect{t.Pos - 1, 39, t.Pos, 138}));
-                EXPECT_EQ(fills[i].Brush, (TMfBrush{0x00000080, TBrushStyle::bsHorizontal}));
-                EXPECT_EQ(fills[i].Back, 0x00EEEEEEu);
-                ++i;
-            }
-        } else {
-            EXPECT_TRUE(fills.empty());
-        }
-        if (style == pseBmpD2S1) {
-            ASSERT_EQ(images.size(), n);
-            const TPatternImage strip = MakePatternBitmap(0x00000080, 0x00EEEEEE, style, 1, 98);
-            for (const auto& t : XTicks) {
-                if (t.NearEdge)
-                    continue;
-                const auto* image = images[i].As<TMfImage>();
-                EXPECT_EQ(image->P, (TPoint{t.Pos, 40}));
-                ASSERT_TRUE(image->Image);
-                EXPECT_EQ(*image->Image, strip);
-                EXPECT_EQ(image->Image, images[0].As<TMfImage>()->Image); // one strip for all
-                ++i;
-            }
-            // Strips of 2 grid pixels and 1 background pixel.
-            EXPECT_EQ(strip.Pixel(0, 0), 0x00000080u);
-            EXPECT_EQ(strip.Pixel(0, 1), 0x00000080u);
-            EXPECT_EQ(strip.Pixel(0, 2), 0x00EEEEEEu);
-        } else {
-            EXPECT_TRUE(images.empty());
-        }
-    }
-}
+// What the grid of each axis draws at a tick in this fixture's plot (interior columns 52..251,
+// rows 40..139), in each kind of style: the pen styles, the hatch, a pattern, and styles past the
+// last that draw nothing.
+struct GridAxisCase {
+    TAxisId Axis;
+    std::vector<int> Styles;
+    int PatternStyle;
+    TColorRef Color;
+    TPoint (*LineFrom)(std::int32_t pos);
+    TPoint (*LineTo)(std::int32_t pos);
+    TRect (*Fill)(std::int32_t pos);
+    TBrushStyle Hatch;
+    TPoint (*ImageAt)(std::int32_t pos);
+    int StripWidth;
+    int StripHeight;
+};
 
-TEST_F(GridDrawTest, YGridInEachKindOfStyle) {
-    for (const int style : {int(pseSolid), int(pseBrushVertHorz), int(pseBmpD4S2), 200}) {
-        SCOPED_TRACE(style);
-        Chart.Env.GridStyleY = static_cast<TPenStyleExt>(style);
-        Chart.Env.ShowGridX = 0;
-        Draw();
-        const auto ops = Chart.FrameOps();
-        const auto lines = LinesWithPen(ops, Chart.Env.ColorGridY);
-        const auto fills = OfKind<TMfFillRect>(ops);
-        const auto images = OfKind<TMfImage>(ops);
-        const std::size_t n = InnerCount(YTicks);
-        EXPECT_EQ(lines.size(), style == pseSolid ? n : 0);
-        EXPECT_EQ(fills.size(), style == pseBrushVertHorz ? n : 0);
-        EXPECT_EQ(images.size(), style == pseBmpD4S2 ? n : 0);
-        std::size_t i = 0;
-        for (const auto& t : YTicks) {
-            if (t.NearEdge)
-                continue;
-            if (style == pseSolid) {
-                EXPECT_EQ(lines[i].From, (TPoint{53, t.Pos}));
-                EXPECT_EQ(lines[i].As<TMfLineTo>()->P, (TPoint{252, t.Pos}));
-                EXPECT_EQ(lines[i].Pen.Width, 0);
-            } else if (style == pseBrushVertHorz) {
-                EXPECT_EQ(fills[i].As<TMfFillRect>()->R, (TRect{53, t.Pos, 252, t.Pos + 1}));
-                EXPECT_EQ(fills[i].Brush, (TMfBrush{0x00008000, TBrushStyle::bsVertical}));
-                EXPECT_EQ(fills[i].Back, 0x00EEEEEEu);
-            } else if (style == pseBmpD4S2) {
-                const auto* image = images[i].As<TMfImage>();
-                EXPECT_EQ(image->P, (TPoint{53, t.Pos}));
-                EXPECT_EQ(*image->Image, MakePatternBitmap(0x00008000, 0x00EEEEEE, style, 199, 1));
+const GridAxisCase kGridCases[] = {
+    // X: from the top of the tick mark up to the frame; the hatch one column left of the tick.
+    {TAxisId::X,
+     {int(pseDot), int(pseClear), int(pseBrushVertHorz), int(pseBmpD2S1), 40},
+     int(pseBmpD2S1),
+     0x00000080,
+     [](std::int32_t p) {
+         return TPoint{p, 138};
+     },
+     [](std::int32_t p) {
+         return TPoint{p, 39};
+     },
+     [](std::int32_t p) {
+         return TRect{p - 1, 39, p, 138};
+     },
+     TBrushStyle::bsHorizontal,
+     [](std::int32_t p) {
+         return TPoint{p, 40};
+     },
+     1,
+     98},
+    // Y: from the end of the tick mark to the right frame.
+    {TAxisId::Y,
+     {int(pseSolid), int(pseBrushVertHorz), int(pseBmpD4S2), 200},
+     int(pseBmpD4S2),
+     0x00008000,
+     [](std::int32_t p) {
+         return TPoint{53, p};
+     },
+     [](std::int32_t p) {
+         return TPoint{252, p};
+     },
+     [](std::int32_t p) {
+         return TRect{53, p, 252, p + 1};
+     },
+     TBrushStyle::bsVertical,
+     [](std::int32_t p) {
+         return TPoint{53, p};
+     },
+     199,
+     1},
+};
+
+TEST_F(GridDrawTest, GridOfEachAxisInEachKindOfStyle) {
+    for (const GridAxisCase& c : kGridCases) {
+        for (const int style : c.Styles) {
+            SCOPED_TRACE(testing::Message() << (c.Axis == TAxisId::X ? "X " : "Y ") << style);
+            const bool x = c.Axis == TAxisId::X;
+            (x ? Chart.Env.GridStyleX : Chart.Env.GridStyleY) = static_cast<TPenStyleExt>(style);
+            (x ? Chart.Env.ShowGridY : Chart.Env.ShowGridX) = 0;
+            Draw();
+            const TTickList& ticks = x ? XTicks : YTicks;
+            const auto ops = Chart.FrameOps();
+            const auto lines = LinesWithPen(ops, c.Color);
+            const auto fills = OfKind<TMfFillRect>(ops);
+            const auto images = OfKind<TMfImage>(ops);
+            const std::size_t n = InnerCount(ticks);
+            const bool pen = style <= int(pseInsideFrame);
+            EXPECT_EQ(lines.size(), pen ? n : 0);
+            EXPECT_EQ(fills.size(), style == pseBrushVertHorz ? n : 0);
+            EXPECT_EQ(images.size(), style == c.PatternStyle ? n : 0);
+            const TPatternImage strip =
+                MakePatternBitmap(c.Color, 0x00EEEEEE, style, c.StripWidth, c.StripHeight);
+            std::size_t i = 0;
+            for (const auto& t : ticks) {
+                if (t.NearEdge)
+                    continue;
+                if (pen && i < lines.size()) {
+                    // The gaps in the plot's colour.
+                    EXPECT_EQ(lines[i].From, c.LineFrom(t.Pos));
+                    EXPECT_EQ(lines[i].As<TMfLineTo>()->P, c.LineTo(t.Pos));
+                    EXPECT_EQ(lines[i].Pen, (TMfPen{c.Color, static_cast<TPenStyle>(style), 0}));
+                    EXPECT_EQ(lines[i].Back, 0x00EEEEEEu);
+                } else if (style == pseBrushVertHorz && i < fills.size()) {
+                    EXPECT_EQ(fills[i].As<TMfFillRect>()->R, c.Fill(t.Pos));
+                    EXPECT_EQ(fills[i].Brush, (TMfBrush{c.Color, c.Hatch}));
+                    EXPECT_EQ(fills[i].Back, 0x00EEEEEEu);
+                } else if (style == c.PatternStyle && i < images.size()) {
+                    const auto* image = images[i].As<TMfImage>();
+                    EXPECT_EQ(image->P, c.ImageAt(t.Pos));
+                    ASSERT_TRUE(image->Image);
+                    EXPECT_EQ(*image->Image, strip);
+                    EXPECT_EQ(image->Image, images[0].As<TMfImage>()->Image); // one strip for all
+                }
+                ++i;
             }
-            ++i;
         }
+        Chart.Env.ShowGridX = 1;
+        Chart.Env.ShowGridY = 1;
     }
+    // Strips of 2 grid pixels and 1 background pixel.
+    const TPatternImage strip = MakePatternBitmap(0x00000080, 0x00EEEEEE, pseBmpD2S1, 1, 98);
+    EXPECT_EQ(strip.Pixel(0, 0), 0x00000080u);
+    EXPECT_EQ(strip.Pixel(0, 1), 0x00000080u);
+    EXPECT_EQ(strip.Pixel(0, 2), 0x00EEEEEEu);
 }
 
 TEST_F(GridDrawTest, MarkTextsOfEveryTickAlignedToTheirStrips) {

@@ -223,8 +223,8 @@ TEST_F(LayoutTest, PlotOfTwentyInnerPixelsIsNotValidAndGetsNoTicks) {
         Env.FrameHeight = c.height;
         LayOut(936, 515);
         EXPECT_EQ(Graph.PlotValid(), c.valid) << c.width << "x" << c.height;
-        EXPECT_EQ(Graph.XTickCount() > 0, c.valid);
-        EXPECT_EQ(Graph.YTickCount() > 0, c.valid);
+        EXPECT_EQ(Graph.TickCount(TAxisId::X) > 0, c.valid);
+        EXPECT_EQ(Graph.TickCount(TAxisId::Y) > 0, c.valid);
     }
     // A picture too small for any plot still lays out without failing.
     Env.AutoPlotPos = 1;

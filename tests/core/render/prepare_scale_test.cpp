@@ -1,3 +1,4 @@
+#include "core/errors.h"
 #include "support/graph_fixture.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ TEST_F(PrepareScaleTest, WindowsThatCannotBeDrawnStillGiveAUsableScale) {
     EXPECT_GT(s.ScaleX, 0.0);
     EXPECT_EQ(s.AxisMinY, -1.0);
     EXPECT_EQ(s.AxisMaxY, 1.0);
-    EXPECT_FALSE(Graph.GetXTicks().empty());
+    EXPECT_FALSE(Graph.GetTicks(TAxisId::X).empty());
 
     // A window so narrow that its scale would overflow is repaired like a NaN window; one as wide
     // as the doubles keeps its ticks, their step written back in extended precision.
@@ -56,7 +57,7 @@ TEST_F(PrepareScaleTest, WindowsThatCannotBeDrawnStillGiveAUsableScale) {
         EXPECT_EQ(s.AxisMinX, r.axisMin);
         EXPECT_EQ(s.AxisMaxX, r.axisMax);
         EXPECT_TRUE(std::isfinite(s.ScaleX) && s.ScaleX > 0);
-        EXPECT_GE(Graph.GetXTicks().size(), 2u);
+        EXPECT_GE(Graph.GetTicks(TAxisId::X).size(), 2u);
         EXPECT_TRUE(std::isfinite(Env.TickStepX.GetLong()));
         EXPECT_GT(Env.TickStepX.GetLong(), 0);
     }
@@ -145,19 +146,49 @@ TEST_F(PrepareScaleTest, DefaultChartScaleAndTickWriteBacks) {
     EXPECT_EQ(Env.TickStartY.Get(), -0.1);
     EXPECT_DOUBLE_EQ(Env.TickStepY.Get(), 0.02);
 
-    const TTickList& x = Graph.GetXTicks();
+    const TTickList& x = Graph.GetTicks(TAxisId::X);
     ASSERT_EQ(x.size(), 21u);
     EXPECT_EQ(x.front().Text, "1.0 ");
     EXPECT_EQ(x.back().Text, "20.0 ");
     EXPECT_TRUE(x.front().NearEdge);
     EXPECT_FALSE(x[1].NearEdge);
     EXPECT_TRUE(x.back().NearEdge);
-    const TTickList& y = Graph.GetYTicks();
+    const TTickList& y = Graph.GetTicks(TAxisId::Y);
     ASSERT_EQ(y.size(), 11u);
     EXPECT_EQ(y.front().Text, "-0.100 ");
     EXPECT_EQ(y[5].Text, "0 ");
     EXPECT_EQ(y.back().Text, "0.100 ");
     EXPECT_EQ(y.front().Pos, s.OriginY + l.InnerHeight - 1);
+}
+
+TEST_F(PrepareScaleTest, OnlyADrawingThatSucceedsWritesItsResultsBack) {
+    // Every kind of result differs from what the record holds: decimals, automatic ticks, the
+    // plot frame and the legend box's angle; the fault comes from the last step, the series.
+    Env.ShowLegends = 1;
+    Env.LegendsHorizontal = 1;
+    Env.FontLegends.Angle = 45;
+    AddSeries({{5, 0.05}, {10, 0.05}});
+    Env.FuncStyles[1].PointStyle = pstColumns;
+    Funcs.Items(1)->OnPointColor = [](std::uint32_t&, double) { throw Exception("no colour"); };
+    const TGraphEnvironmentImage before = EnvironmentToBytes(Env);
+    EXPECT_THROW(Draw(), Exception);
+    EXPECT_EQ(EnvironmentToBytes(Env), before);
+    EXPECT_TRUE(Graph.GetTicks(TAxisId::X).empty());
+
+    Funcs.Items(1)->OnPointColor = nullptr;
+    Draw();
+    const TGraphLayout& l = Graph.GetLayout();
+    EXPECT_EQ(std::int32_t{Env.FrameLeft}, l.PlotLeft);
+    EXPECT_EQ(std::int32_t{Env.FrameTop}, l.PlotTop);
+    EXPECT_EQ(std::int32_t{Env.FrameWidth}, l.PlotWidth);
+    EXPECT_EQ(std::int32_t{Env.FrameHeight}, l.PlotHeight);
+    EXPECT_EQ(std::int32_t{Env.FontLegends.Angle}, 0);
+    EXPECT_EQ(Env.DecimalsY, 3);
+    EXPECT_EQ(Env.TickStartY.Get(), -0.1);
+    // Nothing else of the record changes.
+    TGraphEnvironment expected = EnvironmentFromBytes(before.data());
+    TDrawResults::Of(Env).ApplyTo(expected);
+    EXPECT_EQ(EnvironmentToBytes(Env), EnvironmentToBytes(expected));
 }
 
 TEST_F(PrepareScaleTest, TickSourcesAndWhatTheyWriteBack) {
@@ -167,24 +198,24 @@ TEST_F(PrepareScaleTest, TickSourcesAndWhatTheyWriteBack) {
     Prepare();
     EXPECT_EQ(Env.TickStartX, start);
     EXPECT_EQ(Env.TickStepX, step);
-    EXPECT_EQ(Graph.GetXTicks().front().Text, "1");
+    EXPECT_EQ(Graph.GetTicks(TAxisId::X).front().Text, "1");
 
     // Given ticks win over whole numbers.
     Env.AutoTicksX = 0;
     Env.TickStartX.Set(0.0);
     Env.TickStepX.Set(5.0);
     Prepare();
-    EXPECT_EQ(Graph.XTickCount(), 4); // 5 10 15 20
-    EXPECT_EQ(Graph.GetXTicks().front().Text, "5");
+    EXPECT_EQ(Graph.TickCount(TAxisId::X), 4); // 5 10 15 20
+    EXPECT_EQ(Graph.GetTicks(TAxisId::X).front().Text, "5");
 
     // Given Y ticks.
     Env.AutoTicksY = 0;
     Env.TickStartY.Set(-1.0);
     Env.TickStepY.Set(0.0625);
     Prepare();
-    ASSERT_EQ(Graph.YTickCount(), 3); // -0.0625 0 0.0625
-    EXPECT_EQ(Graph.GetYTicks().front().Text, "-0.063 ");
-    EXPECT_EQ(Graph.GetYTicks()[1].Text, "0 ");
+    ASSERT_EQ(Graph.TickCount(TAxisId::Y), 3); // -0.0625 0 0.0625
+    EXPECT_EQ(Graph.GetTicks(TAxisId::Y).front().Text, "-0.063 ");
+    EXPECT_EQ(Graph.GetTicks(TAxisId::Y)[1].Text, "0 ");
 }
 
 TEST_F(PrepareScaleTest, LabelTicksWithThinningWriteStartAndStep) {
@@ -202,8 +233,8 @@ TEST_F(PrepareScaleTest, LabelTicksWithThinningWriteStartAndStep) {
     const int expected = static_cast<int>(std::ceil(w / 5.0 - 1e-12));
     EXPECT_EQ(std::int32_t{Env.LabelStartX}, 1);
     EXPECT_EQ(std::int32_t{Env.LabelStepX}, expected);
-    EXPECT_EQ(Graph.GetXTicks().front().Text, "label0");
-    EXPECT_EQ(Graph.GetXTicks()[1].Text, "label" + std::to_string(5 * expected));
+    EXPECT_EQ(Graph.GetTicks(TAxisId::X).front().Text, "label0");
+    EXPECT_EQ(Graph.GetTicks(TAxisId::X)[1].Text, "label" + std::to_string(5 * expected));
 
     // Without automatic steps a start below 1 is corrected, the step is used as given.
     Env.AutoLabelStepX = 0;
@@ -212,14 +243,14 @@ TEST_F(PrepareScaleTest, LabelTicksWithThinningWriteStartAndStep) {
     Prepare();
     EXPECT_EQ(std::int32_t{Env.LabelStartX}, 1);
     EXPECT_EQ(std::int32_t{Env.LabelStepX}, 4);
-    EXPECT_EQ(Graph.GetXTicks()[1].Text, "label20");
+    EXPECT_EQ(Graph.GetTicks(TAxisId::X)[1].Text, "label20");
 
     // Labels off: numbers again, the label fields untouched.
     Env.LabelMarksX = 0;
     Env.LabelStartX = -5;
     Prepare();
     EXPECT_EQ(std::int32_t{Env.LabelStartX}, -5);
-    EXPECT_EQ(Graph.GetXTicks().front().Text, "0 ");
+    EXPECT_EQ(Graph.GetTicks(TAxisId::X).front().Text, "0 ");
 }
 
 TEST_F(PrepareScaleTest, MarkSizesCountWindowEndsOnlyWhenDataIsShown) {
@@ -251,17 +282,17 @@ TEST_F(PrepareScaleTest, NoTicksWhenNothingShowsThem) {
     Env.ShowMarksY = 0;
     Env.ShowGridY = 0;
     Prepare();
-    EXPECT_EQ(Graph.XTickCount(), 0);
-    EXPECT_GT(Graph.YTickCount(), 0); // the right-hand marks still need them
+    EXPECT_EQ(Graph.TickCount(TAxisId::X), 0);
+    EXPECT_GT(Graph.TickCount(TAxisId::Y), 0); // the right-hand marks still need them
     Env.ShowMarksYRight = 0;
     Prepare();
-    EXPECT_EQ(Graph.YTickCount(), 0);
+    EXPECT_EQ(Graph.TickCount(TAxisId::Y), 0);
 }
 
 TEST_F(PrepareScaleTest, DrawReleasesTicksButKeepsTheMapping) {
     Draw();
-    EXPECT_EQ(Graph.XTickCount(), 0);
-    EXPECT_EQ(Graph.YTickCount(), 0);
+    EXPECT_EQ(Graph.TickCount(TAxisId::X), 0);
+    EXPECT_EQ(Graph.TickCount(TAxisId::Y), 0);
     EXPECT_TRUE(Graph.PlotValid());
     EXPECT_EQ(Graph.WorldToPixelX(1.0), Graph.GetScale().OriginX);
     EXPECT_EQ(std::int32_t{Env.FrameLeft}, Graph.GetLayout().PlotLeft);

@@ -1,0 +1,140 @@
+// Tidy automatic ticks: the step, its decimals, the tick lists, and a chart that asks for them.
+#include "core/render/tidy_ticks.h"
+
+#include "core/render/graph_extension.h"
+#include "support/graph_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace kestrom {
+namespace {
+
+TEST(TidyStep, SmallestOfOneTwoTwoAndAHalfOrFiveTimesAPowerOfTen) {
+    const struct {
+        long double Wanted, Step;
+    } cases[] = {{0.077L, 0.1L}, {7, 10},        {13, 20},       {20, 20},
+                 {21, 25},       {0.3L, 0.5L},   {1, 1},         {2.4L, 2.5L},
+                 {2.6L, 5},      {1e-7L, 1e-7L}, {4.9e6L, 5e6L}, {1e300L, 1e300L}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(static_cast<double>(TidyStep(c.Wanted) / c.Step), 1.0, 1e-15)
+            << static_cast<double>(c.Wanted);
+    const long double inf = std::numeric_limits<long double>::infinity();
+    for (const long double bad : {0.0L, -1.0L, inf, static_cast<long double>(NAN)})
+        EXPECT_EQ(TidyStep(bad), 0) << static_cast<double>(bad);
+}
+
+TEST(TidyStep, DecimalsShowEveryMultipleExactly) {
+    const struct {
+        long double Step;
+        int Decimals;
+    } cases[] = {{1, 0},     {20, 0},     {25, 0},     {2.5L, 1},  {0.5L, 1},    {0.1L, 1},
+                 {0.25L, 2}, {0.025L, 3}, {0.001L, 3}, {5e-5L, 5}, {1e-30L, 25}, {0, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TidyStepDecimals(c.Step), c.Decimals) << static_cast<double>(c.Step);
+}
+
+TAxisScale Axis(double lo, double hi, std::int32_t pixels) {
+    return {lo, hi, static_cast<double>((pixels - 1) / (static_cast<long double>(hi) - lo)), 10,
+            false};
+}
+
+std::vector<double> Values(const TTickList& ticks) {
+    std::vector<double> v;
+    for (const TTickMark& t : ticks)
+        v.push_back(std::stod(t.Text));
+    return v;
+}
+
+TEST(TidyTicks, TicksOnMultiplesOfTheStepInsideTheWindow) {
+    const struct {
+        const char* Name;
+        double Lo, Hi;
+        std::int32_t MarkSize;
+        long double Step;
+        std::vector<double> Ticks;
+    } cases[] = {
+        // Room for 7 ticks: today's rule gives 0, 16.7, 33.3 ...
+        {"fixed 0 - 100", 0, 100, 42, 20, {0, 20, 40, 60, 80, 100}},
+        {"1 - 20", 1, 20, 42, 5, {5, 10, 15, 20}},
+        {"across zero", -0.1, 0.1, 42, 0.05L, {-0.1, -0.05, 0, 0.05, 0.1}},
+        {"tiny span",
+         0.001,
+         0.0013,
+         42,
+         5e-5L,
+         {0.001, 0.00105, 0.0011, 0.00115, 0.0012, 0.00125, 0.0013}},
+        {"wide marks: two ticks' room", 0, 0.77, 400, 1, {0}},
+        {"no mark size: the ends' room", 3, 7, 0, 5, {5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TAxisScale axis = Axis(c.Lo, c.Hi, 505);
+        long double start = 0, step = 0;
+        const TAxisNumberFormat format{TidyStepDecimals(c.Step), true, '.'};
+        const TTickList ticks = TidyTicks(axis, 505, c.MarkSize, format, start, step);
+        EXPECT_NEAR(static_cast<double>(step / c.Step), 1.0, 1e-15);
+        ASSERT_EQ(ticks.size(), c.Ticks.size());
+        EXPECT_EQ(Values(ticks), c.Ticks);
+        EXPECT_NEAR(static_cast<double>(start), c.Ticks.front(), 1e-18);
+        for (const TTickMark& t : ticks) {
+            EXPECT_EQ(t.Text.back(), ' ');
+            EXPECT_EQ(t.Pos, axis.ToPixel(std::stod(t.Text)));
+        }
+    }
+    // Texts carry the step's decimals, and zero has no sign.
+    long double start = 0, step = 0;
+    const TTickList ticks = TidyTicks(Axis(-0.1, 0.1, 505), 505, 42, {2, true, '.'}, start, step);
+    ASSERT_EQ(ticks.size(), 5u);
+    EXPECT_EQ(ticks[1].Text, "-0.05 ");
+    EXPECT_EQ(ticks[2].Text.front(), '0');
+}
+
+class TidyChartTest : public ::testing::Test, protected testing::TGraphFixture {
+protected:
+    TGraphExtension Extension;
+    void PrepareWith(TGraphExtension* ext) {
+        TDrawParams p = Params();
+        p.Extension = ext;
+        Graph.Prepare(Picture, p);
+    }
+};
+
+TEST_F(TidyChartTest, AnAxisThatAsksForTidyTicksGetsThemAndTheOtherKeepsItsOwn) {
+    SetWindowX(0, 100);
+    AddSeries({{0, -0.1}, {100, 0.1}});
+    const TGraphEnvironment start = Env;
+    PrepareWith(nullptr);
+    const TTickList plainY = Graph.GetTicks(TAxisId::Y);
+    const TGraphEnvironment plain = Env;
+
+    Env = start;
+    Extension.AxisX.TidyTicks = true;
+    PrepareWith(&Extension);
+    const TTickList& x = Graph.GetTicks(TAxisId::X);
+    ASSERT_GE(x.size(), 3u);
+    const double step = Env.TickStepX.Get();
+    EXPECT_EQ(TidyStep(step), static_cast<long double>(step));
+    EXPECT_EQ(Env.TickStartX.Get(), 0.0);
+    for (const TTickMark& t : x) {
+        const double v = std::stod(t.Text);
+        EXPECT_EQ(std::fmod(v, step), 0.0) << t.Text;
+    }
+    EXPECT_EQ(Env.DecimalsX, TidyStepDecimals(step));
+    // Y is drawn as without the extension.
+    EXPECT_EQ(Graph.GetTicks(TAxisId::Y), plainY);
+    EXPECT_EQ(Env.TickStepY, plain.TickStepY);
+    EXPECT_EQ(Env.DecimalsY, plain.DecimalsY);
+
+    // A default extension changes nothing at all.
+    Env = start;
+    PrepareWith(&(Extension = TGraphExtension{}));
+    EXPECT_EQ(EnvironmentToBytes(Env), EnvironmentToBytes(plain));
+}
+
+} // namespace
+} // namespace kestrom
