@@ -6,6 +6,7 @@
 #include "core/render/custom_graph.h"
 #include "core/render/draw_params.h"
 #include "core/render/graph_environment.h"
+#include "core/render/graph_extension.h"
 #include "core/render/metafile.h"
 #include "core/render/text_metrics.h"
 #include "core/series/func_for_graph.h"
@@ -172,7 +173,11 @@ public:
 
     TFuncStyle& Style(int index) { return Env.FuncStyles[index]; }
 
-    TDrawParams Params() { return TDrawParams{&Funcs, &LegendsX, &LegendsY, &Captions, &Env}; }
+    TGraphExtension* Extension = nullptr; // the settings beyond the record; none: defaults
+
+    TDrawParams Params() {
+        return TDrawParams{&Funcs, &LegendsX, &LegendsY, &Captions, &Env, Extension};
+    }
 
     // As the chart control does before drawing: the combined bounds are read, so their flags are
     // current.

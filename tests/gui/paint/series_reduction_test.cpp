@@ -279,6 +279,31 @@ TEST_F(SeriesReductionTest, LinesAreThePixelsOfEverySegment) {
     }
 }
 
+TEST_F(SeriesReductionTest, LinesOnLogarithmicAxesAreThePixelsOfEverySegment) {
+    TGraphExtension ext;
+    Chart.Extension = &ext;
+    const struct { bool LogX, LogY; } axes[] = {{true, false}, {false, true}, {true, true}};
+    for (const auto& a : axes) {
+        SCOPED_TRACE(testing::Message() << "log X " << a.LogX << ", log Y " << a.LogY);
+        ext.AxisX.Log = a.LogX;
+        ext.AxisY.Log = a.LogY;
+        // A positive walk over four decades of X, many points a column at its right end.
+        std::vector<std::pair<double, double>> points;
+        double v = 0;
+        for (int i = 0; i < 20000; ++i) {
+            v += (Rng() & 1) ? 0.01 : -0.01;
+            points.push_back({1 + i * 0.5, std::exp(v)});
+        }
+        TFuncForGraph& f = Series(points);
+        f.MinX();
+        FitWindow(f);
+        EXPECT_EQ(PictureDifference(Chart), "");
+        EXPECT_EQ(Chart.Graph.GetScale().LogX, a.LogX);
+        EXPECT_EQ(Chart.Graph.GetScale().LogY, a.LogY);
+        EXPECT_LE(LinePoints(Chart), 4u * 205 + 8) << "not reduced";
+    }
+}
+
 TEST_F(SeriesReductionTest, LineEndingInsideADenseColumnKeepsItsLastPixelExact) {
     // Whether the line's very last pixel is painted depends on where the walk went before it in
     // its column; random endings on few columns try every way, through the index (long
