@@ -543,7 +543,11 @@ void DrawSeriesLine(TDrawContext& c, TFuncForGraph& Series) {
         const bool widePen = style.LineWidth > 1;
         const bool reducible = (pen == TPenStyle::psSolid || pen == TPenStyle::psInsideFrame) &&
                                (!widePen || style.LineWidth % 2 == 1);
-        if (c.Scale.LogX || c.Scale.LogY) {
+        // A series whose every value its logarithmic axes can show is reduced as on linear
+        // ones; one with values they cannot show is drawn in parts.
+        const bool logParts = (c.Scale.LogX && !(Series.MinX() > 0)) ||
+                              (c.Scale.LogY && (Series.RemapActive() || !(Series.MinY() > 0)));
+        if (logParts) {
             DrawLogLine(c, Series, mapX, mapY, reducible, widePen);
         } else if (!reducible) {
             line.reserve(count);

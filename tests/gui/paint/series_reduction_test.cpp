@@ -80,7 +80,21 @@ void DrawEveryPoint(TChart& Chart, TMetafile& Out, std::vector<std::vector<TPoin
         } else if (pen != TPenStyle::psClear && style.LineWidth > 1) {
             WideLines.push_back(pixels);
         } else if (pen != TPenStyle::psClear) {
-            canvas.Polyline(pixels);
+            // A value a logarithmic axis cannot show breaks the line there.
+            const TGraphScale& scale = Chart.Graph.GetScale();
+            std::vector<TPoint> part;
+            for (int i = 1; i <= f.Count(); ++i) {
+                const TFuncPoint p = f.GetPoint(i);
+                if ((scale.LogX && !(p.X > 0)) || (scale.LogY && !(p.Y > 0))) {
+                    if (part.size() >= 2)
+                        canvas.Polyline(part);
+                    part.clear();
+                } else {
+                    part.push_back(pixels[static_cast<std::size_t>(i - 1)]);
+                }
+            }
+            if (part.size() >= 2)
+                canvas.Polyline(part);
         }
         canvas.Pen = {style.LineColor, TPenStyle::psSolid, 1};
         canvas.Brush = {style.PointColor, TBrushStyle::bsSolid};
@@ -298,6 +312,14 @@ TEST_F(SeriesReductionTest, LinesOnLogarithmicAxesAreThePixelsOfEverySegment) {
         f.MinX();
         FitWindow(f);
         EXPECT_EQ(PictureDifference(Chart), "");
+        // Values the axes cannot show: the line is drawn in parts, each reduced.
+        for (int i = 3000; i < 20000; i += 4001)
+            points[static_cast<std::size_t>(i)] = {a.LogX ? -1.0 : points[std::size_t(i)].first,
+                                                   a.LogY ? 0.0 : points[std::size_t(i)].second};
+        TFuncForGraph& g = Series(points);
+        g.MinX();
+        EXPECT_EQ(PictureDifference(Chart), "") << "in parts";
+        EXPECT_GE(Chart.Picture.RecordsOf<TMfPolyline>().size(), 5u);
         EXPECT_EQ(Chart.Graph.GetScale().LogX, a.LogX);
         EXPECT_EQ(Chart.Graph.GetScale().LogY, a.LogY);
         EXPECT_LE(LinePoints(Chart), 4u * 205 + 8) << "not reduced";
