@@ -450,6 +450,16 @@ std::int32_t NumberMarksExtent(TDrawContext& c, TAxisId Axis, TAxisId Dir) {
     const TAxisNumberFormat f = NumberFormat(c, Axis);
     const TAxisScale a = c.Scale.Axis(Axis);
     std::int32_t m = 0;
+    if (a.Log && a.Min > 0 && a.Max > a.Min) {
+        // The decade texts: those of the ends, and the longest fixed ones in between.
+        const int k0 = static_cast<int>(std::floor(std::log10(a.Min)));
+        const int k1 = static_cast<int>(std::ceil(std::log10(a.Max)));
+        const int decimals = AxisSettings(c.Env, Axis).AutoDecimals() ? -1 : f.Decimals;
+        for (const int k : {k0, k1, std::clamp(-4, k0, k1), std::clamp(5, k0, k1)})
+            m = std::max(
+                m, TextExtent(c.Canvas, Dir, font, LogTickText(1, k, decimals, c.Separator) + ' '));
+        return m;
+    }
     auto measure = [&](std::initializer_list<double> values) {
         for (double v : values)
             m = std::max(m, TextExtent(c.Canvas, Dir, font, NumberMarkText(f, v)));

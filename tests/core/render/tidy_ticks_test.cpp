@@ -226,6 +226,16 @@ TEST(LogScale, MapsDecadesAndLeavesNonPositiveValuesBeyondTheEnd) {
     EXPECT_DOUBLE_EQ(y.ToWorld(110), 100.0);
 }
 
+TEST_F(TidyChartTest, LogAxisMarkStripsAreAsWideAsTheDecadeTexts) {
+    // Sixty decades: the texts are "1E-30" .. "1E+30" and, widest, "0.0001" and "100000", not
+    // the thirty-one digits of 1E+30 in fixed notation.
+    SetWindowY(1e-30, 1e30);
+    AddSeries({{1, 1e-30}, {20, 1e30}});
+    Extension.AxisY.Log = true;
+    PrepareWith(&Extension);
+    EXPECT_EQ(Graph.GetLayout().YMarkWidth, 8 * 7); // "0.0001" and two spaces, 7 pixels each
+}
+
 TEST(LogAxisChart, NonPositiveValuesBreakTheLineAndTheWindowTakesWholeDecades) {
     drawtest::TChart chart;
     chart.Env.AutoScaleY = 1;
