@@ -175,8 +175,11 @@ public:
 
     TFuncStyle& Style(int index) { return Env.FuncStyles[index]; }
 
+    // The settings beyond the record the drawing takes: Ext unless a test points elsewhere.
+    TGraphExtension* Extension = &Ext;
+
     TDrawParams Params() {
-        return TDrawParams{&Funcs, &LegendsX, &LegendsY, &Captions, &Env, &Ext};
+        return TDrawParams{&Funcs, &LegendsX, &LegendsY, &Captions, &Env, Extension};
     }
 
     // As the chart control does before drawing: the combined bounds are read, so their flags are

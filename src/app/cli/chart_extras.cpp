@@ -30,12 +30,14 @@ std::vector<TOptionSpec> ChartExtrasSpecs() {
         {"labels-x", "FILE.leg", "label the X axis with the labels of a label file"},
         {"labels-y", "FILE.leg", "label the Y axis with the labels of a label file"},
         {"captions", "FILE", "the ten captions from a captions file; a non-empty one is shown"},
+        {"log-x", "", "a logarithmic X axis: decades, values not above 0 left out"},
+        {"log-y", "", "a logarithmic Y axis: decades, values not above 0 left out"},
     };
 }
 
 TChartExtras ChartExtrasOf(const TParsedOptions& Options) {
     return {Options.Text("labels-x", ""), Options.Text("labels-y", ""),
-            Options.Text("captions", "")};
+            Options.Text("captions", ""), Options.Flag("log-x"), Options.Flag("log-y")};
 }
 
 void ApplyChartExtras(const TChartExtras& Extras, TGraphState& Graph) {
@@ -48,6 +50,10 @@ void ApplyChartExtras(const TChartExtras& Extras, TGraphState& Graph) {
     if (!Extras.Captions.empty())
         ReadNamed(Extras.Captions, [&] { LoadCaptionsFile(Extras.Captions, captions.emplace()); });
 
+    if (Extras.LogX)
+        Graph.Extension.AxisX.Log = true;
+    if (Extras.LogY)
+        Graph.Extension.AxisY.Log = true;
     TGraphEnvironment& env = Graph.Environment;
     if (labelsX) {
         Graph.LegendsX.Assign(*labelsX);

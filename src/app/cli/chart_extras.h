@@ -19,9 +19,11 @@ struct TChartExtras {
     std::string LabelsX;  // a label file (.leg) for the X axis, or empty
     std::string LabelsY;  // the same for the Y axis
     std::string Captions; // a captions file, or empty
+    bool LogX = false;    // a logarithmic X axis (the chart's own setting otherwise)
+    bool LogY = false;
 };
 
-// --labels-x, --labels-y and --captions.
+// --labels-x, --labels-y, --captions, --log-x and --log-y.
 std::vector<TOptionSpec> ChartExtrasSpecs();
 TChartExtras ChartExtrasOf(const TParsedOptions& Options);
 
@@ -36,7 +38,8 @@ void WarnNamed(const std::string& FileName, const std::string& Warning);
 
 // Reads the files and changes Graph only when all of them were read: an axis with a label file
 // gets the file's labels and shows them as its marks; each caption slot gets its line of the
-// captions file and is shown exactly when that line is not empty. Throws kestrom::Exception with
+// captions file and is shown exactly when that line is not empty; --log-x and --log-y make that
+// axis logarithmic. Throws kestrom::Exception with
 // the reader's message after the file's name.
 void ApplyChartExtras(const TChartExtras& Extras, TGraphState& Graph);
 

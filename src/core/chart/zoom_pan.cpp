@@ -108,8 +108,18 @@ std::optional<TZoomRanges> WheelZoomRanges(const TGraphScale& Scale, const TGrap
         return std::nullopt;
     const long double k = std::pow(static_cast<long double>(WheelZoomFactor), Steps);
     // The window around W narrowed by k: W keeps its place between the two ends.
+    // On a logarithmic axis the same is done to the decades, which is what the screen shows.
     const auto zoom = [k](long double W, long double Min, long double Max, long double Range,
-                          double& NewMin, double& NewMax) {
+                          bool Log, double& NewMin, double& NewMax) {
+        if (Log) {
+            if (!(W > 0 && Min > 0 && Max > 0))
+                return false;
+            const long double w = std::log10(W);
+            NewMin = static_cast<double>(std::pow(10.0L, w - (w - std::log10(Min)) / k));
+            NewMax = static_cast<double>(std::pow(10.0L, w + (std::log10(Max) - w) / k));
+            return std::isfinite(NewMin) && std::isfinite(NewMax) && NewMin > 0 &&
+                   NewMax > NewMin * (1 + 1e-12);
+        }
         NewMin = static_cast<double>(W - (W - Min) / k);
         NewMax = static_cast<double>(W + (Max - W) / k);
         if (!std::isfinite(NewMin) || !std::isfinite(NewMax) || !(NewMax > NewMin))
@@ -122,14 +132,16 @@ std::optional<TZoomRanges> WheelZoomRanges(const TGraphScale& Scale, const TGrap
                   Env.RangeMaxY.Get()};
     if (Axes != TWheelAxes::YOnly) {
         const double wx = Scale.PixelToWorldX(At.X);
-        if (!std::isfinite(wx) || !zoom(wx, Scale.AxisMinX, Scale.AxisMaxX,
-                                        RangeWidth(Env.RangeMinX, Env.RangeMaxX), r.MinX, r.MaxX))
+        if (!std::isfinite(wx) ||
+            !zoom(wx, Scale.AxisMinX, Scale.AxisMaxX, RangeWidth(Env.RangeMinX, Env.RangeMaxX),
+                  Scale.LogX, r.MinX, r.MaxX))
             return std::nullopt;
     }
     if (Axes != TWheelAxes::XOnly) {
         const double wy = Scale.PixelToWorldY(At.Y);
-        if (!std::isfinite(wy) || !zoom(wy, Scale.AxisMinY, Scale.AxisMaxY,
-                                        RangeWidth(Env.RangeMinY, Env.RangeMaxY), r.MinY, r.MaxY))
+        if (!std::isfinite(wy) ||
+            !zoom(wy, Scale.AxisMinY, Scale.AxisMaxY, RangeWidth(Env.RangeMinY, Env.RangeMaxY),
+                  Scale.LogY, r.MinY, r.MaxY))
             return std::nullopt;
     }
     return r;
@@ -186,21 +198,32 @@ bool PanAllowed(const TGraphEnvironment& Env) {
 
 TPanDelta PanDeltaFor(const TGraphScale& Scale, TPoint From, TPoint To) {
     TPanDelta d;
-    if (Usable(Scale.ScaleX))
-        d.DX = Scale.PixelToWorldX(From.X) - Scale.PixelToWorldX(To.X);
-    if (Usable(Scale.ScaleY))
-        d.DY = Scale.PixelToWorldY(From.Y) - Scale.PixelToWorldY(To.Y);
+    // A logarithmic axis moves by decades: the ends are multiplied, not shifted.
+    const auto delta = [](double From, double To, bool Log) {
+        return Log ? static_cast<double>(std::log10(static_cast<long double>(From)) -
+                                         std::log10(static_cast<long double>(To)))
+                   : From - To;
+    };
+    if (Usable(Scale.ScaleX)) {
+        d.DX = delta(Scale.PixelToWorldX(From.X), Scale.PixelToWorldX(To.X), Scale.LogX);
+        d.LogX = Scale.LogX;
+    }
+    if (Usable(Scale.ScaleY)) {
+        d.DY = delta(Scale.PixelToWorldY(From.Y), Scale.PixelToWorldY(To.Y), Scale.LogY);
+        d.LogY = Scale.LogY;
+    }
     return d;
 }
 
 void PanRanges(TGraphEnvironment& Env, const TPanDelta& Delta) {
-    const auto shift = [](TExtended& Field, double By) {
-        SetExtendedFromLongDouble(Field, ExtendedToLongDouble(Field) + By);
+    const auto shift = [](TExtended& Field, double By, bool Log) {
+        const long double v = ExtendedToLongDouble(Field);
+        SetExtendedFromLongDouble(Field, Log ? v * std::pow(10.0L, By) : v + By);
     };
-    shift(Env.RangeMinX, Delta.DX);
-    shift(Env.RangeMaxX, Delta.DX);
-    shift(Env.RangeMinY, Delta.DY);
-    shift(Env.RangeMaxY, Delta.DY);
+    shift(Env.RangeMinX, Delta.DX, Delta.LogX);
+    shift(Env.RangeMaxX, Delta.DX, Delta.LogX);
+    shift(Env.RangeMinY, Delta.DY, Delta.LogY);
+    shift(Env.RangeMaxY, Delta.DY, Delta.LogY);
 }
 
 // ---- on a chart ----

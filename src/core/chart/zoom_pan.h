@@ -105,11 +105,14 @@ bool PanAllowed(const TGraphEnvironment& Env);
 struct TPanDelta {
     double DX = 0.0;
     double DY = 0.0;
+    bool LogX = false; // DX is in decades: the X ends are multiplied by 10^DX
+    bool LogY = false;
     friend bool operator==(const TPanDelta&, const TPanDelta&) = default;
 };
 TPanDelta PanDeltaFor(const TGraphScale& Scale, TPoint From, TPoint To);
 
-// Adds DX to RangeMinX and RangeMaxX and DY to RangeMinY and RangeMaxY, in extended precision.
+// Adds DX to RangeMinX and RangeMaxX and DY to RangeMinY and RangeMaxY, in extended precision;
+// on a logarithmic axis (LogX, LogY) the ends are multiplied by 10 to the power of DX or DY.
 // The autoscale flags stay: an autoscaled axis is recomputed by the next redraw.
 void PanRanges(TGraphEnvironment& Env, const TPanDelta& Delta);
 

@@ -23,6 +23,7 @@
 #include "core/render/metafile.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@ struct TTickMark {
     std::string Text;      // Windows-1251, at most MaxTickText bytes
     std::int32_t Pos = 0;  // pixel column (X ticks) or row (Y ticks)
     bool NearEdge = false; // within 4 pixels of either end of the axis: text only, no mark or grid
+    bool Minor = false;    // a minor tick of a logarithmic axis: a short mark, no grid line
 
     friend bool operator==(const TTickMark&, const TTickMark&) = default;
 };
@@ -65,20 +67,37 @@ struct TArea {
 constexpr std::int32_t PixelClampLow = -1000;
 constexpr std::int32_t PixelClampHigh = 2000;
 
-// The linear world <-> pixel mapping of one axis: a plain value that can be copied and kept.
+// The world <-> pixel mapping of one axis: a plain value that can be copied and kept.
 // Not reversed (X): Min falls on pixel Origin, larger values to the right. Reversed (Y): Max falls
 // on pixel Origin, larger values higher on the screen. Arithmetic is done in extended precision,
 // as the pixel rules were always computed; pixel results are clamped and truncated toward zero.
+// A logarithmic axis maps the decimal logarithm of the values (Scale is then pixels per decade);
+// its non-positive values, which it cannot show, fall beyond the low end's clamp.
 struct TAxisScale {
     double Min = 0.0;
     double Max = 0.0;
-    double Scale = 0.0; // pixels per world unit
+    double Scale = 0.0; // pixels per world unit (per decade on a logarithmic axis)
     std::int32_t Origin = 0;
     bool Reversed = false;
+    bool Log = false;
 
     std::int32_t ToPixel(double v) const {
-        long double p = Reversed ? (static_cast<long double>(Max) - v) * Scale + Origin
-                                 : (static_cast<long double>(v) - Min) * Scale + Origin;
+        long double p;
+        if (Log) {
+            if (!(v > 0))
+                return Reversed ? PixelClampHigh : PixelClampLow;
+            p = Reversed ? (std::log10(static_cast<long double>(Max)) -
+                            std::log10(static_cast<long double>(v))) *
+                                   Scale +
+                               Origin
+                         : (std::log10(static_cast<long double>(v)) -
+                            std::log10(static_cast<long double>(Min))) *
+                                   Scale +
+                               Origin;
+        } else {
+            p = Reversed ? (static_cast<long double>(Max) - v) * Scale + Origin
+                         : (static_cast<long double>(v) - Min) * Scale + Origin;
+        }
         if (!(p >= PixelClampLow)) // NaN included
             p = PixelClampLow;
         if (p > PixelClampHigh)
@@ -134,11 +153,13 @@ struct TGraphScale {
     std::int32_t OriginY = 0;    // PlotTop + 1: the row of AxisMaxY
     bool XFixedNotation = false; // fixed notation (true) or mantissa-exponent notation (false)
     bool YFixedNotation = false;
+    bool LogX = false; // logarithmic axes, from the chart's extension
+    bool LogY = false;
 
     // The mapping of one axis; Y runs downwards (reversed).
     TAxisScale Axis(TAxisId Id) const {
-        return Id == TAxisId::X ? TAxisScale{AxisMinX, AxisMaxX, ScaleX, OriginX, false}
-                                : TAxisScale{AxisMinY, AxisMaxY, ScaleY, OriginY, true};
+        return Id == TAxisId::X ? TAxisScale{AxisMinX, AxisMaxX, ScaleX, OriginX, false, LogX}
+                                : TAxisScale{AxisMinY, AxisMaxY, ScaleY, OriginY, true, LogY};
     }
     bool FixedNotation(TAxisId Id) const {
         return Id == TAxisId::X ? XFixedNotation : YFixedNotation;

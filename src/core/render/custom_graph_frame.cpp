@@ -310,7 +310,8 @@ void DrawTicksGrid(TDrawContext& c, TAxisId Axis) {
     SetPen(c.Canvas, env.ColorPlotBorder, TPenStyle::psSolid, 1);
     for (const TTickMark& tick : ticks)
         if (!tick.NearEdge)
-            AxisLine(c.Canvas, Axis, tick.Pos, markStart, g.Edge);
+            AxisLine(c.Canvas, Axis, tick.Pos, tick.Minor ? g.Edge + 2 * g.Inward : markStart,
+                     g.Edge);
     if (!s.ShowGrid())
         return;
 
@@ -320,7 +321,7 @@ void DrawTicksGrid(TDrawContext& c, TAxisId Axis) {
         SetPen(c.Canvas, color, static_cast<TPenStyle>(style), 0);
         c.Canvas.SetBackColor(env.ColorPlotBack);
         for (const TTickMark& tick : ticks)
-            if (!tick.NearEdge)
+            if (!tick.NearEdge && !tick.Minor)
                 AxisLine(c.Canvas, Axis, tick.Pos, markStart, g.FarEdge);
     } else if (style == pseBrushVertHorz) {
         // The hatch is one line every 8 pixels: a dotted line one pixel wide.
@@ -329,7 +330,7 @@ void DrawTicksGrid(TDrawContext& c, TAxisId Axis) {
         const std::int32_t lo = std::min(markStart, g.FarEdge);
         const std::int32_t hi = std::max(markStart, g.FarEdge);
         for (const TTickMark& tick : ticks)
-            if (!tick.NearEdge)
+            if (!tick.NearEdge && !tick.Minor)
                 c.Canvas.FillRect(
                     AxisRect(Axis, tick.Pos + g.HatchShift, tick.Pos + g.HatchShift + 1, lo, hi));
     } else if (PatternGridStyle(style)) {
@@ -338,7 +339,7 @@ void DrawTicksGrid(TDrawContext& c, TAxisId Axis) {
         const auto strip = std::make_shared<const TPatternImage>(
             MakePatternBitmap(color, env.ColorPlotBack, style, size.X, size.Y));
         for (const TTickMark& tick : ticks)
-            if (!tick.NearEdge) {
+            if (!tick.NearEdge && !tick.Minor) {
                 const TPoint p = AxisPoint(Axis, tick.Pos, g.StripFrom);
                 c.Canvas.Draw(p.X, p.Y, strip);
             }
@@ -361,6 +362,8 @@ void DrawMarks(TDrawContext& c, TAxisId Axis, TMarkSide Side) {
     // centred on its row beside it, right-aligned against the plot on the left and one space
     // away from it on the right.
     for (const TTickMark& tick : c.Ticks[AxisIndex(Axis)]) {
+        if (tick.Minor && tick.Text.empty())
+            continue; // an unlabelled minor tick of a logarithmic axis
         if (Side == TMarkSide::Below) {
             const std::int32_t w = c.Canvas.TextExtentX(font, tick.Text, true);
             c.Canvas.TextOutClipped(clip, tick.Pos - w / 2, area.Top, tick.Text);

@@ -7,6 +7,7 @@
 #include "core/render/draw_context.h"
 #include "core/render/graph_extension.h"
 #include "core/render/tidy_ticks.h"
+#include "core/series/func_for_graph.h"
 #include "core/series/legends_axis.h"
 #include "core/series/list_funcs.h"
 
@@ -19,6 +20,8 @@ namespace kestrom {
 
 // The steps of this file, in the order they are defined.
 static void PrepareWindow(TDrawContext& c);
+static bool LogAsked(const TDrawContext& c, TAxisId Axis);
+static void LogWindow(const TDrawContext& c, TAxisId Axis, double& lo, double& hi);
 static void ComputeScale(TDrawContext& c);
 static void BuildTicks(TDrawContext& c);
 static void BuildAxisTicks(TDrawContext& c, TAxisId Axis);
@@ -112,6 +115,11 @@ double TAxisScale::ToWorld(std::int32_t px) const {
         if (d == 0)
             throw EInvalidOp();
         throw EZeroDivide();
+    }
+    if (Log) {
+        const Ext e = Reversed ? std::log10(static_cast<Ext>(Max)) - d / Scale
+                               : d / Scale + std::log10(static_cast<Ext>(Min));
+        return static_cast<double>(std::pow(10.0L, e));
     }
     const Ext w = Reversed ? static_cast<Ext>(Max) - d / Scale : d / Scale + Min;
     return static_cast<double>(w);
@@ -274,15 +282,26 @@ void PrepareWindow(TDrawContext& c) {
     c.Scale.AxisMaxY = env.ViewMaxY.Get();
     RepairWindow(c.Scale.AxisMinX, c.Scale.AxisMaxX);
     RepairWindow(c.Scale.AxisMinY, c.Scale.AxisMaxY);
+    c.Scale.LogX = LogAsked(c, TAxisId::X);
+    c.Scale.LogY = LogAsked(c, TAxisId::Y);
+    if (c.Scale.LogX)
+        LogWindow(c, TAxisId::X, c.Scale.AxisMinX, c.Scale.AxisMaxX);
+    if (c.Scale.LogY)
+        LogWindow(c, TAxisId::Y, c.Scale.AxisMinY, c.Scale.AxisMaxY);
     c.Scale.XFixedNotation = FixedNotationFor(c.Scale.AxisMinX, c.Scale.AxisMaxX);
     c.Scale.YFixedNotation = FixedNotationFor(c.Scale.AxisMinY, c.Scale.AxisMaxY);
 }
 
 void ComputeScale(TDrawContext& c) {
+    // A logarithmic axis spreads its decades, a linear one its values.
+    auto width = [](double lo, double hi, bool log) {
+        return log ? std::log10(static_cast<Ext>(hi)) - std::log10(static_cast<Ext>(lo))
+                   : static_cast<Ext>(hi) - lo;
+    };
     c.Scale.ScaleX = static_cast<double>(static_cast<Ext>(c.Layout.InnerWidth - 1) /
-                                         (static_cast<Ext>(c.Scale.AxisMaxX) - c.Scale.AxisMinX));
+                                         width(c.Scale.AxisMinX, c.Scale.AxisMaxX, c.Scale.LogX));
     c.Scale.ScaleY = static_cast<double>(static_cast<Ext>(c.Layout.InnerHeight - 1) /
-                                         (static_cast<Ext>(c.Scale.AxisMaxY) - c.Scale.AxisMinY));
+                                         width(c.Scale.AxisMinY, c.Scale.AxisMaxY, c.Scale.LogY));
 }
 
 void BuildTicks(TDrawContext& c) {
@@ -313,6 +332,54 @@ bool BoundsValid(const TDrawContext& c, TAxisId Axis) {
 
 const TLegendsAxis& Legends(const TDrawContext& c, TAxisId Axis) {
     return Axis == TAxisId::X ? c.LegendsX : c.LegendsY;
+}
+
+// The chart's extension asks for a logarithmic axis.
+static bool LogAsked(const TDrawContext& c, TAxisId Axis) {
+    return c.Extension && (Axis == TAxisId::X ? c.Extension->AxisX : c.Extension->AxisY).Log;
+}
+
+// The smallest positive value the visible series show on an axis; 0 when there is none.
+static double SmallestPositive(const TDrawContext& c, TAxisId Axis) {
+    double best = 0;
+    for (int k = 1; k <= c.Funcs.Count(); ++k) {
+        const TFuncForGraph& series = *c.Funcs.Items(k);
+        if (!series.Visible())
+            continue;
+        const double* v = Axis == TAxisId::X ? series.XValues() : series.YValues();
+        for (int i = 0; i < series.Count(); ++i) {
+            const double w = Axis == TAxisId::X ? v[i] : series.RemapY(v[i]);
+            if (w > 0 && (best == 0 || w < best))
+                best = w;
+        }
+    }
+    return best;
+}
+
+// The window of a logarithmic axis: positive ends, a low end at or above the smallest positive
+// value shown when the window reaches down to zero or below, and whole decades when the axis is
+// scaled automatically.
+static void LogWindow(const TDrawContext& c, TAxisId Axis, double& lo, double& hi) {
+    if (!(hi > 0)) {
+        lo = 1;
+        hi = 10;
+    }
+    if (!(lo > 0)) {
+        const double least = SmallestPositive(c, Axis);
+        lo = least > 0 && least < hi ? least : hi / 10;
+    }
+    if (AxisSettings(c.Env, Axis).AutoScale()) {
+        const Ext a = std::pow(10.0L, std::floor(std::log10(static_cast<Ext>(lo))));
+        const Ext b = std::pow(10.0L, std::ceil(std::log10(static_cast<Ext>(hi))));
+        if (std::isfinite(a) && std::isfinite(b) && a > 0) {
+            lo = static_cast<double>(a);
+            hi = static_cast<double>(b);
+        }
+    }
+    // Too narrow a window in decades cannot be scaled: one decade from the low end instead.
+    if (!(std::log10(static_cast<Ext>(hi)) - std::log10(static_cast<Ext>(lo)) > 1e-12L) ||
+        !std::isfinite(hi))
+        hi = lo * 10;
 }
 
 // The chart's extension asks for tidy automatic ticks on this axis.
@@ -383,6 +450,16 @@ std::int32_t NumberMarksExtent(TDrawContext& c, TAxisId Axis, TAxisId Dir) {
     const TAxisNumberFormat f = NumberFormat(c, Axis);
     const TAxisScale a = c.Scale.Axis(Axis);
     std::int32_t m = 0;
+    if (a.Log && a.Min > 0 && a.Max > a.Min) {
+        // The decade texts: those of the ends, and the longest fixed ones in between.
+        const int k0 = static_cast<int>(std::floor(std::log10(a.Min)));
+        const int k1 = static_cast<int>(std::ceil(std::log10(a.Max)));
+        const int decimals = AxisSettings(c.Env, Axis).AutoDecimals() ? -1 : f.Decimals;
+        for (const int k : {k0, k1, std::clamp(-4, k0, k1), std::clamp(5, k0, k1)})
+            m = std::max(
+                m, TextExtent(c.Canvas, Dir, font, LogTickText(1, k, decimals, c.Separator) + ' '));
+        return m;
+    }
     auto measure = [&](std::initializer_list<double> values) {
         for (double v : values)
             m = std::max(m, TextExtent(c.Canvas, Dir, font, NumberMarkText(f, v)));
@@ -432,7 +509,8 @@ void MeasureMarks(TDrawContext& c) {
         const TConstAxisSettings s = AxisSettings(c.Env, axis);
         if (s.AutoDecimals()) {
             c.Results.Decimals[AxisIndex(axis)] = 0;
-            if (!s.IntegerTicks()) // whole-number ticks keep 0 decimals
+            // Whole-number ticks keep 0 decimals; logarithmic ticks choose theirs by decade.
+            if (!s.IntegerTicks() && !c.Scale.Axis(axis).Log)
                 ComputeDecimals(c, axis);
         }
     }
@@ -467,6 +545,9 @@ void BuildAxisTicks(TDrawContext& c, TAxisId Axis) {
     } else if (!s.AutoTicks()) {
         ticks = GivenTicks(axis, s.TickStart().GetLong(), s.TickStep().GetLong(),
                            traits.MaxGivenTicks, NumberFormat(c, Axis), traits.TrailingBlank);
+    } else if (axis.Log) {
+        ticks = LogTicks(axis, MarkLength(c.Layout, Axis),
+                         s.AutoDecimals() ? -1 : c.Results.Decimals[i], c.Separator);
     } else if (s.IntegerTicks()) {
         ticks = WholeNumberTicks(axis, MarkLength(c.Layout, Axis), NumberFormat(c, Axis));
     } else if (TidyTicksAsked(c, Axis)) {

@@ -489,6 +489,36 @@ void SeriesPixels(const TDrawContext& c, const TFuncForGraph& Series, std::vecto
               });
 }
 
+// The line of a series on a logarithmic axis. A value the axis cannot show (zero, negative or not
+// a number) is left out and breaks the line: each run of showable points between such values is
+// a line of its own, reduced per pixel column like any other line when its pen allows.
+static void DrawLogLine(TDrawContext& c, const TFuncForGraph& Series, const TPixelMapper& MapX,
+                        const TPixelMapper& MapY, bool Reducible, bool WidePen) {
+    const double* xs = Series.XValues();
+    const double* ys = Series.YValues();
+    const std::size_t count = static_cast<std::size_t>(Series.Count());
+    auto shown = [&](std::size_t i) {
+        return (!c.Scale.LogX || xs[i] > 0) && (!c.Scale.LogY || Series.RemapY(ys[i]) > 0);
+    };
+    std::size_t i = 0;
+    while (i < count) {
+        while (i < count && !shown(i))
+            ++i;
+        std::vector<TPoint> part;
+        if (Reducible) {
+            TLineReducer reducer(part, WidePen);
+            for (; i < count && shown(i); ++i)
+                reducer.Add(TPoint{MapX(xs[i]), MapY(Series.RemapY(ys[i]))});
+            reducer.Finish();
+        } else {
+            for (; i < count && shown(i); ++i)
+                PushDistinct(part, TPoint{MapX(xs[i]), MapY(Series.RemapY(ys[i]))});
+        }
+        if (part.size() >= 2)
+            c.Canvas.Polyline(std::move(part));
+    }
+}
+
 void DrawSeriesLine(TDrawContext& c, TFuncForGraph& Series) {
     const int n = Series.Count();
     // A series whose style index was never set has no style to draw with; skipping it keeps the
@@ -529,7 +559,13 @@ void DrawSeriesLine(TDrawContext& c, TFuncForGraph& Series) {
         const bool widePen = style.LineWidth > 1;
         const bool reducible = (pen == TPenStyle::psSolid || pen == TPenStyle::psInsideFrame) &&
                                (!widePen || style.LineWidth % 2 == 1);
-        if (!reducible) {
+        // A series whose every value its logarithmic axes can show is reduced as on linear
+        // ones; one with values they cannot show is drawn in parts.
+        const bool logParts = (c.Scale.LogX && !(Series.MinX() > 0)) ||
+                              (c.Scale.LogY && (Series.RemapActive() || !(Series.MinY() > 0)));
+        if (logParts) {
+            DrawLogLine(c, Series, mapX, mapY, reducible, widePen);
+        } else if (!reducible) {
             line.reserve(count);
             MapPoints(Series, mapX, mapY, 0, count,
                       [&](const std::int32_t* cols, const std::int32_t* rows, std::size_t k,

@@ -8,10 +8,15 @@ namespace kestrom {
 
 TPixelMapper::TPixelMapper(const TAxisScale& Axis)
     : FAxis(Axis), FMin(Axis.Min), FMax(Axis.Max), FScale(Axis.Scale),
-      FOrigin(static_cast<double>(Axis.Origin)), FReversed(Axis.Reversed) {}
+      FOrigin(static_cast<double>(Axis.Origin)), FReversed(Axis.Reversed), FLog(Axis.Log) {}
 
 void TPixelMapper::Map(const double* V, std::size_t N, std::int32_t* Out) const {
     std::size_t i = 0;
+    if (FLog) {
+        for (; i < N; ++i)
+            Out[i] = FAxis.ToPixel(V[i]);
+        return;
+    }
 #ifdef __SSE2__
     // Two values a step, the same test as operator(); a pair with a doubtful value goes through
     // operator() whole.

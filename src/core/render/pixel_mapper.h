@@ -17,6 +17,8 @@ public:
     explicit TPixelMapper(const TAxisScale& Axis);
 
     std::int32_t operator()(double v) const {
+        if (FLog)
+            return FAxis.ToPixel(v); // a logarithm has no cheap exact shortcut
         const double a = FReversed ? FMax - v : v - FMin;
         const double m = a * FScale;
         const double p = m + FOrigin;
@@ -55,6 +57,7 @@ private:
     double FScale;
     double FOrigin;
     bool FReversed;
+    bool FLog;
 };
 
 } // namespace kestrom

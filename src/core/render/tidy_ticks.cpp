@@ -18,6 +18,15 @@ constexpr std::int64_t MaxTidyTicks = 4096;
 // a window of exactly five steps is not pushed to the next tidy step by a rounding.
 constexpr Ext StepTolerance = 1e-12L;
 
+// A whole count from a non-negative real, saturated at limit.
+std::int64_t TruncCount(Ext v, std::int64_t limit) {
+    if (!(v > 0))
+        return 0;
+    if (v >= static_cast<Ext>(limit))
+        return limit;
+    return static_cast<std::int64_t>(v);
+}
+
 } // namespace
 
 long double TidyStep(long double Wanted) {
@@ -71,6 +80,92 @@ TTickList TidyTicks(const TAxisScale& axis, std::int32_t innerLength, std::int32
         if (text.size() > MaxTickText)
             text.resize(MaxTickText);
         ticks.push_back({std::move(text), axis.ToPixel(v), false});
+    }
+    return ticks;
+}
+
+std::string LogTickText(int M, int K, int Decimals, char Separator) {
+    std::string s;
+    if (K >= -4 && K <= 5) {
+        const int d = Decimals >= 0 ? Decimals : std::max(0, -K);
+        s = FormatAxisNumber(static_cast<std::uint8_t>(std::min(d, 25)), true,
+                             static_cast<double>(M * std::pow(10.0L, K)), Separator);
+    } else {
+        const int e = K < 0 ? -K : K;
+        s = std::to_string(M) + (K < 0 ? "E-" : "E+") + (e < 10 ? "0" : "") + std::to_string(e);
+    }
+    s += ' ';
+    if (s.size() > MaxTickText)
+        s.resize(MaxTickText);
+    return s;
+}
+
+TTickList LogTicks(const TAxisScale& axis, std::int32_t markSize, int Decimals, char Separator) {
+    TTickList ticks;
+    const Ext lo = std::log10(static_cast<Ext>(axis.Min));
+    const Ext hi = std::log10(static_cast<Ext>(axis.Max));
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo) || !(axis.Scale > 0))
+        return ticks;
+    const Ext perDecade = axis.Scale; // pixels
+    // Decades labelled: every j-th, so that texts keep the room AutoTicks gives them.
+    const Ext room = 2 * static_cast<Ext>(std::max(markSize, 0));
+    const std::int64_t j =
+        room > 0 ? std::max<std::int64_t>(1, TruncCount(std::ceil(room / perDecade), 1 << 20)) : 1;
+    // Minor ticks two pixels apart at least where they crowd most (between 9 and 10).
+    const bool minors = j == 1 && perDecade * std::log10(10.0L / 9) >= 2;
+    const std::int64_t k0 = static_cast<std::int64_t>(std::floor(lo + StepTolerance));
+    const std::int64_t k1 = static_cast<std::int64_t>(std::ceil(hi - StepTolerance));
+    std::int64_t majors = 0;
+    for (std::int64_t k = k0; k <= k1; ++k)
+        if (k >= lo - StepTolerance && k <= hi + StepTolerance)
+            ++majors;
+    // Labelled minors where fewer than two decades show, each at least room from the last text.
+    const bool labelMinors = majors < 2;
+    std::int32_t lastText = 0;
+    bool anyText = false;
+    auto inside = [&](Ext e) { return e >= lo - StepTolerance && e <= hi + StepTolerance; };
+    for (std::int64_t k = k0; k <= k1 && ticks.size() < static_cast<std::size_t>(MaxTidyTicks);
+         ++k) {
+        for (int m = 1; m <= 9; ++m) {
+            const Ext e = static_cast<Ext>(k) + std::log10(static_cast<Ext>(m));
+            if (!inside(e))
+                continue;
+            const double v = static_cast<double>(m * std::pow(10.0L, static_cast<Ext>(k)));
+            const std::int32_t pos = axis.ToPixel(v);
+            if (m == 1) {
+                if (k % j != 0)
+                    continue;
+                ticks.push_back(
+                    {LogTickText(1, static_cast<int>(k), Decimals, Separator), pos, false, false});
+                lastText = pos;
+                anyText = true;
+            } else if (labelMinors &&
+                       (!anyText || std::abs(static_cast<Ext>(pos) - lastText) >= room)) {
+                ticks.push_back(
+                    {LogTickText(m, static_cast<int>(k), Decimals, Separator), pos, false, false});
+                lastText = pos;
+                anyText = true;
+            } else if (minors || labelMinors) {
+                ticks.push_back({std::string(), pos, false, true});
+            }
+        }
+    }
+    if (ticks.size() < 2 || !anyText) {
+        // Too narrow for two ticks of its own: the window's ends.
+        ticks.clear();
+        const Ext span = static_cast<Ext>(axis.Max) - axis.Min;
+        const int d =
+            Decimals >= 0
+                ? Decimals
+                : static_cast<int>(std::clamp<Ext>(1 - std::floor(std::log10(span)), 0, 25));
+        for (const double v : {axis.Min, axis.Max}) {
+            std::string text =
+                FormatAxisNumber(static_cast<std::uint8_t>(std::min(d, 25)), true, v, Separator) +
+                ' ';
+            if (text.size() > MaxTickText)
+                text.resize(MaxTickText);
+            ticks.push_back({std::move(text), axis.ToPixel(v), false, false});
+        }
     }
     return ticks;
 }

@@ -646,6 +646,21 @@ TEST_F(CliTest, LabelsAndCaptionsFromFilesAreDrawnAndKept) {
               0);
 }
 
+TEST_F(CliTest, LogarithmicAxesFromTheCommandLine) {
+    const std::string Chart = In("c.ctg");
+    ASSERT_EQ(RunCli("plot --save-chart " + Chart + " --out " + In("plain.png")).Code, 0);
+    ASSERT_EQ(RunCli("render " + Chart + " --out " + In("same.png")).Code, 0);
+    EXPECT_EQ(ReadAll(In("same.png")), ReadAll(In("plain.png")));
+    for (const char* axis : {"--log-x", "--log-y"}) {
+        SCOPED_TRACE(axis);
+        const TRun R = RunCli("render " + Chart + " " + axis + " --out " + In("log.png"));
+        ASSERT_EQ(R.Code, 0) << R.Out;
+        EXPECT_NE(ReadAll(In("log.png")), ReadAll(In("plain.png")));
+        EXPECT_EQ(RunCli("plot --tab equity " + std::string(axis) + " --out " + In("e.png")).Code,
+                  0);
+    }
+}
+
 // A label or captions file that cannot be used fails the run and writes none of its outputs.
 TEST_F(CliTest, UnusableLabelAndCaptionsFilesFailBeforeWriting) {
     const std::string Chart = In("c.ctg");

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -318,6 +319,40 @@ TEST_F(ChartGestureTest, PanStepRedrawsWithShiftedRanges) {
     EXPECT_DOUBLE_EQ(e.RangeMinY.Get(), -50 + dy);
     EXPECT_DOUBLE_EQ(e.RangeMaxY.Get(), 50 + dy);
     EXPECT_DOUBLE_EQ(Chart.Renderer.GetScale().AxisMinX, dx);
+}
+
+// On a logarithmic axis the wheel and the pan work on decades: the value under the pointer keeps
+// its place on the screen, and dragging moves the window by the decades dragged over.
+TEST(LogAxisGestures, WheelAndPanWorkInDecades) {
+    TGraphScale s;
+    s.AxisMinX = 1;
+    s.AxisMaxX = 1000;
+    s.ScaleX = 100; // pixels a decade
+    s.OriginX = 10;
+    s.LogX = true;
+    s.AxisMinY = 0;
+    s.AxisMaxY = 10;
+    s.ScaleY = 10;
+    s.OriginY = 0;
+    TGraphEnvironment env = DefaultEnvironment();
+    env.RangeMinX.Set(1);
+    env.RangeMaxX.Set(1000);
+
+    const std::optional<TZoomRanges> r = WheelZoomRanges(s, env, {110, 50}, 1, TWheelAxes::XOnly);
+    ASSERT_TRUE(r);
+    EXPECT_GT(r->MinX, 1.0);
+    EXPECT_LT(r->MaxX, 1000.0);
+    // 10 stays a third of the way along, as it was between 1 and 1000.
+    EXPECT_NEAR((1 - std::log10(r->MinX)) / (std::log10(r->MaxX) - std::log10(r->MinX)), 1.0 / 3,
+                1e-12);
+
+    const TPanDelta d = PanDeltaFor(s, {110, 50}, {210, 50}); // from 10 to 100
+    EXPECT_TRUE(d.LogX);
+    EXPECT_FALSE(d.LogY);
+    EXPECT_NEAR(d.DX, -1.0, 1e-15);
+    PanRanges(env, d);
+    EXPECT_DOUBLE_EQ(env.RangeMinX.Get(), 0.1);
+    EXPECT_DOUBLE_EQ(env.RangeMaxX.Get(), 100.0);
 }
 
 } // namespace

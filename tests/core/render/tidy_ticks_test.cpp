@@ -2,6 +2,7 @@
 #include "core/render/tidy_ticks.h"
 
 #include "core/render/graph_extension.h"
+#include "support/draw_support.h"
 #include "support/graph_fixture.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,144 @@ TEST_F(TidyChartTest, AnAxisThatAsksForTidyTicksGetsThemAndTheOtherKeepsItsOwn) 
     Env = start;
     PrepareWith(&(Extension = TGraphExtension{}));
     EXPECT_EQ(EnvironmentToBytes(Env), EnvironmentToBytes(plain));
+}
+
+// ---- logarithmic axes ----
+
+TAxisScale LogAxis(double lo, double hi, std::int32_t pixels) {
+    return {lo,
+            hi,
+            static_cast<double>((pixels - 1) / (std::log10(static_cast<long double>(hi)) -
+                                                std::log10(static_cast<long double>(lo)))),
+            10,
+            false,
+            true};
+}
+
+std::vector<std::string> Texts(const TTickList& ticks) {
+    std::vector<std::string> t;
+    for (const TTickMark& m : ticks)
+        if (!m.Text.empty())
+            t.push_back(m.Text);
+    return t;
+}
+
+TEST(LogTicks, DecadesLabelledMinorsBetweenAndTinySpans) {
+    const struct {
+        const char* Name;
+        double Lo, Hi;
+        std::int32_t MarkSize;
+        int Decimals;
+        std::vector<std::string> Texts;
+        std::size_t Minors;
+    } cases[] = {
+        {"four decades", 1, 1e4, 10, -1, {"1 ", "10 ", "100 ", "1000 ", "10000 "}, 32},
+        {"fractions", 0.001, 1, 10, -1, {"0.001 ", "0.01 ", "0.1 ", "1 "}, 24},
+        {"the axis' own decimals", 1, 100, 10, 2, {"1.00 ", "10.00 ", "100.00 "}, 16},
+        {"sixty decades, every fifth labelled",
+         1e-30,
+         1e30,
+         20,
+         -1,
+         {"1E-30 ", "1E-25 ", "1E-20 ", "1E-15 ", "1E-10 ", "1E-05 ", "1 ", "100000 ", "1E+10 ",
+          "1E+15 ", "1E+20 ", "1E+25 ", "1E+30 "},
+         0},
+        {"within one decade: the minors labelled", 2, 5, 10, -1, {"2 ", "3 ", "4 ", "5 "}, 0},
+        {"crossing one decade",
+         0.5,
+         3,
+         10,
+         -1,
+         {"0.5 ", "0.6 ", "0.7 ", "0.8 ", "0.9 ", "1 ", "2 ", "3 "},
+         0},
+        {"narrower than a minor step: the ends", 2.1, 2.9, 10, -1, {"2.10 ", "2.90 "}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TAxisScale axis = LogAxis(c.Lo, c.Hi, 505);
+        const TTickList ticks = LogTicks(axis, c.MarkSize, c.Decimals, '.');
+        EXPECT_EQ(Texts(ticks), c.Texts);
+        std::size_t minors = 0;
+        for (std::size_t i = 0; i < ticks.size(); ++i) {
+            minors += ticks[i].Minor;
+            EXPECT_EQ(ticks[i].Minor, ticks[i].Text.empty());
+            if (i > 0) {
+                EXPECT_GT(ticks[i].Pos, ticks[i - 1].Pos); // in order, none on another
+            }
+        }
+        EXPECT_EQ(minors, c.Minors);
+    }
+    // Decades fall on their pixels: 126 pixels each for four decades on 505.
+    const TTickList ticks = LogTicks(LogAxis(1, 1e4, 505), 10, -1, '.');
+    EXPECT_EQ(ticks.front().Pos, 10);
+    EXPECT_EQ(ticks[9].Pos, 136); // 10, after the minors 2..9 of the first decade
+    EXPECT_EQ(ticks.back().Pos, 514);
+}
+
+TEST(LogScale, MapsDecadesAndLeavesNonPositiveValuesBeyondTheEnd) {
+    const TAxisScale x = LogAxis(1, 1000, 301);
+    EXPECT_EQ(x.ToPixel(1), 10);
+    EXPECT_EQ(x.ToPixel(10), 110);
+    EXPECT_EQ(x.ToPixel(100), 210);
+    EXPECT_EQ(x.ToPixel(0), PixelClampLow);
+    EXPECT_EQ(x.ToPixel(-5), PixelClampLow);
+    EXPECT_DOUBLE_EQ(x.ToWorld(110), 10.0);
+    EXPECT_DOUBLE_EQ(x.ToWorld(160), std::pow(10.0, 1.5));
+    TAxisScale y = x;
+    y.Reversed = true;
+    EXPECT_EQ(y.ToPixel(1000), 10);
+    EXPECT_EQ(y.ToPixel(10), 210);
+    EXPECT_EQ(y.ToPixel(0), PixelClampHigh);
+    EXPECT_DOUBLE_EQ(y.ToWorld(110), 100.0);
+}
+
+TEST_F(TidyChartTest, LogAxisMarkStripsAreAsWideAsTheDecadeTexts) {
+    // Sixty decades: the texts are "1E-30" .. "1E+30" and, widest, "0.0001" and "100000", not
+    // the thirty-one digits of 1E+30 in fixed notation.
+    SetWindowY(1e-30, 1e30);
+    AddSeries({{1, 1e-30}, {20, 1e30}});
+    Extension.AxisY.Log = true;
+    PrepareWith(&Extension);
+    EXPECT_EQ(Graph.GetLayout().YMarkWidth, 8 * 7); // "0.0001" and two spaces, 7 pixels each
+}
+
+TEST(LogAxisChart, NonPositiveValuesBreakTheLineAndTheWindowTakesWholeDecades) {
+    drawtest::TChart chart;
+    chart.Env.AutoScaleY = 1;
+    chart.Env.ShowMarksY = 1;
+    chart.Env.AutoDecimalsY = 1;
+    chart.Env.AutoTicksY = 1;
+    chart.SetWindow(0, 10, -1, 50);
+    chart.AddSeries(1, {{1, 0.5}, {2, -1}, {3, 5}, {4, 50}, {5, 0}, {6, 20}, {7, 30}});
+    chart.Funcs.RecalcBounds();
+    TGraphExtension ext;
+    ext.AxisY.Log = true;
+    TDrawParams params = chart.Params();
+    params.Extension = &ext;
+    chart.Graph.Prepare(chart.Picture, params);
+    const TGraphScale& s = chart.Graph.GetScale();
+    EXPECT_EQ(s.AxisMinY, 0.1); // below the smallest positive value, 0.5
+    EXPECT_EQ(s.AxisMaxY, 100.0);
+    EXPECT_EQ(Texts(chart.Graph.GetTicks(TAxisId::Y)),
+              (std::vector<std::string>{"0.1 ", "1 ", "10 ", "100 "}));
+    // 33 rows a decade from row 41 down.
+    EXPECT_EQ(s.WorldToPixelY(100), 41);
+    EXPECT_EQ(s.WorldToPixelY(10), 74);
+    EXPECT_EQ(s.WorldToPixelY(1), 107);
+
+    chart.Graph.Draw(chart.Picture, params);
+    const auto lines = drawtest::OfKind<TMfPolyline>(drawtest::Operations(chart.Picture.Records()));
+    // 0.5 stands alone between the edge and -1; 5, 50 and 20, 30 are lines of their own.
+    ASSERT_EQ(lines.size(), 2u);
+    for (const auto& line : lines) {
+        const auto& points = line.As<TMfPolyline>()->Points;
+        ASSERT_EQ(points.size(), 2u);
+        for (const TPoint& p : points) {
+            EXPECT_GE(p.Y, 41);
+            EXPECT_LE(p.Y, 140);
+        }
+    }
+    EXPECT_EQ(lines[0].As<TMfPolyline>()->Points[1].Y, 50); // 50: 41 + (2 - 1.699) x 33
 }
 
 } // namespace

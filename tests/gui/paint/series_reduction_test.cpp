@@ -80,7 +80,21 @@ void DrawEveryPoint(TChart& Chart, TMetafile& Out, std::vector<std::vector<TPoin
         } else if (pen != TPenStyle::psClear && style.LineWidth > 1) {
             WideLines.push_back(pixels);
         } else if (pen != TPenStyle::psClear) {
-            canvas.Polyline(pixels);
+            // A value a logarithmic axis cannot show breaks the line there.
+            const TGraphScale& scale = Chart.Graph.GetScale();
+            std::vector<TPoint> part;
+            for (int i = 1; i <= f.Count(); ++i) {
+                const TFuncPoint p = f.GetPoint(i);
+                if ((scale.LogX && !(p.X > 0)) || (scale.LogY && !(p.Y > 0))) {
+                    if (part.size() >= 2)
+                        canvas.Polyline(part);
+                    part.clear();
+                } else {
+                    part.push_back(pixels[static_cast<std::size_t>(i - 1)]);
+                }
+            }
+            if (part.size() >= 2)
+                canvas.Polyline(part);
         }
         canvas.Pen = {style.LineColor, TPenStyle::psSolid, 1};
         canvas.Brush = {style.PointColor, TBrushStyle::bsSolid};
@@ -280,6 +294,39 @@ TEST_F(SeriesReductionTest, LinesAreThePixelsOfEverySegment) {
         if (c.reduced) {
             EXPECT_LE(LinePoints(Chart), 4u * 205 + 8) << c.what << ": not reduced";
         }
+    }
+}
+
+TEST_F(SeriesReductionTest, LinesOnLogarithmicAxesAreThePixelsOfEverySegment) {
+    TGraphExtension ext;
+    Chart.Extension = &ext;
+    const struct { bool LogX, LogY; } axes[] = {{true, false}, {false, true}, {true, true}};
+    for (const auto& a : axes) {
+        SCOPED_TRACE(testing::Message() << "log X " << a.LogX << ", log Y " << a.LogY);
+        ext.AxisX.Log = a.LogX;
+        ext.AxisY.Log = a.LogY;
+        // A positive walk over four decades of X, many points a column at its right end.
+        std::vector<std::pair<double, double>> points;
+        double v = 0;
+        for (int i = 0; i < 20000; ++i) {
+            v += (Rng() & 1) ? 0.01 : -0.01;
+            points.push_back({1 + i * 0.5, std::exp(v)});
+        }
+        TFuncForGraph& f = Series(points);
+        f.MinX();
+        FitWindow(f);
+        EXPECT_EQ(PictureDifference(Chart), "");
+        // Values the axes cannot show: the line is drawn in parts, each reduced.
+        for (int i = 3000; i < 20000; i += 4001)
+            points[static_cast<std::size_t>(i)] = {a.LogX ? -1.0 : points[std::size_t(i)].first,
+                                                   a.LogY ? 0.0 : points[std::size_t(i)].second};
+        TFuncForGraph& g = Series(points);
+        g.MinX();
+        EXPECT_EQ(PictureDifference(Chart), "") << "in parts";
+        EXPECT_GE(Chart.Picture.RecordsOf<TMfPolyline>().size(), 5u);
+        EXPECT_EQ(Chart.Graph.GetScale().LogX, a.LogX);
+        EXPECT_EQ(Chart.Graph.GetScale().LogY, a.LogY);
+        EXPECT_LE(LinePoints(Chart), 4u * 205 + 8) << "not reduced";
     }
 }
 
