@@ -261,6 +261,8 @@ void TFormEnvGrph::CreateAxisPage(TAxisId Axis) {
     scale->addWidget(A.ChBox_AutoGap, 0, 0, 1, 2);
     AddRow(scale, 1, "Миним.: ", A.Ed_Min);
     AddRow(scale, 2, "Максим.: ", A.Ed_Max);
+    A.ChBox_Log = NewCheck(A.gbScale, Name("ChBox_Log", Axis), "Логарифмическая");
+    scale->addWidget(A.ChBox_Log, 3, 0, 1, 2);
 
     A.gbZoom = NewGroup(page, Name("gbZoom", Axis), "Прокрутка: ");
     A.ChBox_ShowZoom = NewCheck(A.gbZoom, Name("ChBox_ShowZoom", Axis), "Показать");
@@ -683,11 +685,20 @@ void TFormEnvGrph::WriteControls(const TEnvControls& C) {
 void TFormEnvGrph::EnvToControls() {
     WriteControls(
         kestrom::EnvToControls(Environment, LegendsX.Count(), LegendsY.Count(), FSeparator));
+    for (TAxisId axis : kAxes)
+        AxisPage(axis).ChBox_Log->setChecked(ExtensionAxis(axis).Log);
     UpdateEnables();
 }
 
 void TFormEnvGrph::ControlsToEnv() {
     kestrom::ControlsToEnv(ReadControls(), Environment, FSeparator);
+    // Only once the record took every value: a wrong number changes nothing.
+    for (TAxisId axis : kAxes)
+        ExtensionAxis(axis).Log = AxisPage(axis).ChBox_Log->isChecked();
+}
+
+TAxisExtension& TFormEnvGrph::ExtensionAxis(TAxisId Axis) {
+    return Axis == TAxisId::X ? Extension.AxisX : Extension.AxisY;
 }
 
 void TFormEnvGrph::UpdateEnables() {

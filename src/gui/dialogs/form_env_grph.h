@@ -60,6 +60,7 @@ struct TAxisPageControls {
     QCheckBox* ChBox_AutoGap = nullptr;
     QLineEdit* Ed_Min = nullptr;
     QLineEdit* Ed_Max = nullptr;
+    QCheckBox* ChBox_Log = nullptr; // the axis' TAxisExtension::Log
     QGroupBox* gbZoom = nullptr;
     QCheckBox* ChBox_ShowZoom = nullptr;
     QLineEdit* Ed_ZoomMin = nullptr;
@@ -214,6 +215,7 @@ public:
 
 private:
     void CreateAxisPage(TAxisId Axis);
+    TAxisExtension& ExtensionAxis(TAxisId Axis);
     TAxisPageControls& AxisPage(TAxisId Axis) { return Axis == TAxisId::X ? AxisX : AxisY; }
     const TAxisPageControls& AxisPage(TAxisId Axis) const {
         return Axis == TAxisId::X ? AxisX : AxisY;

@@ -12,6 +12,8 @@
 #include "gui/dialogs/dlg_opt_func.h"
 #include "gui/dialogs/form_captions.h"
 #include "gui/dialogs/form_env_grph.h"
+
+#include "core/render/graph_extension.h"
 #include "gui/dialogs/radio_group.h"
 #include "gui/dialogs/series_pictures.h"
 #include "support/modal_driver.h"
@@ -252,6 +254,30 @@ TEST_F(SettingsDialogTest, ABadNumberOnOkIsShownAndTheDialogStaysOpen) {
     EXPECT_EQ(Params.Environment->RangeMaxY.Get(), 12.0);
     EXPECT_EQ(Params.Environment->ViewMinX.Get(), 3.0);
     EXPECT_TRUE(SameBytes(Env, Original)); // the caller's record is the caller's to change
+}
+
+// The "Логарифмическая" boxes show the chart's extension and reach it only through a good OK.
+TEST_F(SettingsDialogTest, TheLogarithmicBoxesCarryTheExtensionsAxes) {
+    TGraphExtension ext;
+    ext.AxisY.Log = true;
+    Params.Extension = &ext;
+    ASSERT_TRUE(Run([&](TFormEnvGrph& Dialog) {
+        Serve(Dialog);
+        EXPECT_FALSE(Dialog.AxisX.ChBox_Log->isChecked());
+        EXPECT_TRUE(Dialog.AxisY.ChBox_Log->isChecked());
+        EXPECT_EQ(Dialog.AxisY.ChBox_Log->text(), QString::fromUtf8("Логарифмическая"));
+        Dialog.AxisX.ChBox_Log->setChecked(true);
+        Dialog.AxisY.ChBox_Log->setChecked(false);
+        Type(Dialog.AxisY.Ed_Max, "abc");
+        Dialog.Ok->click();
+        EXPECT_FALSE(Dialog.Extension.AxisX.Log) << "a refused OK changes nothing";
+        Type(Dialog.AxisY.Ed_Max, "12");
+        Dialog.Ok->click();
+    }));
+    ASSERT_NE(Params.Extension, nullptr);
+    EXPECT_TRUE(Params.Extension->AxisX.Log);
+    EXPECT_FALSE(Params.Extension->AxisY.Log);
+    EXPECT_TRUE(ext.AxisY.Log) << "the caller's extension is the caller's to change";
 }
 
 TEST_F(SettingsDialogTest, MarksGroupsAndEnableRulesFollowTheirControls) {
@@ -731,11 +757,12 @@ TEST_F(SettingsDialogTest, EnterIsOkEscapeIsCancelAndTabFollowsTheReadingOrder) 
             !w->objectName().startsWith("qt_"))
             order << w->objectName();
     }
-    EXPECT_EQ(order, QStringList({"ChBox_AutoGapX", "Ed_LeftX", "Ed_RightX", "ChBox_ShowZoomX",
-                                  "Ed_ZoomMinX", "Ed_ZoomMaxX", "ChBox_AutoExactX", "SEd_ExactX",
-                                  "bFontLegX", "SEd_AngleX", "ChBox_IntGridX", "ChBox_AutoGridX",
-                                  "Ed_StartGridX", "Ed_StepGridX", "bLegendX", "ChBox_AutoLegX",
-                                  "seStrtLegX", "seStepLegX"}));
+    EXPECT_EQ(
+        order,
+        QStringList({"ChBox_AutoGapX", "Ed_LeftX", "Ed_RightX", "ChBox_LogX", "ChBox_ShowZoomX",
+                     "Ed_ZoomMinX", "Ed_ZoomMaxX", "ChBox_AutoExactX", "SEd_ExactX", "bFontLegX",
+                     "SEd_AngleX", "ChBox_IntGridX", "ChBox_AutoGridX", "Ed_StartGridX",
+                     "Ed_StepGridX", "bLegendX", "ChBox_AutoLegX", "seStrtLegX", "seStepLegX"}));
 }
 
 TEST_F(SettingsDialogTest, EveryDialogFitsA1024By768Screen) {
