@@ -4,6 +4,7 @@
 #include <QProgressDialog>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <utility>
 
 namespace kestrom {
@@ -36,7 +37,27 @@ TLongWork::~TLongWork() {
     EndFeedback();
 }
 
-bool TLongWork::Start(const QString& Label, std::function<void(TProgress& Progress)> Work) {
+void TLongWork::SetControls(std::initializer_list<QWidget*> Controls) {
+    FControls.assign(Controls.begin(), Controls.end());
+}
+
+void TLongWork::EnableControls(bool Enable) {
+    // A button pressed from the keyboard keeps the focus once the work is over.
+    if (!Enable && FParent) {
+        QWidget* focus = FParent->focusWidget();
+        FFocusBeforeWork = std::find(FControls.begin(), FControls.end(), focus) != FControls.end()
+                               ? focus
+                               : nullptr;
+    }
+    for (const QPointer<QWidget>& control : FControls)
+        if (control)
+            control->setEnabled(Enable);
+    if (Enable && FFocusBeforeWork)
+        FFocusBeforeWork->setFocus(Qt::OtherFocusReason);
+}
+
+bool TLongWork::Start(const QString& Label, std::function<void(TProgress& Progress)> Work,
+                      TApply Apply) {
     if (FState == TState::Running)
         return false;
     FLabel = Label;
@@ -52,6 +73,8 @@ bool TLongWork::Start(const QString& Label, std::function<void(TProgress& Progre
         }));
     FProgress = std::move(progress);
     FState = TState::Running;
+    FApply = std::move(Apply);
+    EnableControls(false);
     FBusyTimer.start(FOptions.BusyCursorDelay);
     if (FOptions.ShowProgress)
         FProgressTimer.start(FOptions.ProgressDelay);
@@ -137,6 +160,16 @@ void TLongWork::WorkEnded() {
         error = std::make_exception_ptr(ECancelled());
     FProgress.reset();
     FState = TState::Idle;
+    EnableControls(true);
+    // A cancelled job changes nothing; a failed one shows its error through Apply, which changes
+    // nothing either.
+    if (const TApply apply = std::exchange(FApply, nullptr); apply && !IsCancelled(error)) {
+        const auto handler = [&apply, &error] { apply(error); };
+        if (FGuard)
+            FGuard(handler);
+        else
+            handler();
+    }
     emit finished(error);
 }
 

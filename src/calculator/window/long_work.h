@@ -10,6 +10,10 @@
 // into objects of its own, and the slot on `finished` puts them in place only when the work
 // succeeded. Destroying a TLongWork stops its work, waits for it and emits nothing, so a result
 // that comes too late for its window never reaches it. Nothing here knows what the work is.
+//
+// The window's side comes with it: the controls that start work are disabled while it runs (the
+// one that had the keyboard focus gets it back), and each start may name the one Apply that takes
+// its result on the window's thread, unless the work was cancelled.
 #include "core/progress.h"
 
 #include <QFutureWatcher>
@@ -20,7 +24,9 @@
 
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 class QProgressDialog;
 class QWidget;
@@ -48,9 +54,21 @@ public:
     TState State() const { return FState; }
     bool Running() const { return FState == TState::Running; }
 
+    using TApply = std::function<void(std::exception_ptr Error)>;
+    using TGuard = std::function<void(const std::function<void()>& Handler)>;
+
+    // The controls that start work, disabled while it runs.
+    void SetControls(std::initializer_list<QWidget*> Controls);
+    // Runs each Apply, so that an error leaving it reaches the window's error display.
+    void SetGuard(TGuard Guard) { FGuard = std::move(Guard); }
+
     // Runs Work(Progress) on a worker thread and returns at once, Running. Label is the progress
-    // dialog's text. While work runs it starts nothing and returns false.
-    bool Start(const QString& Label, std::function<void(TProgress& Progress)> Work);
+    // dialog's text. While work runs it starts nothing and returns false. When the work has
+    // ended, the controls are enabled again and Apply (through the guard) gets what it threw,
+    // unless it was cancelled; then `finished` is emitted. Apply must count on nothing but what it
+    // holds: the window may have changed meanwhile.
+    bool Start(const QString& Label, std::function<void(TProgress& Progress)> Work,
+               TApply Apply = {});
     // Asks the running work to stop; it then ends as cancelled. Nothing when Idle.
     void Cancel();
 
@@ -67,6 +85,7 @@ private:
     // Takes cursor, dialog and timers away; the state stays.
     void EndFeedback();
     void WorkEnded();
+    void EnableControls(bool Enable);
     void SetDialogValue();
 
     QWidget* FParent;
@@ -81,6 +100,10 @@ private:
     bool FBusyCursor = false;
     QPointer<QProgressDialog> FDialog; // a child of the parent, which may delete it first
     int FInSetValue = 0; // setValue of a modal dialog serves events, the work's end among them
+    std::vector<QPointer<QWidget>> FControls;
+    QPointer<QWidget> FFocusBeforeWork;
+    TApply FApply; // of the running work
+    TGuard FGuard;
 };
 
 // Whether Error is the ECancelled of a stopped piece of work.

@@ -207,8 +207,9 @@ TForm1::TForm1(QWidget* Parent)
     : QWidget(Parent), FErrorDisplay(MessageBoxErrorDisplay(this)),
       FUrlOpener([](const QUrl& Url) { return QDesktopServices::openUrl(Url); }),
       FSeparator(SystemDecimalSeparator()), FLongWork(new TLongWork(this)) {
-    connect(FLongWork, &TLongWork::finished, this, &TForm1::WorkFinished);
     CreateControls();
+    FLongWork->SetControls({bGraph, bUpdateEq, bRisk, cbEquity_LN});
+    FLongWork->SetGuard([this](const std::function<void()>& Handler) { Guarded(Handler); });
     FormCreate();
 
     connect(edPbProfit, &QLineEdit::textChanged, this,
@@ -402,39 +403,6 @@ TCalcInputs TForm1::ReadInputs() {
     inputs.P = ReadFloat(edPbProfit);
     inputs.N = ReadInt(edN);
     return inputs;
-}
-
-void TForm1::StartWork(const QString& Label, std::function<void(TProgress& Progress)> Work,
-                       std::function<void(std::exception_ptr Error)> Apply) {
-    // Started first: work that cannot start (no thread to be had) leaves the controls alive.
-    if (!FLongWork->Start(Label, std::move(Work)))
-        return;
-    FApply = std::move(Apply);
-    EnableWorkControls(false);
-}
-
-void TForm1::WorkFinished(std::exception_ptr Error) {
-    const std::function<void(std::exception_ptr)> apply = std::exchange(FApply, nullptr);
-    EnableWorkControls(true);
-    // A cancelled job changes nothing; a failed one shows its error through Apply, which
-    // changes nothing either.
-    if (!apply || IsCancelled(Error))
-        return;
-    Guarded([&] { apply(Error); });
-}
-
-void TForm1::EnableWorkControls(bool Enable) {
-    const std::initializer_list<QWidget*> controls = {bGraph, bUpdateEq, bRisk, cbEquity_LN};
-    // A button pressed from the keyboard keeps the focus once the work is over.
-    if (!Enable)
-        FFocusBeforeWork =
-            std::find(controls.begin(), controls.end(), focusWidget()) != controls.end()
-                ? focusWidget()
-                : nullptr;
-    for (QWidget* control : controls)
-        control->setEnabled(Enable);
-    if (Enable && FFocusBeforeWork)
-        FFocusBeforeWork->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::ShowCursorReadout(TGraphSimple& Sender, const TCursorReadout& Readout) {
@@ -727,7 +695,7 @@ void TForm1::bGraphClick() {
     const TCalcInputs inputs = ReadInputs();
 
     const std::shared_ptr<TCalculationJob> job = FCharts->NewCalculation(inputs, FSeparator);
-    StartWork(
+    FLongWork->Start(
         QString::fromUtf8("Расчет..."), [job](TProgress& Progress) { job->Run(&Progress); },
         [this, job, inputs](std::exception_ptr Error) {
             const TWaitCursor wait;
@@ -754,7 +722,7 @@ void TForm1::bUpdateEqClick() {
     FErrorField = nullptr;
 
     const auto job = std::make_shared<TEquityJob>(inputs, f, cbEquity_LN->isChecked(), ClockSeed());
-    StartWork(
+    FLongWork->Start(
         QString::fromUtf8("Построение эквити..."),
         [job](TProgress& Progress) { job->Run(&Progress); },
         [this, job, inputs, f](std::exception_ptr Error) {
@@ -814,7 +782,7 @@ void TForm1::bRiskClick() {
     FErrorField = nullptr;
 
     const std::shared_ptr<TRiskJob> job = FRiskCharts->NewRisk(inputs, FSeparator);
-    StartWork(
+    FLongWork->Start(
         QString::fromUtf8("Оценка риска..."), [job](TProgress& Progress) { job->Run(&Progress); },
         [this, job, inputs](std::exception_ptr Error) {
             const TWaitCursor wait;

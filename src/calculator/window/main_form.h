@@ -10,7 +10,7 @@
 // The calculation and the equity simulation run as long work (TLongWork): the button's handler
 // reads the inputs, starts the work and returns; the window stays alive, shows the busy cursor
 // and, after a second, a progress dialog whose "Отмена" leaves the results and charts exactly as
-// they were. The work builds fresh series; one slot (WorkFinished) puts them in place when the
+// they were. The work builds fresh series; its one Apply puts them in place when the
 // work succeeded and drops them otherwise. One piece of work runs at a time: while it runs, the
 // buttons and the box that start work are disabled.
 //
@@ -181,14 +181,6 @@ private:
     double ReadFloat(QLineEdit* Edit);
     int ReadInt(QLineEdit* Edit);
     TCalcInputs ReadInputs();
-    // Starts Work as long work and disables the controls that start work; when it has ended,
-    // WorkFinished calls Apply with what it threw, unless it was cancelled. Apply must not count
-    // on anything but what it holds: the window may have changed meanwhile.
-    void StartWork(const QString& Label, std::function<void(TProgress& Progress)> Work,
-                   std::function<void(std::exception_ptr Error)> Apply);
-    // The one place a result of long work is taken or dropped.
-    void WorkFinished(std::exception_ptr Error);
-    void EnableWorkControls(bool Enable);
     void ShowCursorReadout(TGraphSimple& Sender, const TCursorReadout& Readout);
     // Marks each page's results and charts as stale, or not, by the inputs shown now.
     void UpdateStale();
@@ -199,9 +191,7 @@ private:
     TErrorDisplay FErrorDisplay;
     std::function<bool(const QUrl&)> FUrlOpener;
     char FSeparator = '.';
-    TLongWork* FLongWork;                           // a child of the window
-    std::function<void(std::exception_ptr)> FApply; // of the running work
-    QPointer<QWidget> FFocusBeforeWork;
+    TLongWork* FLongWork;            // a child of the window; its Apply is where a result is taken
     QPointer<QLineEdit> FErrorField; // the edit whose text was wrong
     // The inputs each page's results were computed from; none before the first.
     struct TEquityFor {

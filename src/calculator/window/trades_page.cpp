@@ -102,7 +102,7 @@ TTradesPage::TTradesPage(QWidget* Parent)
     : QWidget(Parent), FErrorDisplay(MessageBoxErrorDisplay(this)),
       FSeparator(QLocale::system().decimalPoint().at(0).toLatin1()),
       FLongWork(new TLongWork(this)) {
-    connect(FLongWork, &TLongWork::finished, this, &TTradesPage::WorkFinished);
+    FLongWork->SetGuard([this](const std::function<void()>& Handler) { Guarded(Handler); });
     setObjectName(QStringLiteral("tsTrades"));
     if (FSeparator != ',' && FSeparator != '.')
         FSeparator = '.';
@@ -212,6 +212,7 @@ TTradesPage::TTradesPage(QWidget* Parent)
     installEventFilter(this);
     connect(bLoad, &QPushButton::clicked, this, [this] { Guarded([this] { bLoadClick(); }); });
     connect(bPaste, &QPushButton::clicked, this, [this] { Guarded([this] { bPasteClick(); }); });
+    FLongWork->SetControls({bLoad, bPaste, bTradesCalc});
     connect(bTradesCalc, &QPushButton::clicked, this,
             [this] { Guarded([this] { bTradesCalcClick(); }); });
     for (QLineEdit* edit : {edTradesDrawdown, edTradesRisk, edFuture, edUserF})
@@ -280,39 +281,9 @@ void TTradesPage::Guarded(const std::function<void()>& Handler) {
     RunGuarded(Handler, FErrorDisplay);
 }
 
-void TTradesPage::StartWork(const QString& Label, std::function<void(TProgress&)> Work,
-                            std::function<void(std::exception_ptr Error)> Apply) {
-    if (!FLongWork->Start(Label, std::move(Work)))
-        return;
-    FApply = std::move(Apply);
-    EnableWorkControls(false);
-}
-
-void TTradesPage::WorkFinished(std::exception_ptr Error) {
-    const std::function<void(std::exception_ptr)> apply = std::exchange(FApply, nullptr);
-    EnableWorkControls(true);
-    if (!apply || IsCancelled(Error))
-        return;
-    Guarded([&] { apply(Error); });
-}
-
-void TTradesPage::EnableWorkControls(bool Enable) {
-    const std::initializer_list<QWidget*> controls = {bLoad, bPaste, bTradesCalc};
-    // A button pressed from the keyboard keeps the focus once the work is over.
-    if (!Enable)
-        FFocusBeforeWork =
-            std::find(controls.begin(), controls.end(), focusWidget()) != controls.end()
-                ? focusWidget()
-                : nullptr;
-    for (QWidget* control : controls)
-        control->setEnabled(Enable);
-    if (Enable && FFocusBeforeWork)
-        FFocusBeforeWork->setFocus(Qt::OtherFocusReason);
-}
-
 void TTradesPage::Load(const std::function<TTradeHistory()>& Read, const QString& Source) {
     auto history = std::make_shared<TTradeHistory>();
-    StartWork(
+    FLongWork->Start(
         QString::fromUtf8("Чтение сделок..."), [history, Read](TProgress&) { *history = Read(); },
         [this, history, Source](std::exception_ptr Error) {
             if (Error)
@@ -366,7 +337,7 @@ void TTradesPage::bTradesCalcClick() {
     CheckTradesInputs(inputs);
 
     const auto job = std::make_shared<TTradesJob>(FHistory, inputs, FSeparator);
-    StartWork(
+    FLongWork->Start(
         QString::fromUtf8("Расчет по сделкам..."),
         [job](TProgress& Progress) { job->Run(&Progress); },
         [this, job](std::exception_ptr Error) {

@@ -84,17 +84,9 @@ private:
     // The source and trade count in lSource, cut short to its width.
     void FitSourceText();
     void ShowPage();
-    // As TForm1's: Apply gets what the work threw, unless it was cancelled; the buttons that start
-    // work are disabled meanwhile.
-    void StartWork(const QString& Label, std::function<void(TProgress&)> Work,
-                   std::function<void(std::exception_ptr Error)> Apply);
-    void WorkFinished(std::exception_ptr Error);
-    void EnableWorkControls(bool Enable);
     TErrorDisplay FErrorDisplay;
     char FSeparator;
-    TLongWork* FLongWork;                           // a child of the page
-    std::function<void(std::exception_ptr)> FApply; // of the running work
-    QPointer<QWidget> FFocusBeforeWork;
+    TLongWork* FLongWork; // a child of the page; its Apply is where a result is taken
     std::function<QString()> FChooseFile;
     std::function<QString()> FPasteSource;
     TTradeHistory FHistory;
