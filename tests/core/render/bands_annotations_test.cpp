@@ -123,7 +123,7 @@ TEST(Annotations, TextAtItsOffsetWithAnArrowToThePointAndAHitBox) {
     const auto* text = texts[0].As<TMfText>();
     EXPECT_EQ(text->Text, "Hi");
     EXPECT_EQ(text->P, (TPoint{161, 70}));
-    EXPECT_EQ(text->Font.Color, a.Color);
+    EXPECT_EQ(static_cast<std::uint32_t>(text->Font.Color), a.Color);
     EXPECT_FALSE(text->Opaque);
     // The 14 x 16 box's corner nearest the point, to the point, then the two strokes of the head.
     const std::vector<TDrawn> lines = OfKind<TMfLineTo>(ops);

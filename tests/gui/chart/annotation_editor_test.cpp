@@ -141,7 +141,7 @@ TEST(AnnotationDialog, ControlsMakeTheAnnotation) {
     EXPECT_EQ(a.OffsetY, AnnotationArrowOffsetY);
     EXPECT_EQ(a.Font.Name(), "Courier New");
     EXPECT_EQ(a.Color, 0x00FF8000u);
-    EXPECT_EQ(a.Font.Color, a.Color);
+    EXPECT_EQ(static_cast<std::uint32_t>(a.Font.Color), a.Color);
 
     TFormAnnotation existing(nullptr, a, true);
     ASSERT_NE(existing.bDelete, nullptr);
