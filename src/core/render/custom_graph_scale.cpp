@@ -487,6 +487,10 @@ std::int32_t NumberMarksExtent(TDrawContext& c, TAxisId Axis, TAxisId Dir) {
 // A date text of the format at the window's start, or the widest default text; the step, and so
 // the default texts, follow from this room.
 std::int32_t DateMarksExtent(TDrawContext& c, TAxisId Axis, TAxisId Dir) {
+    const TAxisScale a = c.Scale.Axis(Axis);
+    TDateStep step{};
+    if (DateTicks(a.Min, a.Max, 2, "", step).empty()) // a window beyond the calendar keeps numbers
+        return NumberMarksExtent(c, Axis, Dir);
     const std::string& format = c.Extension->AxisX.DateFormat;
     const std::string text =
         format.empty() ? WidestDateText() : FormatDate(c.Scale.Axis(Axis).Min, format);

@@ -209,5 +209,19 @@ TEST_F(DateChartTest, ADateAxisLabelsItsTicksByTheCalendarAndYKeepsItsOwn) {
                                                            "01.02.26", "01.03.26"}));
 }
 
+TEST_F(DateChartTest, AWindowBeyondTheCalendarKeepsItsNumbers) {
+    SetWindowX(-1e7, 1e7);
+    AddSeries({{-1e7, 1}, {1e7, 2}});
+    const TGraphEnvironment start = Env;
+    PrepareWith(nullptr);
+    const TTickList plainX = Graph.GetTicks(TAxisId::X);
+    const TGraphEnvironment plain = Env;
+    Env = start;
+    Extension.AxisX.Date = true;
+    PrepareWith(&Extension);
+    EXPECT_EQ(Graph.GetTicks(TAxisId::X), plainX);
+    EXPECT_EQ(EnvironmentToBytes(Env), EnvironmentToBytes(plain));
+}
+
 } // namespace
 } // namespace kestrom
