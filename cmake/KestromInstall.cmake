@@ -38,6 +38,7 @@ set(KESTROM_PUBLIC_HEADERS
     core/render/graph_environment.h
     core/render/axis.h
     core/render/graph_extension.h
+    core/render/date_ticks.h
     core/render/draw_params.h
     core/render/metafile.h
     core/render/text_metrics.h

@@ -1,8 +1,10 @@
 // chart-features: what TGraphExtension adds to a chart, saved as a picture.
 //   chart-features FILE    FILE.png, FILE.svg or FILE.pdf
 // A forecast with its spread: the band between the low and the high series is shaded, the lines
-// stay as its edges, and an annotation with an arrow points at the peak of the middle line.
+// stay as its edges, and an annotation with an arrow points at the peak of the middle line. The X
+// axis is a calendar: one point a day, ticks on the Mondays or months the width allows.
 #include <kestromcharts/core/chart/graph_state.h>
+#include <kestromcharts/core/render/date_ticks.h>
 #include <kestromcharts/gui/paint/picture_file.h>
 #include <kestromcharts/gui/paint/qt_text_metrics.h>
 
@@ -34,9 +36,9 @@ int main(int argc, char* argv[]) {
     }
     double peakX = 0, peakY = -1e300;
     for (int i = 0; i <= 100; ++i) {
-        const double x = i;
-        const double middle = 10 + 5 * std::sin(x / 12) + x / 20;
-        const double spread = 1 + x / 25;
+        const double x = DateNumber(2026, 1, 5) + i; // days since 30.12.1899
+        const double middle = 10 + 5 * std::sin(i / 12.0) + i / 20.0;
+        const double spread = 1 + i / 25.0;
         series[0]->AddPoint(x, middle - spread);
         series[1]->AddPoint(x, middle);
         series[2]->AddPoint(x, middle + spread);
@@ -55,6 +57,7 @@ int main(int argc, char* argv[]) {
     ext.Style(3).BandTo = 1;
     ext.Style(3).BandColor = 0xD09060;
     ext.Style(3).BandOpacity = 72;
+    ext.AxisX.Date = true; // or set ext.AxisX.DateFormat, e.g. "dd.MM.yy"
 
     TAnnotation peak;
     peak.X = peakX;

@@ -32,12 +32,14 @@ std::vector<TOptionSpec> ChartExtrasSpecs() {
         {"captions", "FILE", "the ten captions from a captions file; a non-empty one is shown"},
         {"log-x", "", "a logarithmic X axis: decades, values not above 0 left out"},
         {"log-y", "", "a logarithmic Y axis: decades, values not above 0 left out"},
+        {"date-x", "", "a date X axis: X in days since 30.12.1899, ticks on calendar steps"},
     };
 }
 
 TChartExtras ChartExtrasOf(const TParsedOptions& Options) {
     return {Options.Text("labels-x", ""), Options.Text("labels-y", ""),
-            Options.Text("captions", ""), Options.Flag("log-x"), Options.Flag("log-y")};
+            Options.Text("captions", ""), Options.Flag("log-x"),
+            Options.Flag("log-y"),        Options.Flag("date-x")};
 }
 
 void ApplyChartExtras(const TChartExtras& Extras, TGraphState& Graph) {
@@ -54,6 +56,8 @@ void ApplyChartExtras(const TChartExtras& Extras, TGraphState& Graph) {
         Graph.Extension.AxisX.Log = true;
     if (Extras.LogY)
         Graph.Extension.AxisY.Log = true;
+    if (Extras.DateX)
+        Graph.Extension.AxisX.Date = true;
     TGraphEnvironment& env = Graph.Environment;
     if (labelsX) {
         Graph.LegendsX.Assign(*labelsX);

@@ -21,9 +21,10 @@ struct TChartExtras {
     std::string Captions; // a captions file, or empty
     bool LogX = false;    // a logarithmic X axis (the chart's own setting otherwise)
     bool LogY = false;
+    bool DateX = false; // X values are date numbers: calendar ticks, Russian texts
 };
 
-// --labels-x, --labels-y, --captions, --log-x and --log-y.
+// --labels-x, --labels-y, --captions, --log-x, --log-y and --date-x.
 std::vector<TOptionSpec> ChartExtrasSpecs();
 TChartExtras ChartExtrasOf(const TParsedOptions& Options);
 

@@ -4,6 +4,7 @@
 #include "core/render/axis_text.h"
 #include "core/render/canvas_wmf.h"
 #include "core/render/custom_graph.h"
+#include "core/render/date_ticks.h"
 #include "core/render/draw_context.h"
 #include "core/render/graph_extension.h"
 #include "core/render/tidy_ticks.h"
@@ -21,6 +22,7 @@ namespace kestrom {
 // The steps of this file, in the order they are defined.
 static void PrepareWindow(TDrawContext& c);
 static bool LogAsked(const TDrawContext& c, TAxisId Axis);
+static bool DateAsked(const TDrawContext& c, TAxisId Axis);
 static void LogWindow(const TDrawContext& c, TAxisId Axis, double& lo, double& hi);
 static void ComputeScale(TDrawContext& c);
 static void BuildTicks(TDrawContext& c);
@@ -34,6 +36,8 @@ static const TLegendsAxis& Legends(const TDrawContext& c, TAxisId Axis);
 static bool LabelsShown(const TDrawContext& c, TAxisId Axis);
 static std::int32_t NumberMarksExtent(TDrawContext& c, TAxisId Axis, TAxisId Dir);
 static std::int32_t LabelMarksExtent(TDrawContext& c, TAxisId Axis, TAxisId Dir);
+static std::int32_t DateMarksExtent(TDrawContext& c, TAxisId Axis, TAxisId Dir);
+static bool DateAxisTicks(TDrawContext& c, TAxisId Axis, TTickList& ticks);
 
 namespace {
 
@@ -336,7 +340,14 @@ const TLegendsAxis& Legends(const TDrawContext& c, TAxisId Axis) {
 
 // The chart's extension asks for a logarithmic axis.
 static bool LogAsked(const TDrawContext& c, TAxisId Axis) {
-    return c.Extension && (Axis == TAxisId::X ? c.Extension->AxisX : c.Extension->AxisY).Log;
+    // A calendar has no logarithm: a date axis stays linear whatever else it asks.
+    return c.Extension && (Axis == TAxisId::X ? c.Extension->AxisX : c.Extension->AxisY).Log &&
+           !DateAsked(c, Axis);
+}
+
+// The chart's extension asks for a date/time X axis.
+static bool DateAsked(const TDrawContext& c, TAxisId Axis) {
+    return Axis == TAxisId::X && c.Extension && c.Extension->AxisX.Date;
 }
 
 // The smallest positive value the visible series show on an axis; 0 when there is none.
@@ -473,6 +484,37 @@ std::int32_t NumberMarksExtent(TDrawContext& c, TAxisId Axis, TAxisId Dir) {
     return m;
 }
 
+// A date text of the format at the window's start, or the widest default text; the step, and so
+// the default texts, follow from this room.
+std::int32_t DateMarksExtent(TDrawContext& c, TAxisId Axis, TAxisId Dir) {
+    const TAxisScale a = c.Scale.Axis(Axis);
+    TDateStep step{};
+    if (DateTicks(a.Min, a.Max, 2, "", step).empty()) // a window beyond the calendar keeps numbers
+        return NumberMarksExtent(c, Axis, Dir);
+    const std::string& format = c.Extension->AxisX.DateFormat;
+    const std::string text =
+        format.empty() ? WidestDateText() : FormatDate(c.Scale.Axis(Axis).Min, format);
+    return TextExtent(c.Canvas, Dir, AxisSettings(c.Env, Axis).FontMarks(),
+                      Cut(text, MaxTickText) + MarkTextGap);
+}
+
+// Ticks of a date axis; false for a window outside the calendar, which keeps its numbers.
+bool DateAxisTicks(TDrawContext& c, TAxisId Axis, TTickList& ticks) {
+    const TAxisScale axis = c.Scale.Axis(Axis);
+    const std::int32_t mark = MarkLength(c.Layout, Axis);
+    const std::int32_t room = mark > 0 ? InnerLength(c.Layout, Axis) / mark : 2;
+    TDateStep step{};
+    const std::vector<TDateTick> list =
+        DateTicks(axis.Min, axis.Max, room, c.Extension->AxisX.DateFormat, step);
+    if (list.empty())
+        return false;
+    ticks.clear();
+    ticks.reserve(list.size());
+    for (const TDateTick& t : list)
+        ticks.push_back({Cut(t.Text, MaxTickText), axis.ToPixel(t.Value), false});
+    return true;
+}
+
 std::int32_t LabelMarksExtent(TDrawContext& c, TAxisId Axis, TAxisId Dir) {
     const TFontRec font = AxisSettings(c.Env, Axis).FontMarks();
     const TLegendsAxis& labels = Legends(c, Axis);
@@ -516,8 +558,9 @@ void MeasureMarks(TDrawContext& c) {
     }
 
     auto extent = [&](TAxisId axis, TAxisId dir) {
-        return LabelsShown(c, axis) ? LabelMarksExtent(c, axis, dir)
-                                    : NumberMarksExtent(c, axis, dir);
+        if (LabelsShown(c, axis))
+            return LabelMarksExtent(c, axis, dir);
+        return DateAsked(c, axis) ? DateMarksExtent(c, axis, dir) : NumberMarksExtent(c, axis, dir);
     };
     c.Layout.XMarkWidth = extent(TAxisId::X, TAxisId::X);
     c.Layout.YMarkWidth = extent(TAxisId::Y, TAxisId::X);
@@ -542,6 +585,8 @@ void BuildAxisTicks(TDrawContext& c, TAxisId Axis) {
         if (start < 1)
             start = 1;
         ticks = LabelTicks(axis, Legends(c, Axis), start, c.Results.LabelStep[i]);
+    } else if (DateAsked(c, Axis) && DateAxisTicks(c, Axis, ticks)) {
+        // calendar ticks in place of the numbers
     } else if (!s.AutoTicks()) {
         ticks = GivenTicks(axis, s.TickStart().GetLong(), s.TickStep().GetLong(),
                            traits.MaxGivenTicks, NumberFormat(c, Axis), traits.TrailingBlank);

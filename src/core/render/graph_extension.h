@@ -24,10 +24,13 @@ struct TAxisExtension {
     // Automatic ticks at 1, 2, 2.5 or 5 x 10^k (decades on a log axis) instead of the record's
     // own tick rule.
     bool TidyTicks = false;
-    // X values are days since 30.12.1899 and ticks fall on calendar steps.
+    // X values are days since 30.12.1899 (the fraction is the time of day) and automatic or given
+    // ticks fall on calendar steps: years, quarters, months, Mondays, days, 6/3/1 hours, 30/15/5/1
+    // minutes, the finest whose texts fit (date_ticks.h). The axis stays linear even when Log is
+    // set; axis labels ("Метки") still take its place when shown.
     bool Date = false;
-    // The date labels' format (as QDateTime formats it, Windows-1251); empty chooses one by the
-    // visible span, in Russian.
+    // The date texts' format (Windows-1251): d dd M MM MMM yy yyyy h hh H HH m mm s ss, 'quoted'
+    // text. Empty chooses Russian texts by the step: "2026", "янв 2026", "15.01", "14:30".
     std::string DateFormat;
 
     bool operator==(const TAxisExtension&) const = default;

@@ -263,6 +263,15 @@ void TFormEnvGrph::CreateAxisPage(TAxisId Axis) {
     AddRow(scale, 2, "Максим.: ", A.Ed_Max);
     A.ChBox_Log = NewCheck(A.gbScale, Name("ChBox_Log", Axis), "Логарифмическая");
     scale->addWidget(A.ChBox_Log, 3, 0, 1, 2);
+    if (IsX) {
+        A.ChBox_Date = NewCheck(A.gbScale, QStringLiteral("ChBox_DateX"), "Дата");
+        scale->addWidget(A.ChBox_Date, 4, 0, 1, 2);
+        A.Ed_DateFormat = NewEdit(A.gbScale, QStringLiteral("Ed_DateFormatX"));
+        A.Ed_DateFormat->setToolTip(
+            QStringLiteral("Например: dd.MM.yyyy hh:mm, MMM yyyy; пусто: по "
+                           "видимому промежутку"));
+        AddRow(scale, 5, "Формат: ", A.Ed_DateFormat);
+    }
 
     A.gbZoom = NewGroup(page, Name("gbZoom", Axis), "Прокрутка: ");
     A.ChBox_ShowZoom = NewCheck(A.gbZoom, Name("ChBox_ShowZoom", Axis), "Показать");
@@ -687,6 +696,8 @@ void TFormEnvGrph::EnvToControls() {
         kestrom::EnvToControls(Environment, LegendsX.Count(), LegendsY.Count(), FSeparator));
     for (TAxisId axis : kAxes)
         AxisPage(axis).ChBox_Log->setChecked(ExtensionAxis(axis).Log);
+    AxisX.ChBox_Date->setChecked(Extension.AxisX.Date);
+    AxisX.Ed_DateFormat->setText(Cp1251ToQString(Extension.AxisX.DateFormat));
     UpdateEnables();
 }
 
@@ -695,6 +706,8 @@ void TFormEnvGrph::ControlsToEnv() {
     // Only once the record took every value: a wrong number changes nothing.
     for (TAxisId axis : kAxes)
         ExtensionAxis(axis).Log = AxisPage(axis).ChBox_Log->isChecked();
+    Extension.AxisX.Date = AxisX.ChBox_Date->isChecked();
+    Extension.AxisX.DateFormat = QStringToCp1251(AxisX.Ed_DateFormat->text());
 }
 
 TAxisExtension& TFormEnvGrph::ExtensionAxis(TAxisId Axis) {

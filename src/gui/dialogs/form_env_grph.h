@@ -60,7 +60,9 @@ struct TAxisPageControls {
     QCheckBox* ChBox_AutoGap = nullptr;
     QLineEdit* Ed_Min = nullptr;
     QLineEdit* Ed_Max = nullptr;
-    QCheckBox* ChBox_Log = nullptr; // the axis' TAxisExtension::Log
+    QCheckBox* ChBox_Log = nullptr;     // the axis' TAxisExtension::Log
+    QCheckBox* ChBox_Date = nullptr;    // X only: TAxisExtension::Date
+    QLineEdit* Ed_DateFormat = nullptr; // X only: TAxisExtension::DateFormat, empty: by the span
     QGroupBox* gbZoom = nullptr;
     QCheckBox* ChBox_ShowZoom = nullptr;
     QLineEdit* Ed_ZoomMin = nullptr;

@@ -646,12 +646,12 @@ TEST_F(CliTest, LabelsAndCaptionsFromFilesAreDrawnAndKept) {
               0);
 }
 
-TEST_F(CliTest, LogarithmicAxesFromTheCommandLine) {
+TEST_F(CliTest, LogarithmicAndDateAxesFromTheCommandLine) {
     const std::string Chart = In("c.ctg");
     ASSERT_EQ(RunCli("plot --save-chart " + Chart + " --out " + In("plain.png")).Code, 0);
     ASSERT_EQ(RunCli("render " + Chart + " --out " + In("same.png")).Code, 0);
     EXPECT_EQ(ReadAll(In("same.png")), ReadAll(In("plain.png")));
-    for (const char* axis : {"--log-x", "--log-y"}) {
+    for (const char* axis : {"--log-x", "--log-y", "--date-x"}) {
         SCOPED_TRACE(axis);
         const TRun R = RunCli("render " + Chart + " " + axis + " --out " + In("log.png"));
         ASSERT_EQ(R.Code, 0) << R.Out;
@@ -659,6 +659,14 @@ TEST_F(CliTest, LogarithmicAxesFromTheCommandLine) {
         EXPECT_EQ(RunCli("plot --tab equity " + std::string(axis) + " --out " + In("e.png")).Code,
                   0);
     }
+    // The date axis is kept in the chart file it saves.
+    ASSERT_EQ(RunCli("render " + Chart + " --date-x --save-chart " + In("d.ctg") + " --out " +
+                     In("d.png"))
+                  .Code,
+              0);
+    ASSERT_EQ(RunCli("render " + In("d.ctg") + " --out " + In("d2.png")).Code, 0);
+    EXPECT_EQ(ReadAll(In("d2.png")), ReadAll(In("d.png")));
+    EXPECT_NE(ReadAll(In("d.png")), ReadAll(In("plain.png")));
 }
 
 // A label or captions file that cannot be used fails the run and writes none of its outputs.

@@ -3,6 +3,7 @@
 #include "core/render/graph_environment.h"
 #include "core/render/series_samples.h"
 #include "core/series/func_for_graph.h"
+#include "core/text/cp1251.h"
 #include "gui/controls/color_edit.h"
 #include "gui/controls/style_box.h"
 #include "gui/dialogs/dlg_func_points.h"
@@ -278,6 +279,31 @@ TEST_F(SettingsDialogTest, TheLogarithmicBoxesCarryTheExtensionsAxes) {
     EXPECT_TRUE(Params.Extension->AxisX.Log);
     EXPECT_FALSE(Params.Extension->AxisY.Log);
     EXPECT_TRUE(ext.AxisY.Log) << "the caller's extension is the caller's to change";
+}
+
+// The "Дата" box and its format on the X page, likewise only through a good OK.
+TEST_F(SettingsDialogTest, TheDateBoxAndFormatCarryTheExtensionsXAxis) {
+    TGraphExtension ext;
+    ext.AxisX.DateFormat = kestrom::text::Utf8ToCp1251("MMM yy");
+    Params.Extension = &ext;
+    ASSERT_TRUE(Run([&](TFormEnvGrph& Dialog) {
+        Serve(Dialog);
+        EXPECT_EQ(Dialog.AxisY.ChBox_Date, nullptr);
+        EXPECT_FALSE(Dialog.AxisX.ChBox_Date->isChecked());
+        EXPECT_EQ(Dialog.AxisX.ChBox_Date->text(), QString::fromUtf8("Дата"));
+        EXPECT_EQ(Dialog.AxisX.Ed_DateFormat->text(), QString::fromUtf8("MMM yy"));
+        Dialog.AxisX.ChBox_Date->setChecked(true);
+        Dialog.AxisX.Ed_DateFormat->setText(QString::fromUtf8("dd MMM"));
+        Type(Dialog.AxisY.Ed_Max, "abc");
+        Dialog.Ok->click();
+        EXPECT_FALSE(Dialog.Extension.AxisX.Date) << "a refused OK changes nothing";
+        Type(Dialog.AxisY.Ed_Max, "12");
+        Dialog.Ok->click();
+    }));
+    ASSERT_NE(Params.Extension, nullptr);
+    EXPECT_TRUE(Params.Extension->AxisX.Date);
+    EXPECT_EQ(Params.Extension->AxisX.DateFormat, kestrom::text::Utf8ToCp1251("dd MMM"));
+    EXPECT_FALSE(ext.AxisX.Date) << "the caller's extension is the caller's to change";
 }
 
 TEST_F(SettingsDialogTest, MarksGroupsAndEnableRulesFollowTheirControls) {
@@ -750,19 +776,20 @@ TEST_F(SettingsDialogTest, EnterIsOkEscapeIsCancelAndTabFollowsTheReadingOrder) 
 
     // The named controls of the X page in the order Tab reaches them.
     QStringList order;
-    for (QWidget* w = Form.AxisX.ChBox_AutoGap; order.size() < 20; w = w->nextInFocusChain()) {
+    for (QWidget* w = Form.AxisX.ChBox_AutoGap; order.size() < 30; w = w->nextInFocusChain()) {
         if (!Form.AxisX.Page->isAncestorOf(w) && w != Form.AxisX.Page)
             break;
         if ((w->focusPolicy() & Qt::TabFocus) && !w->objectName().isEmpty() &&
             !w->objectName().startsWith("qt_"))
             order << w->objectName();
     }
-    EXPECT_EQ(
-        order,
-        QStringList({"ChBox_AutoGapX", "Ed_LeftX", "Ed_RightX", "ChBox_LogX", "ChBox_ShowZoomX",
-                     "Ed_ZoomMinX", "Ed_ZoomMaxX", "ChBox_AutoExactX", "SEd_ExactX", "bFontLegX",
-                     "SEd_AngleX", "ChBox_IntGridX", "ChBox_AutoGridX", "Ed_StartGridX",
-                     "Ed_StepGridX", "bLegendX", "ChBox_AutoLegX", "seStrtLegX", "seStepLegX"}));
+    EXPECT_EQ(order,
+              QStringList({"ChBox_AutoGapX", "Ed_LeftX",         "Ed_RightX",       "ChBox_LogX",
+                           "ChBox_DateX",    "Ed_DateFormatX",   "ChBox_ShowZoomX", "Ed_ZoomMinX",
+                           "Ed_ZoomMaxX",    "ChBox_AutoExactX", "SEd_ExactX",      "bFontLegX",
+                           "SEd_AngleX",     "ChBox_IntGridX",   "ChBox_AutoGridX", "Ed_StartGridX",
+                           "Ed_StepGridX",   "bLegendX",         "ChBox_AutoLegX",  "seStrtLegX",
+                           "seStepLegX"}));
 }
 
 TEST_F(SettingsDialogTest, EveryDialogFitsA1024By768Screen) {
