@@ -20,7 +20,6 @@ enum TTag : std::uint16_t {
     kTagAnnotation = 5,
 };
 
-constexpr std::size_t kFieldHeaderSize = 6;
 constexpr std::uint8_t kAxisLog = 1, kAxisTidy = 2, kAxisDate = 4;
 constexpr std::uint8_t kStyleRightAxis = 1;
 constexpr std::uint8_t kAnnotationArrow = 1;
