@@ -364,6 +364,8 @@ void TFormEnvGrph::CreateAxisPage(TAxisId Axis) {
          {A.ChBox_AutoGap, A.ChBox_ShowZoom, A.ChBox_AutoExact, A.ChBox_AutoLeg, A.ChBox_AutoGrid})
         connect(check, &QCheckBox::toggled, this, [this] { UpdateEnables(); });
     connect(A.rgMark, &TRadioGroup::ItemIndexChanged, this, [this] { UpdateEnables(); });
+    if (A.ChBox_Date)
+        connect(A.ChBox_Date, &QCheckBox::toggled, this, [this] { UpdateEnables(); });
 
     TFontRec& marksFont = AxisSettings(Environment, Axis).FontMarks();
     TLegendsAxis& legends = IsX ? LegendsX : LegendsY;
@@ -741,6 +743,8 @@ void TFormEnvGrph::UpdateEnables() {
     for (QLineEdit* edit : {Ed_FrameLeft, Ed_FrameTop, Ed_FrameWidth, Ed_FrameHeight})
         edit->setEnabled(e.Frame);
     ceZeroLine->setEnabled(e.ZeroLine);
+    // A date format means something only on a date axis.
+    AxisX.Ed_DateFormat->setEnabled(AxisX.ChBox_Date->isChecked());
     // A label reads as disabled with the control it names.
     for (QLabel* label : findChildren<QLabel*>())
         if (label->buddy() && label != AxisX.lAngle && label != AxisY.lAngle)

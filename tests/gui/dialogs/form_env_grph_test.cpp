@@ -292,7 +292,9 @@ TEST_F(SettingsDialogTest, TheDateBoxAndFormatCarryTheExtensionsXAxis) {
         EXPECT_FALSE(Dialog.AxisX.ChBox_Date->isChecked());
         EXPECT_EQ(Dialog.AxisX.ChBox_Date->text(), QString::fromUtf8("Дата"));
         EXPECT_EQ(Dialog.AxisX.Ed_DateFormat->text(), QString::fromUtf8("MMM yy"));
+        EXPECT_FALSE(Dialog.AxisX.Ed_DateFormat->isEnabled()) << "a format only for a date axis";
         Dialog.AxisX.ChBox_Date->setChecked(true);
+        EXPECT_TRUE(Dialog.AxisX.Ed_DateFormat->isEnabled());
         Dialog.AxisX.Ed_DateFormat->setText(QString::fromUtf8("dd MMM"));
         Type(Dialog.AxisY.Ed_Max, "abc");
         Dialog.Ok->click();
