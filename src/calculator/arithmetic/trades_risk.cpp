@@ -193,8 +193,8 @@ double* Fit(std::vector<double>& V, std::size_t Size) {
 // - the transforms (fourier.h, ρ their factor): with z the two states as one complex vector and
 //   k the two kernels likewise, the computed cells differ from the exact convolution by at most
 //   (3ρ + 8u)·‖z‖₂ + (4ρ + 16u)·‖k‖₂ in the 2-norm (the forward transform's error counts twice,
-//   once per spectrum drawn from it, the kernels' once per product, and the combination and the
-//   inverse add the rest); in the 1-norm over K cells at most √K times that.
+//   once for each spectrum drawn from it, the kernels' once per product, and the combination and
+//   the inverse add the rest); in the 1-norm over K cells at most √K times that.
 // Setting a cell below 0 to 0 only brings it nearer its exact value. Each step's exact map keeps
 // the mass of a difference or sends it to the catch, so the allowances of the trades add up.
 TBounds WalkPair(const std::vector<TShift> (&Shifts)[2], int K, int N, std::size_t Size,
