@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace kestrom {
 
@@ -40,6 +41,13 @@ void DrawArrow(TCanvasWMF& Canvas, const TRect& Box, TPoint Anchor) {
     }
 }
 
+// Offsets and text sizes come from files: far ones stop well off any picture, where the box's
+// sums cannot overflow.
+std::int32_t FarClamped(std::int64_t Pixels) {
+    constexpr std::int64_t kFar = std::int64_t{1} << 28;
+    return static_cast<std::int32_t>(std::clamp(Pixels, -kFar, kFar));
+}
+
 } // namespace
 
 void DrawAnnotations(TDrawContext& c) {
@@ -52,9 +60,10 @@ void DrawAnnotations(TDrawContext& c) {
         font.Angle = 0;
         c.Canvas.SetFontRec(font);
         const TTextSize size = c.Canvas.PlainTextSize(a.Text);
-        const TRect box{anchor.X + a.OffsetX, anchor.Y + a.OffsetY,
-                        anchor.X + a.OffsetX + std::max(size.Width, 1),
-                        anchor.Y + a.OffsetY + std::max(size.Height, 1)};
+        const std::int32_t left = FarClamped(std::int64_t{anchor.X} + a.OffsetX);
+        const std::int32_t top = FarClamped(std::int64_t{anchor.Y} + a.OffsetY);
+        const TRect box{left, top, left + FarClamped(std::max(size.Width, 1)),
+                        top + FarClamped(std::max(size.Height, 1))};
         c.AnnotationBoxes.push_back(box);
         if (a.Arrow) {
             c.Canvas.Pen.Color = a.Color;
