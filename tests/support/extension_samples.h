@@ -38,6 +38,7 @@ inline std::vector<std::pair<std::string, TGraphExtension>> SampleExtensions() {
     });
     add("right axis log", [](TGraphExtension& e) { e.AxisY2.Log = true; });
     add("right axis style", [](TGraphExtension& e) { e.Style(3).RightAxis = true; });
+    add("right axis title", [](TGraphExtension& e) { e.AxisY2.Title = "\xCC\xCE\xCF"; });
     add("band", [](TGraphExtension& e) {
         e.Style(100).BandTo = 1;
         e.Style(100).BandColor = 0x00C08040;
@@ -48,9 +49,9 @@ inline std::vector<std::pair<std::string, TGraphExtension>> SampleExtensions() {
         e.Annotations.push_back(SampleAnnotation(0.25, -1e300, "\xCF\xE8\xEA"));
     });
     add("everything", [](TGraphExtension& e) {
-        e.AxisX = {true, true, true, "MMM yyyy"};
-        e.AxisY = {true, true, false, ""};
-        e.AxisY2 = {false, true, false, "x"};
+        e.AxisX = {true, true, true, "MMM yyyy", ""};
+        e.AxisY = {true, true, false, "", "y"};
+        e.AxisY2 = {false, true, false, "x", std::string(300, 't')};
         for (int i = 1; i <= TGraphExtension::kStyleCount; ++i)
             e.Style(i) = {i % 2 == 0, static_cast<std::uint8_t>(i % 7),
                           static_cast<std::uint32_t>(i * 0x010203), static_cast<std::uint8_t>(i)};

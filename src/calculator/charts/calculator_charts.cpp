@@ -6,6 +6,7 @@
 #include "core/chart/graph_state.h"
 #include "core/progress.h"
 #include "core/series/func_for_graph.h"
+#include "core/text/cp1251.h"
 
 #include <memory>
 #include <utility>
@@ -63,6 +64,9 @@ TCalculatorCharts::TCalculatorCharts(TGraphState& GraphTWR, TGraphState& GraphDi
     GraphTWR.Environment.ShowLegends = true;
     FTWRSeries.Add(SeriesNameTWR, {ColorBlack, ColorBlack, -1, pstNone, 3, -1});
     FTWRSeries.Add(SeriesNameGrowth, {ColorRed, ColorRed, -1, pstNone, 3, -1});
+    // The growth has a scale of its own, on the right.
+    GraphTWR.Extension.Style(FuncGrowth().StyleIndex).RightAxis = true;
+    GraphTWR.Extension.AxisY2.Title = text::Utf8ToCp1251(SeriesNameGrowth);
 
     GraphDistr.Environment.ShowLegends = true;
     FDistrSeries.Add(SeriesNameDistr, {ColorBlack, ColorRed, -1, pstColumns, 2, -1});
@@ -118,7 +122,13 @@ TCalcOutcome TCalculatorCharts::FinishCalculation(TCalculationJob& Job, std::exc
     if (!Job.FCompleted)
         throw Exception("Расчет не выполнен");
     TakePoints(FuncTWR(), *Job.FTWR, true);
-    TakePoints(FuncGrowth(), *Job.FGrowth, true);
+    // On the right axis the growth shows its own values; a chart without that axis (one read
+    // from an older chart file) still draws it remapped onto the TWR scale.
+    TFuncForGraph& growth = FuncGrowth();
+    const bool ownAxis = FGraphTWR->Extension.Style(growth.StyleIndex).RightAxis;
+    TakePoints(growth, *Job.FGrowth, !ownAxis);
+    if (ownAxis)
+        growth.SetYRemap(0.0, 0.0, 0.0, 0.0);
     TakePoints(FuncDistr(), *Job.FDistr, true);
     TakePoints(FuncExpect(), *Job.FExpect, true);
     // The Y axis runs symmetrically about 0 up to the highest TWR; X stays automatic.

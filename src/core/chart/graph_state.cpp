@@ -112,6 +112,8 @@ void TGraphState::Redraw() {
 }
 
 void TGraphState::UpdateAxisRanges() {
+    // Series on the right axis have a window of their own and leave the left one's alone.
+    Funcs.SetRightAxisStyles(Extension.RightAxisStyles());
     if (!Funcs.XBoundsValid() || !Funcs.YBoundsValid())
         Funcs.RecalcBounds();
     for (TAxisId axis : kAxes) {

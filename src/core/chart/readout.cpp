@@ -18,6 +18,20 @@ bool Usable(double Scale) {
     return std::isfinite(Scale) && Scale > 0.0;
 }
 
+// The right axis' value level with the left axis' value WY: the same share of each window, in
+// decades where an axis is logarithmic.
+double RightValueAt(const TGraphScale& Scale, double WY) {
+    using Ext = long double;
+    const auto along = [](double v, bool log) {
+        return log ? std::log10(static_cast<Ext>(v)) : static_cast<Ext>(v);
+    };
+    const Ext t = (along(WY, Scale.LogY) - along(Scale.AxisMinY, Scale.LogY)) /
+                  (along(Scale.AxisMaxY, Scale.LogY) - along(Scale.AxisMinY, Scale.LogY));
+    const Ext lo = along(Scale.AxisMinY2, Scale.LogY2);
+    const Ext v = lo + t * (along(Scale.AxisMaxY2, Scale.LogY2) - lo);
+    return static_cast<double>(Scale.LogY2 ? std::pow(10.0L, v) : v);
+}
+
 } // namespace
 
 TFontRec ReadoutFont() {
@@ -37,6 +51,9 @@ TReadoutTexts ReadoutTextsFor(const TGraphScale& Scale, std::uint8_t DecimalsX,
                               double WY, char Separator) {
     TReadoutTexts texts;
     texts.YLine = "Y: " + FloatToEditText(DecimalsY, WY, Separator);
+    if (Scale.HasY2)
+        texts.YLine +=
+            "  Y2: " + FloatToEditText(Scale.Y2Decimals, RightValueAt(Scale, WY), Separator);
 
     // Compared in extended precision, as the window values are kept.
     using Ext = long double;

@@ -35,7 +35,8 @@ bool ReadoutPointInside(const TGraphScale& Scale, std::int32_t X, std::int32_t Y
 
 // The two lines of the bubble, Windows-1251 bytes.
 struct TReadoutTexts {
-    std::string YLine; // "Y: " and the value with DecimalsY decimals
+    std::string YLine; // "Y: " and the value with DecimalsY decimals; with a right axis also
+                       // "  Y2: " and its value level with it
     std::string XLine; // "X: " and the nearby label's text, or the value with DecimalsX decimals
     friend bool operator==(const TReadoutTexts&, const TReadoutTexts&) = default;
 };

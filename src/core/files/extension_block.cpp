@@ -119,6 +119,8 @@ void PutAxis(TWriter& W, std::uint16_t Tag, const TAxisExtension& Axis) {
     W.U8(static_cast<std::uint8_t>((Axis.Log ? kAxisLog : 0) | (Axis.TidyTicks ? kAxisTidy : 0) |
                                    (Axis.Date ? kAxisDate : 0)));
     W.Text(Axis.DateFormat);
+    if (!Axis.Title.empty())
+        W.Text(Axis.Title);
     W.EndField(field);
 }
 
@@ -129,6 +131,9 @@ TAxisExtension GetAxis(TReader& R) {
     axis.TidyTicks = (flags & kAxisTidy) != 0;
     axis.Date = (flags & kAxisDate) != 0;
     axis.DateFormat = R.Text();
+    // Added after the first files with axis fields: theirs end here.
+    if (R.Left() > 0)
+        axis.Title = R.Text();
     return axis;
 }
 

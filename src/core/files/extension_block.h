@@ -14,7 +14,8 @@
 // A field of an unknown tag is skipped; a known field longer than its content is read for what is
 // known and the rest skipped, so later versions can add to a field. Fields:
 //   1, 2, 3  AxisX, AxisY, AxisY2: uint8 flags (1 Log, 2 TidyTicks, 4 Date), uint16 length and
-//            the bytes of DateFormat
+//            the bytes of DateFormat, then, when it is not empty, uint16 length and the bytes of
+//            Title
 //   4        one series style: uint8 style index 1..100, uint8 flags (1 RightAxis), uint8 BandTo,
 //            uint32 BandColor, uint8 BandOpacity
 //   5        one annotation (chart files only): double X, double Y, uint32 Color, uint8 flags

@@ -73,6 +73,7 @@ void TCustomGraph::Run(TMetafile& Metafile, const TDrawParams& Params, bool Pict
                        Scale,
                        Layout,
                        Ticks,
+                       TicksY2,
                        results,
                        AnnotationBoxes};
         PrepareScale(c);

@@ -131,11 +131,13 @@ struct TGraphLayout {
     std::int32_t XMarkHeight = 0;
     std::int32_t YMarkWidth = 0;
     std::int32_t YMarkHeight = 0;
-    TArea XMarksArea;       // X mark texts below the plot
-    TArea YLeftArea;        // Y mark texts left of the plot
-    TArea YRightArea;       // Y mark texts right of the plot
-    TArea LegendArea;       // legend box
-    bool PlotValid = false; // InnerWidth > 20 and InnerHeight > 20
+    std::int32_t Y2MarkWidth = 0;  // the right axis' mark texts, when it is shown
+    std::int32_t Y2TitleWidth = 0; // the right axis' turned title and its gap; 0 without one
+    TArea XMarksArea;              // X mark texts below the plot
+    TArea YLeftArea;               // Y mark texts left of the plot
+    TArea YRightArea;              // Y mark texts right of the plot
+    TArea LegendArea;              // legend box
+    bool PlotValid = false;        // InnerWidth > 20 and InnerHeight > 20
 
     friend bool operator==(const TGraphLayout&, const TGraphLayout&) = default;
 };
@@ -155,6 +157,17 @@ struct TGraphScale {
     bool YFixedNotation = false;
     bool LogX = false; // logarithmic axes, from the chart's extension
     bool LogY = false;
+    // The right Y axis, shown while a visible series with data is scaled on it. It has no window
+    // of its own: it shows the window of the left axis mapped through the straight line (in
+    // decades where an axis is logarithmic) that takes the left series' automatic window onto the
+    // right series' one, so every zoom, pan and scroll of Y moves both alike.
+    bool HasY2 = false;
+    double AxisMinY2 = 0.0;
+    double AxisMaxY2 = 0.0;
+    double ScaleY2 = 0.0;
+    bool Y2FixedNotation = false;
+    bool LogY2 = false;
+    std::uint8_t Y2Decimals = 0; // of its mark texts, always automatic
 
     // The mapping of one axis; Y runs downwards (reversed).
     TAxisScale Axis(TAxisId Id) const {
@@ -166,6 +179,10 @@ struct TGraphScale {
     }
     TAxisScale AxisX() const { return Axis(TAxisId::X); }
     TAxisScale AxisY() const { return Axis(TAxisId::Y); }
+    // The right axis' mapping; on the rows of the left one.
+    TAxisScale AxisY2() const {
+        return TAxisScale{AxisMinY2, AxisMaxY2, ScaleY2, OriginY, true, LogY2};
+    }
 
     std::int32_t WorldToPixelX(double X) const { return AxisX().ToPixel(X); }
     std::int32_t WorldToPixelY(double Y) const { return AxisY().ToPixel(Y); }
@@ -274,6 +291,8 @@ public:
     std::int32_t TickCount(TAxisId Axis) const {
         return static_cast<std::int32_t>(GetTicks(Axis).size());
     }
+    // The right axis' ticks, while GetScale().HasY2.
+    const TTickList& GetTicksY2() const { return TicksY2; }
 
     // Series samples shared with the legend box and the series dialogs. DrawPointMarker draws the
     // marker of Style centred on (X, Y) with the pen and brush the caller has set;
@@ -301,6 +320,7 @@ private:
     void ClearTicks() {
         for (TTickList& t : Ticks)
             t.clear();
+        TicksY2.clear();
     }
 
     const TTextMetrics* Metrics;
@@ -308,6 +328,7 @@ private:
     TGraphScale Scale;
     TGraphLayout Layout;
     std::array<TTickList, 2> Ticks;     // by AxisIndex
+    TTickList TicksY2;                  // the right axis' ticks
     std::vector<TRect> AnnotationBoxes; // of the last drawing, in the extension's order
 };
 

@@ -3,6 +3,7 @@
 #include "core/render/canvas_wmf.h"
 #include "core/render/custom_graph.h"
 #include "core/render/draw_context.h"
+#include "core/render/graph_extension.h"
 #include "core/render/pattern_bitmap.h"
 #include "core/series/func_for_graph.h"
 #include "core/series/list_funcs.h"
@@ -24,6 +25,7 @@ static void DrawLegendHorizontal(TDrawContext& c, std::int32_t B);
 static void DrawLegendTurned(TDrawContext& c, std::int32_t B);
 static void DrawTicksGrid(TDrawContext& c, TAxisId Axis);
 static void DrawMarks(TDrawContext& c, TAxisId Axis, TMarkSide Side);
+static void DrawRightAxis(TDrawContext& c);
 static void DrawZeroLines(TDrawContext& c);
 
 namespace {
@@ -103,7 +105,9 @@ void DrawFrame(TDrawContext& c) {
         DrawMarks(c, TAxisId::X, TMarkSide::Below);
     if (env.ShowMarksY && c.Funcs.YBoundsValid())
         DrawMarks(c, TAxisId::Y, TMarkSide::Left);
-    if (env.ShowMarksYRight && c.Funcs.YBoundsValid())
+    if (c.Scale.HasY2)
+        DrawRightAxis(c);
+    else if (env.ShowMarksYRight && c.Funcs.YBoundsValid())
         DrawMarks(c, TAxisId::Y, TMarkSide::Right);
     if (env.ShowZeroLines && c.Funcs.YBoundsValid())
         DrawZeroLines(c);
@@ -344,6 +348,42 @@ void DrawTicksGrid(TDrawContext& c, TAxisId Axis) {
                 c.Canvas.Draw(p.X, p.Y, strip);
             }
     }
+}
+
+// Tick marks from the right frame inward, the mark texts in the strip right of the plot, and
+// the title turned beside them, centred on the plot's height.
+void DrawRightAxis(TDrawContext& c) {
+    const TGraphEnvironment& env = c.Env;
+    const std::int32_t edge = c.Layout.PlotLeft + c.Layout.PlotWidth;
+    SetPen(c.Canvas, env.ColorPlotBorder, TPenStyle::psSolid, 1);
+    for (const TTickMark& tick : c.TicksY2)
+        if (!tick.NearEdge)
+            Line(c.Canvas, tick.Minor ? edge - 2 : edge - 4, tick.Pos, edge, tick.Pos);
+
+    const TArea& area = c.Layout.YRightArea;
+    const TRect clip = InnerRect(area);
+    const TFontRec font = env.FontMarksY;
+    SetBrush(c.Canvas, env.ColorOuterBack, TBrushStyle::bsClear);
+    c.Canvas.SetFontRec(font);
+    for (const TTickMark& tick : c.TicksY2) {
+        if (tick.Minor && tick.Text.empty())
+            continue;
+        std::string text = " ";
+        text.append(tick.Text, 0, MaxTickText);
+        const std::int32_t h = c.Canvas.TextExtentY(font, text, true);
+        c.Canvas.TextOutClipped(clip, clip.Left + 1, tick.Pos - h / 2, text);
+    }
+    if (c.Layout.Y2TitleWidth > 0 && c.Extension != nullptr) {
+        TFontRec turned = font;
+        turned.Angle = 270;
+        const std::string_view title =
+            std::string_view(c.Extension->AxisY2.Title).substr(0, MaxTickText);
+        const std::int32_t h = c.Canvas.TextExtentY(turned, title, true);
+        c.Canvas.SetFontRec(turned);
+        c.Canvas.TextOutClipped(clip, area.Left + c.Layout.Y2MarkWidth + 1,
+                                c.Layout.PlotTop + (c.Layout.PlotHeight - h) / 2, title);
+    }
+    c.Canvas.Brush.Style = TBrushStyle::bsSolid;
 }
 
 void DrawMarks(TDrawContext& c, TAxisId Axis, TMarkSide Side) {

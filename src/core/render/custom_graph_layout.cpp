@@ -84,7 +84,10 @@ void ComputeLayout(TDrawContext& c) {
 
     c.Layout.YRightArea.Top = c.Layout.TopMargin;
     c.Layout.YRightArea.Height = c.Layout.AvailHeight;
-    c.Layout.YRightArea.Width = env.ShowMarksYRight ? c.Layout.YMarkWidth : 0;
+    // A right axis of its own takes the strip of the left axis' copy.
+    c.Layout.YRightArea.Width = c.Scale.HasY2         ? c.Layout.Y2MarkWidth + c.Layout.Y2TitleWidth
+                                : env.ShowMarksYRight ? c.Layout.YMarkWidth
+                                                      : 0;
     c.Layout.YRightArea.Left = c.Layout.LegendArea.Left - c.Layout.YRightArea.Width - 4;
 
     PlacePlot(c);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 namespace kestrom {
@@ -24,6 +25,7 @@ static void PrepareWindow(TDrawContext& c);
 static bool LogAsked(const TDrawContext& c, TAxisId Axis);
 static bool DateAsked(const TDrawContext& c, TAxisId Axis);
 static void LogWindow(const TDrawContext& c, TAxisId Axis, double& lo, double& hi);
+static void PrepareRightWindow(TDrawContext& c);
 static void ComputeScale(TDrawContext& c);
 static void BuildTicks(TDrawContext& c);
 static void BuildAxisTicks(TDrawContext& c, TAxisId Axis);
@@ -38,6 +40,8 @@ static std::int32_t NumberMarksExtent(TDrawContext& c, TAxisId Axis, TAxisId Dir
 static std::int32_t LabelMarksExtent(TDrawContext& c, TAxisId Axis, TAxisId Dir);
 static std::int32_t DateMarksExtent(TDrawContext& c, TAxisId Axis, TAxisId Dir);
 static bool DateAxisTicks(TDrawContext& c, TAxisId Axis, TTickList& ticks);
+static void MeasureRightMarks(TDrawContext& c);
+static void BuildRightTicks(TDrawContext& c);
 
 namespace {
 
@@ -268,6 +272,7 @@ void SetNearEdgeFlags(TTickList& ticks, const TAxisScale& axis) {
 void ClearTicks(TDrawContext& c) {
     for (TTickList& t : c.Ticks)
         t.clear();
+    c.TicksY2.clear();
 }
 
 void PrepareScale(TDrawContext& c) {
@@ -294,6 +299,7 @@ void PrepareWindow(TDrawContext& c) {
         LogWindow(c, TAxisId::Y, c.Scale.AxisMinY, c.Scale.AxisMaxY);
     c.Scale.XFixedNotation = FixedNotationFor(c.Scale.AxisMinX, c.Scale.AxisMaxX);
     c.Scale.YFixedNotation = FixedNotationFor(c.Scale.AxisMinY, c.Scale.AxisMaxY);
+    PrepareRightWindow(c);
 }
 
 void ComputeScale(TDrawContext& c) {
@@ -306,6 +312,10 @@ void ComputeScale(TDrawContext& c) {
                                          width(c.Scale.AxisMinX, c.Scale.AxisMaxX, c.Scale.LogX));
     c.Scale.ScaleY = static_cast<double>(static_cast<Ext>(c.Layout.InnerHeight - 1) /
                                          width(c.Scale.AxisMinY, c.Scale.AxisMaxY, c.Scale.LogY));
+    if (c.Scale.HasY2)
+        c.Scale.ScaleY2 =
+            static_cast<double>(static_cast<Ext>(c.Layout.InnerHeight - 1) /
+                                width(c.Scale.AxisMinY2, c.Scale.AxisMaxY2, c.Scale.LogY2));
 }
 
 void BuildTicks(TDrawContext& c) {
@@ -315,6 +325,8 @@ void BuildTicks(TDrawContext& c) {
     for (TAxisId axis : kAxes)
         if (TicksShown(c.Env, axis))
             BuildAxisTicks(c, axis);
+    if (c.Scale.HasY2)
+        BuildRightTicks(c);
 }
 
 bool TicksShown(const TGraphEnvironment& Env, TAxisId Axis) {
@@ -350,16 +362,21 @@ static bool DateAsked(const TDrawContext& c, TAxisId Axis) {
     return Axis == TAxisId::X && c.Extension && c.Extension->AxisX.Date;
 }
 
-// The smallest positive value the visible series show on an axis; 0 when there is none.
-static double SmallestPositive(const TDrawContext& c, TAxisId Axis) {
+// Which series an axis scales: X all of them, Y those on the left, Y2 those on the right.
+enum class TSide { X, Left, Right };
+
+// The smallest positive value the visible series of a side show; 0 when there is none.
+static double SmallestPositive(const TDrawContext& c, TSide Side) {
     double best = 0;
     for (int k = 1; k <= c.Funcs.Count(); ++k) {
         const TFuncForGraph& series = *c.Funcs.Items(k);
         if (!series.Visible())
             continue;
-        const double* v = Axis == TAxisId::X ? series.XValues() : series.YValues();
+        if (Side != TSide::X && c.Funcs.OnRightAxis(series) != (Side == TSide::Right))
+            continue;
+        const double* v = Side == TSide::X ? series.XValues() : series.YValues();
         for (int i = 0; i < series.Count(); ++i) {
-            const double w = Axis == TAxisId::X ? v[i] : series.RemapY(v[i]);
+            const double w = Side == TSide::X ? v[i] : series.RemapY(v[i]);
             if (w > 0 && (best == 0 || w < best))
                 best = w;
         }
@@ -370,18 +387,27 @@ static double SmallestPositive(const TDrawContext& c, TAxisId Axis) {
 // The window of a logarithmic axis: positive ends, a low end at or above the smallest positive
 // value shown when the window reaches down to zero or below, and whole decades when the axis is
 // scaled automatically.
-static void LogWindow(const TDrawContext& c, TAxisId Axis, double& lo, double& hi) {
+static void LogWindowOf(const TDrawContext& c, TSide Side, bool Automatic, double& lo, double& hi) {
     if (!(hi > 0)) {
         lo = 1;
         hi = 10;
     }
     if (!(lo > 0)) {
-        const double least = SmallestPositive(c, Axis);
+        const double least = SmallestPositive(c, Side);
         lo = least > 0 && least < hi ? least : hi / 10;
     }
-    if (AxisSettings(c.Env, Axis).AutoScale()) {
-        const Ext a = std::pow(10.0L, std::floor(std::log10(static_cast<Ext>(lo))));
-        const Ext b = std::pow(10.0L, std::ceil(std::log10(static_cast<Ext>(hi))));
+    if (Automatic) {
+        // The logarithm of a whole decade may come out a hair beyond its whole number, which
+        // must not push the window a decade further.
+        const auto decade = [](double v) {
+            const Ext k = std::log10(static_cast<Ext>(v));
+            const Ext whole = std::nearbyint(k);
+            return std::fabs(k - whole) < 1e-12L ? std::optional<Ext>(whole) : std::nullopt;
+        };
+        const Ext a =
+            std::pow(10.0L, decade(lo).value_or(std::floor(std::log10(static_cast<Ext>(lo)))));
+        const Ext b =
+            std::pow(10.0L, decade(hi).value_or(std::ceil(std::log10(static_cast<Ext>(hi)))));
         if (std::isfinite(a) && std::isfinite(b) && a > 0) {
             lo = static_cast<double>(a);
             hi = static_cast<double>(b);
@@ -391,6 +417,57 @@ static void LogWindow(const TDrawContext& c, TAxisId Axis, double& lo, double& h
     if (!(std::log10(static_cast<Ext>(hi)) - std::log10(static_cast<Ext>(lo)) > 1e-12L) ||
         !std::isfinite(hi))
         hi = lo * 10;
+}
+
+static void LogWindow(const TDrawContext& c, TAxisId Axis, double& lo, double& hi) {
+    LogWindowOf(c, Axis == TAxisId::X ? TSide::X : TSide::Left,
+                AxisSettings(c.Env, Axis).AutoScale(), lo, hi);
+}
+
+void PrepareRightWindow(TDrawContext& c) {
+    c.Funcs.SetRightAxisStyles(c.Extension != nullptr ? c.Extension->RightAxisStyles()
+                                                      : TListFuncs::TStyleSet{});
+    if (!c.Funcs.Y2BoundsValid())
+        return;
+    c.Scale.HasY2 = true;
+    c.Scale.LogY2 = c.Extension->AxisY2.Log;
+    // The right series' automatic window.
+    double r0 = c.Funcs.MinY2();
+    double r1 = c.Funcs.MaxY2();
+    RepairWindow(r0, r1);
+    if (c.Scale.LogY2)
+        LogWindowOf(c, TSide::Right, true, r0, r1);
+    // The left series' automatic window, against which the left axis' window is measured. Without
+    // left series the right axis shows its own automatic window.
+    if (c.Funcs.YBoundsValid()) {
+        double l0 = c.Funcs.MinY();
+        double l1 = c.Funcs.MaxY();
+        RepairWindow(l0, l1);
+        if (c.Scale.LogY)
+            LogWindowOf(c, TSide::Left, true, l0, l1);
+        const auto along = [](double v, bool log) {
+            return log ? std::log10(static_cast<Ext>(v)) : static_cast<Ext>(v);
+        };
+        const Ext a0 = along(l0, c.Scale.LogY);
+        const Ext a1 = along(l1, c.Scale.LogY);
+        const Ext b0 = along(r0, c.Scale.LogY2);
+        const Ext b1 = along(r1, c.Scale.LogY2);
+        const auto map = [&](double v) {
+            const Ext t = b0 + (along(v, c.Scale.LogY) - a0) / (a1 - a0) * (b1 - b0);
+            return static_cast<double>(c.Scale.LogY2 ? std::pow(10.0L, t) : t);
+        };
+        double m0 = map(c.Scale.AxisMinY);
+        double m1 = map(c.Scale.AxisMaxY);
+        // A window the right axis cannot show keeps its automatic one.
+        if (std::isfinite(m0) && std::isfinite(m1) && m1 > m0 && (!c.Scale.LogY2 || m0 > 0)) {
+            RepairWindow(m0, m1);
+            r0 = m0;
+            r1 = m1;
+        }
+    }
+    c.Scale.AxisMinY2 = r0;
+    c.Scale.AxisMaxY2 = r1;
+    c.Scale.Y2FixedNotation = FixedNotationFor(r0, r1);
 }
 
 // The chart's extension asks for tidy automatic ticks on this axis.
@@ -567,6 +644,43 @@ void MeasureMarks(TDrawContext& c) {
     // The X marks take room below the plot only when they are drawn.
     c.Layout.XMarkHeight = c.Env.ShowMarksX ? extent(TAxisId::X, TAxisId::Y) : 0;
     c.Layout.YMarkHeight = extent(TAxisId::Y, TAxisId::Y);
+    if (c.Scale.HasY2)
+        MeasureRightMarks(c);
+}
+
+// The right axis always chooses its decimals and its ticks itself: tidy steps on a linear axis,
+// decades on a logarithmic one, in the left axis' mark font.
+static TAxisNumberFormat RightFormat(const TDrawContext& c) {
+    return {c.Scale.Y2Decimals, c.Scale.Y2FixedNotation, c.Separator};
+}
+
+void MeasureRightMarks(TDrawContext& c) {
+    const TFontRec font = c.Env.FontMarksY;
+    const TAxisScale a = c.Scale.AxisY2();
+    std::int32_t m = 0;
+    if (a.Log && a.Min > 0 && a.Max > a.Min) {
+        const int k0 = static_cast<int>(std::floor(std::log10(a.Min)));
+        const int k1 = static_cast<int>(std::ceil(std::log10(a.Max)));
+        for (const int k : {k0, k1, std::clamp(-4, k0, k1), std::clamp(5, k0, k1)})
+            m = std::max(
+                m, c.Canvas.TextExtentX(font, LogTickText(1, k, -1, c.Separator) + ' ', true));
+    } else {
+        // The decimals of the tidy step that the marks' room allows; the ticks settle them.
+        const std::int64_t h = std::max<std::int32_t>(c.Layout.YMarkHeight, 1);
+        const std::int64_t n =
+            std::clamp<std::int64_t>(c.Layout.AvailHeight / (2 * h) + 1, 2, 4096);
+        const long double step = TidyStep((static_cast<Ext>(a.Max) - a.Min) / (n - 1));
+        c.Scale.Y2Decimals = c.Scale.Y2FixedNotation ? TidyStepDecimals(step) : 1;
+        for (double v : {a.Min, a.Max, 0.0})
+            m = std::max(m, c.Canvas.TextExtentX(font, NumberMarkText(RightFormat(c), v), true));
+    }
+    c.Layout.Y2MarkWidth = m;
+    const std::string& title = c.Extension->AxisY2.Title;
+    if (!title.empty()) {
+        TFontRec turned = font;
+        turned.Angle = 270;
+        c.Layout.Y2TitleWidth = c.Canvas.TextExtentX(turned, Cut(title, MaxTickText), true) + 2;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -618,6 +732,24 @@ void BuildAxisTicks(TDrawContext& c, TAxisId Axis) {
             c.Results.TickStep[i].Set(static_cast<double>(step));
         else
             c.Results.TickStep[i].SetLong(step);
+    }
+    SetNearEdgeFlags(ticks, axis);
+}
+
+void BuildRightTicks(TDrawContext& c) {
+    const TAxisScale axis = c.Scale.AxisY2();
+    TTickList& ticks = c.TicksY2;
+    if (axis.Log) {
+        ticks = LogTicks(axis, c.Layout.YMarkHeight, -1, c.Separator);
+    } else {
+        long double start = 0, step = 0;
+        ticks = TidyTicks(axis, c.Layout.InnerHeight, c.Layout.YMarkHeight, RightFormat(c), start,
+                          step);
+        if (c.Scale.Y2FixedNotation && c.Scale.Y2Decimals != TidyStepDecimals(step)) {
+            c.Scale.Y2Decimals = TidyStepDecimals(step);
+            ticks = TidyTicks(axis, c.Layout.InnerHeight, c.Layout.YMarkHeight, RightFormat(c),
+                              start, step);
+        }
     }
     SetNearEdgeFlags(ticks, axis);
 }

@@ -477,11 +477,15 @@ void DrawSeries(TDrawContext& c) {
         DrawAnnotations(c);
 }
 
+TAxisScale SeriesAxisY(const TDrawContext& c, const TFuncForGraph& Series) {
+    return c.Scale.HasY2 && c.Funcs.OnRightAxis(Series) ? c.Scale.AxisY2() : c.Scale.AxisY();
+}
+
 void SeriesPixels(const TDrawContext& c, const TFuncForGraph& Series, std::vector<TPoint>& Out) {
     const int n = Series.Count();
     if (n <= 0)
         return;
-    MapPoints(Series, TPixelMapper(c.Scale.AxisX()), TPixelMapper(c.Scale.AxisY()), 0,
+    MapPoints(Series, TPixelMapper(c.Scale.AxisX()), TPixelMapper(SeriesAxisY(c, Series)), 0,
               static_cast<std::size_t>(n),
               [&](const std::int32_t* cols, const std::int32_t* rows, std::size_t k, std::size_t) {
                   for (std::size_t j = 0; j < k; ++j)
@@ -497,8 +501,9 @@ static void DrawLogLine(TDrawContext& c, const TFuncForGraph& Series, const TPix
     const double* xs = Series.XValues();
     const double* ys = Series.YValues();
     const std::size_t count = static_cast<std::size_t>(Series.Count());
+    const bool logY = SeriesAxisY(c, Series).Log;
     auto shown = [&](std::size_t i) {
-        return (!c.Scale.LogX || xs[i] > 0) && (!c.Scale.LogY || Series.RemapY(ys[i]) > 0);
+        return (!c.Scale.LogX || xs[i] > 0) && (!logY || Series.RemapY(ys[i]) > 0);
     };
     std::size_t i = 0;
     while (i < count) {
@@ -541,7 +546,8 @@ void DrawSeriesLine(TDrawContext& c, TFuncForGraph& Series) {
     c.Canvas.SetBackColor(c.Env.ColorPlotBack);
 
     const TPixelMapper mapX(c.Scale.AxisX());
-    const TPixelMapper mapY(c.Scale.AxisY());
+    const TAxisScale axisY = SeriesAxisY(c, Series);
+    const TPixelMapper mapY(axisY);
     const std::size_t count = static_cast<std::size_t>(n);
     // What the series can show: the plot's inside, where drawing is clipped.
     const TRect clip{c.Layout.PlotLeft, c.Layout.PlotTop, c.Layout.PlotLeft + c.Layout.PlotWidth,
@@ -562,7 +568,7 @@ void DrawSeriesLine(TDrawContext& c, TFuncForGraph& Series) {
         // A series whose every value its logarithmic axes can show is reduced as on linear
         // ones; one with values they cannot show is drawn in parts.
         const bool logParts = (c.Scale.LogX && !(Series.MinX() > 0)) ||
-                              (c.Scale.LogY && (Series.RemapActive() || !(Series.MinY() > 0)));
+                              (axisY.Log && (Series.RemapActive() || !(Series.MinY() > 0)));
         if (logParts) {
             DrawLogLine(c, Series, mapX, mapY, reducible, widePen);
         } else if (!reducible) {
@@ -650,9 +656,10 @@ void DrawColumns(TDrawContext& c, TFuncForGraph& Series) {
     // Evenly spaced points: each column runs from its own X to the next one's.
     const double width =
         n == 1 ? Series.MaxX() - Series.MinX() : (Series.MaxX() - Series.MinX()) / (n - 1);
-    const std::int32_t base = c.Scale.WorldToPixelY(Series.RemapY(0.0)) - 1;
+    const TAxisScale axisY = SeriesAxisY(c, Series);
+    const std::int32_t base = axisY.ToPixel(Series.RemapY(0.0)) - 1;
     const TPixelMapper mapX(c.Scale.AxisX());
-    const TPixelMapper mapY(c.Scale.AxisY());
+    const TPixelMapper mapY(axisY);
     const TRect clip{c.Layout.PlotLeft, c.Layout.PlotTop, c.Layout.PlotLeft + c.Layout.PlotWidth,
                      c.Layout.PlotTop + c.Layout.PlotHeight};
     const std::size_t count = static_cast<std::size_t>(n);

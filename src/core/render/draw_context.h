@@ -27,6 +27,7 @@ struct TDrawContext {
     TGraphScale& Scale;
     TGraphLayout& Layout;
     std::array<TTickList, 2>& Ticks; // by AxisIndex
+    TTickList& TicksY2;              // the right axis', while Scale.HasY2
     TDrawResults& Results;
     std::vector<TRect>& AnnotationBoxes; // the annotations' text boxes, in the extension's order
 };
@@ -49,6 +50,9 @@ void DrawFrame(TDrawContext& c);
 void DrawSeries(TDrawContext& c);
 
 // ---- bands and annotations (custom_graph_bands.cpp, custom_graph_annotations.cpp) ----
+// The Y mapping of a series: the right axis' for a series on it, the left one's otherwise.
+TAxisScale SeriesAxisY(const TDrawContext& c, const TFuncForGraph& Series);
+
 // The pixels of a series' points in order, as its line maps them, repeats dropped.
 void SeriesPixels(const TDrawContext& c, const TFuncForGraph& Series, std::vector<TPoint>& Out);
 // The bands the extension asks for, under every series line.

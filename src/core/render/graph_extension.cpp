@@ -17,4 +17,12 @@ TFuncStyleExtension& TGraphExtension::Style(int StyleIndex) {
     return FuncStyles[static_cast<std::size_t>(StyleIndex - 1)];
 }
 
+std::bitset<TGraphExtension::kStyleCount + 1> TGraphExtension::RightAxisStyles() const {
+    std::bitset<kStyleCount + 1> styles;
+    for (int i = 1; i <= kStyleCount; ++i)
+        if (Style(i).RightAxis)
+            styles.set(static_cast<std::size_t>(i));
+    return styles;
+}
+
 } // namespace kestrom

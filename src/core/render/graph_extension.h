@@ -10,13 +10,15 @@
 #include "core/render/font_rec.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace kestrom {
 
-// One axis' new settings. X and Y use Log and TidyTicks; Date is read on X only.
+// One axis' new settings. X and Y use Log and TidyTicks; Date is read on X only; the right Y axis
+// uses Log, TidyTicks and Title.
 struct TAxisExtension {
     // A logarithmic axis: decade ticks with minor ticks at 2..9, whole decades on autoscale,
     // non-positive values left out of the line.
@@ -32,13 +34,17 @@ struct TAxisExtension {
     // The date texts' format (Windows-1251): d dd M MM MMM yy yyyy h hh H HH m mm s ss, 'quoted'
     // text. Empty chooses Russian texts by the step: "2026", "янв 2026", "15.01", "14:30".
     std::string DateFormat;
+    // The axis' title (Windows-1251). Drawn for the right Y axis only, turned, beside its marks;
+    // X and the left axis have the record's captions.
+    std::string Title;
 
     bool operator==(const TAxisExtension&) const = default;
 };
 
 // A series style's new settings, numbered like TFuncStyles (1..100).
 struct TFuncStyleExtension {
-    // Series of this style are scaled on the right Y axis.
+    // Series of this style are scaled on the right Y axis (TGraphScale::HasY2), which then shows
+    // its own marks in place of the left axis' copy.
     bool RightAxis = false;
     // Series of this style are drawn as a band filled between themselves and the first other
     // visible series of style BandTo (0: no band; no such series: no band either). The area runs
@@ -84,6 +90,9 @@ struct TGraphExtension {
     // The style extension of a 1-based style index; a default one outside 1..100.
     const TFuncStyleExtension& Style(int StyleIndex) const;
     TFuncStyleExtension& Style(int StyleIndex); // throws kestrom::Exception outside 1..100
+
+    // The style indexes (bits 1..100) whose series are scaled on the right Y axis.
+    std::bitset<kStyleCount + 1> RightAxisStyles() const;
 
     // Nothing new is used: files write no extension block.
     bool IsDefault() const { return *this == TGraphExtension{}; }

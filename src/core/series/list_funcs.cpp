@@ -98,14 +98,31 @@ double TListFuncs::MaxY() {
 }
 
 void TListFuncs::RecalcBounds() {
-    FMinX = FMinY = FMaxX = FMaxY = UnsetBound;
-    for (auto& Series : FItems) {
+    FMinX = FMinY = FMaxX = FMaxY = FMinY2 = FMaxY2 = UnsetBound;
+    FCombinedRight.clear();
+    if (FRightStyles.any()) {
+        FCombinedRight.reserve(FItems.size());
+        for (const auto& Series : FItems)
+            FCombinedRight.push_back(OnRightAxis(*Series));
+    }
+    for (std::size_t i = 0; i < FItems.size(); ++i) {
+        TFuncForGraph* Series = FItems[i].get();
         if (!Series->Visible() || Series->Count() == 0)
             continue;
         if (FMinX == UnsetBound || Series->MinX() < FMinX)
             FMinX = Series->MinX();
         if (FMaxX == UnsetBound || Series->MaxX() > FMaxX)
             FMaxX = Series->MaxX();
+        if (!FCombinedRight.empty() && FCombinedRight[i]) {
+            // Its own scale: the remap, if any, stays monotonic, so the ends map to the ends.
+            const double lo = Series->RemapY(Series->MinY());
+            const double hi = Series->RemapY(Series->MaxY());
+            if (FMinY2 == UnsetBound || FMinY2 > lo)
+                FMinY2 = lo;
+            if (FMaxY2 == UnsetBound || FMaxY2 < hi)
+                FMaxY2 = hi;
+            continue;
+        }
         if (Series->HasYRemap())
             continue; // drawn on another series' scale: only its X range counts
         if (FMinY == UnsetBound || FMinY > Series->MinY())
@@ -116,6 +133,46 @@ void TListFuncs::RecalcBounds() {
     FCombinedChanges = ChangesSum();
     FXBoundsValid = FMinX != UnsetBound && FMaxX != UnsetBound;
     FYBoundsValid = FMinY != UnsetBound && FMaxY != UnsetBound;
+}
+
+void TListFuncs::SetRightAxisStyles(const TStyleSet& Styles) {
+    if (Styles == FRightStyles)
+        return;
+    FRightStyles = Styles;
+    InvalidateBounds();
+}
+
+bool TListFuncs::OnRightAxis(const TFuncForGraph& Series) const {
+    return Series.StyleIndex >= 1 &&
+           static_cast<std::size_t>(Series.StyleIndex) < FRightStyles.size() &&
+           FRightStyles.test(static_cast<std::size_t>(Series.StyleIndex));
+}
+
+bool TListFuncs::RightSidesUnchanged() const {
+    if (!FRightStyles.any())
+        return FCombinedRight.empty();
+    if (FCombinedRight.size() != FItems.size())
+        return false;
+    for (std::size_t i = 0; i < FItems.size(); ++i)
+        if (FCombinedRight[i] != OnRightAxis(*FItems[i]))
+            return false;
+    return true;
+}
+
+bool TListFuncs::Y2BoundsValid() {
+    if (!FRightStyles.any())
+        return false;
+    if (!XBoundsValid() || !YBoundsValid())
+        RecalcBounds();
+    return FMinY2 != UnsetBound && FMaxY2 != UnsetBound;
+}
+
+double TListFuncs::MinY2() {
+    return Y2BoundsValid() ? FMinY2 : -1.0;
+}
+
+double TListFuncs::MaxY2() {
+    return Y2BoundsValid() ? FMaxY2 : -1.0;
 }
 
 bool TListFuncs::NoVisibleData() const {

@@ -1,7 +1,8 @@
 #pragma once
 // TListFuncs: all series of one chart, owned, in drawing and legend order, with the combined
 // bounds of the visible non-empty series cached behind two validity flags. Indices are 1-based.
-// Series whose Y is remapped add only their X range. It does not scale or draw anything itself.
+// Series whose Y is remapped add only their X range, and series whose style is scaled on the right
+// Y axis add their Y range to bounds of their own. It does not scale or draw anything itself.
 //
 // The cache pulls: it remembers the series' change counts (TFuncForGraph::Changes) it combined,
 // and holds only while they are the same, so a series changed in place needs no way back to its
@@ -9,6 +10,7 @@
 #include "core/errors.h"
 #include "core/series/func_for_graph.h"
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -57,6 +59,18 @@ public:
     // False also once a series changed since the bounds were combined.
     bool XBoundsValid() const { return FXBoundsValid && SeriesUnchanged(); }
     bool YBoundsValid() const { return FYBoundsValid && SeriesUnchanged(); }
+
+    // The styles (1..100) whose series are scaled on the right Y axis; none by default. Their
+    // series add their (remapped) Y range to the right bounds instead of the Y bounds.
+    using TStyleSet = std::bitset<101>; // as TGraphExtension::RightAxisStyles
+    void SetRightAxisStyles(const TStyleSet& Styles);
+    const TStyleSet& RightAxisStyles() const { return FRightStyles; }
+    bool OnRightAxis(const TFuncForGraph& Series) const;
+    // Combined Y bounds of the visible non-empty series on the right axis; false (and -1, -1)
+    // when there is none.
+    bool Y2BoundsValid();
+    double MinY2();
+    double MaxY2();
     void RecalcBounds();
     // Clears both flags.
     void InvalidateBounds() {
@@ -76,16 +90,25 @@ private:
     // only grow and every change of the set of series clears the flags, so an equal sum means
     // that no series changed.
     std::uint64_t ChangesSum() const;
-    bool SeriesUnchanged() const { return ChangesSum() == FCombinedChanges; }
+    // Also the series on the right axis must be those combined: a series may change its style.
+    bool SeriesUnchanged() const {
+        return ChangesSum() == FCombinedChanges && RightSidesUnchanged();
+    }
+    // Every series is on the side it was on when the bounds were combined.
+    bool RightSidesUnchanged() const;
 
     std::vector<std::unique_ptr<TFuncForGraph>> FItems;
     double FMinX = UnsetBound;
     double FMinY = UnsetBound;
     double FMaxX = UnsetBound;
     double FMaxY = UnsetBound;
+    double FMinY2 = UnsetBound;
+    double FMaxY2 = UnsetBound;
     bool FXBoundsValid = false;
     bool FYBoundsValid = false;
     std::uint64_t FCombinedChanges = 0;
+    std::vector<bool> FCombinedRight; // by position; empty without right-axis styles
+    TStyleSet FRightStyles;
     // Lives as long as the list: a TSeriesRef watches it to know that the list is gone.
     std::shared_ptr<const TListFuncs*> FAnchor;
 };

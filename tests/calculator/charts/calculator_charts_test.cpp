@@ -131,9 +131,9 @@ TEST_F(CalculatorChartsTest, CalculateGivesTheTextsAndASymmetricFixedYRangeThatT
 
     EXPECT_EQ(Charts->FuncTWR().Count(), 1000);
     EXPECT_EQ(Charts->FuncGrowth().Count(), 709);
-    // Growth 0 at the lowest TWR, the highest growth at the highest TWR.
-    EXPECT_EQ(Charts->FuncGrowth().DstLo(), Charts->FuncTWR().MinY());
-    EXPECT_EQ(Charts->FuncGrowth().DstHi(), Charts->FuncTWR().MaxY());
+    // The growth keeps its values, on the right axis.
+    EXPECT_FALSE(Charts->FuncGrowth().HasYRemap());
+    EXPECT_TRUE(TWR.Extension.Style(Charts->FuncGrowth().StyleIndex).RightAxis);
 
     const TGraphEnvironment& env = TWR.Environment;
     EXPECT_FALSE(env.AutoScaleY);
@@ -146,10 +146,19 @@ TEST_F(CalculatorChartsTest, CalculateGivesTheTextsAndASymmetricFixedYRangeThatT
     EXPECT_EQ(env.ViewMinY.Get(), -env.RangeMaxY.Get());
     EXPECT_EQ(env.ViewMinX.Get(), 0.0);
     EXPECT_NEAR(env.ViewMaxX.Get(), 1.0, 1e-12);
+    // The highest growth stands level with the highest TWR, the lowest with the lowest.
+    const TGraphScale& scale = TWR.Renderer.GetScale();
+    ASSERT_TRUE(scale.HasY2);
+    EXPECT_EQ(scale.AxisY2().ToPixel(Charts->FuncGrowth().MaxY()),
+              scale.AxisY().ToPixel(Charts->FuncTWR().MaxY()));
+    EXPECT_EQ(scale.AxisY2().ToPixel(Charts->FuncGrowth().MinY()),
+              scale.AxisY().ToPixel(Charts->FuncTWR().MinY()));
 }
 
 TEST_F(CalculatorChartsTest, CalculateAgainReplacesThePointsAndUsesTheSeparator) {
     Charts->Calculate(TCalcInputs{}, '.');
+    // A chart without the right axis, as one from an older chart file, remaps the growth.
+    TWR.Extension.Style(Charts->FuncGrowth().StyleIndex).RightAxis = false;
     TCalcInputs inputs;
     inputs.P = 30.0;
     const TCalcOutcome outcome = Charts->Calculate(inputs, ',');
@@ -160,7 +169,7 @@ TEST_F(CalculatorChartsTest, CalculateAgainReplacesThePointsAndUsesTheSeparator)
     EXPECT_EQ(Charts->FuncGrowth().Count(), 187);
     ASSERT_EQ(Charts->FuncExpect().Count(), 1);
     EXPECT_NEAR(Charts->FuncExpect().GetX(1), -0.1, 1e-15);
-    // The growth values from the floor up to 0 are drawn from -10 up to 0.
+    // The growth values from the floor up to 0 are drawn from -10 up to 0 on the TWR scale.
     EXPECT_EQ(Charts->FuncGrowth().DstLo(), -10.0);
     EXPECT_EQ(Charts->FuncGrowth().DstHi(), 0.0);
 }

@@ -151,12 +151,13 @@ TEST(OptionsExtension, UnknownFieldsAndLongerFieldsOfALaterVersionAreSkipped) {
     std::vector<std::uint8_t> b = OptionsToBytes(Look(), e);
     const std::size_t fields = kOptionsFileSize + ExtensionHeaderSize;
     b[kOptionsFileSize + 9] = 7; // a later version
-    // The X axis field gets two bytes more of content, and an unknown field follows it.
+    // The X axis field gets an empty title and two bytes more of content, and an unknown field
+    // follows it.
     const std::size_t axisEnd = fields + 6 + 3;
-    b.insert(b.begin() + static_cast<long>(axisEnd), {0xAA, 0xBB});
-    b[fields + 2] += 2;
+    b.insert(b.begin() + static_cast<long>(axisEnd), {0, 0, 0xAA, 0xBB});
+    b[fields + 2] += 4;
     const std::vector<std::uint8_t> unknown = {0x34, 0x12, 3, 0, 0, 0, 9, 9, 9};
-    b.insert(b.begin() + static_cast<long>(axisEnd + 2), unknown.begin(), unknown.end());
+    b.insert(b.begin() + static_cast<long>(axisEnd + 4), unknown.begin(), unknown.end());
     ResealOptions(b);
     const TOptionsContent read = ReadOptionsBytes(b);
     EXPECT_EQ(read.Warning, "");

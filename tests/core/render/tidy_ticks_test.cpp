@@ -275,5 +275,20 @@ TEST(LogAxisChart, NonPositiveValuesBreakTheLineAndTheWindowTakesWholeDecades) {
     EXPECT_EQ(lines[0].As<TMfPolyline>()->Points[1].Y, 50); // 50: 41 + (2 - 1.699) x 33
 }
 
+TEST(LogAxisChart, DataEndingOnWholeDecadesKeepsThemAsTheWindowsEnds) {
+    // log10(1000) in extended precision lies a hair above 3 on some platforms.
+    for (const auto& [lo, hi] : {std::pair{1.0, 1000.0}, {1e-3, 1e3}, {0.01, 1e8}}) {
+        SCOPED_TRACE(hi);
+        drawtest::TChart chart;
+        chart.Env.AutoScaleY = 1;
+        chart.SetWindow(0, 10, lo, hi);
+        chart.AddSeries(1, {{1, lo}, {2, hi}});
+        chart.Ext.AxisY.Log = true;
+        chart.Prepare();
+        EXPECT_EQ(chart.Graph.GetScale().AxisMinY, lo);
+        EXPECT_EQ(chart.Graph.GetScale().AxisMaxY, hi);
+    }
+}
+
 } // namespace
 } // namespace kestrom
