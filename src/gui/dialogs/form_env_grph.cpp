@@ -351,10 +351,25 @@ void TFormEnvGrph::CreateAxisPage(TAxisId Axis) {
     mark->addWidget(A.gbMarkLeg, 2, 0);
     mark->setRowStretch(2, 1);
 
+    if (!IsX) {
+        // The right axis has no window of its own to set: it follows this one.
+        A.gbRight = NewGroup(page, QStringLiteral("gbRightY"), "Правая ось: ");
+        A.gbRight->setToolTip(QStringLiteral("Для серий, у которых на странице «Серии» "
+                                             "отмечено «Правая ось»"));
+        A.ChBox_LogRight =
+            NewCheck(A.gbRight, QStringLiteral("ChBox_LogRightY"), "Логарифмическая");
+        A.Ed_TitleRight = NewEdit(A.gbRight, QStringLiteral("Ed_TitleRightY"));
+        auto* right = new QGridLayout(A.gbRight);
+        right->addWidget(A.ChBox_LogRight, 0, 0, 1, 2);
+        AddRow(right, 1, "Заголовок: ", A.Ed_TitleRight);
+    }
+
     auto* left = new QVBoxLayout();
     left->addWidget(A.gbScale);
     left->addWidget(A.gbZoom);
     left->addWidget(A.gbExact);
+    if (A.gbRight)
+        left->addWidget(A.gbRight);
     left->addStretch(1);
     auto* columns = new QHBoxLayout(page);
     columns->addLayout(left);
@@ -513,8 +528,14 @@ void TFormEnvGrph::CreateFuncsPage() {
     buttons->addWidget(bUp);
     buttons->addWidget(bDown);
     buttons->addStretch(1);
+    ChBox_RightAxis = NewCheck(group, QStringLiteral("ChBox_RightAxis"), "Правая ось");
+    ChBox_RightAxis->setToolTip(
+        QStringLiteral("Серии этого стиля — на своей оси справа, со своим масштабом"));
+    auto* list = new QVBoxLayout();
+    list->addWidget(clbFuncs, 1);
+    list->addWidget(ChBox_RightAxis);
     auto* rows = new QHBoxLayout(group);
-    rows->addWidget(clbFuncs, 1);
+    rows->addLayout(list, 1);
     rows->addLayout(buttons);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(group);
@@ -537,6 +558,8 @@ void TFormEnvGrph::CreateFuncsPage() {
     connect(bEdit, &QPushButton::clicked, this, [this] { Guarded([this] { bEditClick(); }); });
     connect(bOptions, &QPushButton::clicked, this,
             [this] { Guarded([this] { bOptionsClick(); }); });
+    connect(ChBox_RightAxis, &QCheckBox::clicked, this,
+            [this](bool Checked) { Guarded([this, Checked] { RightAxisClick(Checked); }); });
     connect(bUp, &QPushButton::clicked, this, [this] { Guarded([this] { bUpClick(); }); });
     connect(bDown, &QPushButton::clicked, this, [this] { Guarded([this] { bDownClick(); }); });
 }
@@ -700,6 +723,8 @@ void TFormEnvGrph::EnvToControls() {
         AxisPage(axis).ChBox_Log->setChecked(ExtensionAxis(axis).Log);
     AxisX.ChBox_Date->setChecked(Extension.AxisX.Date);
     AxisX.Ed_DateFormat->setText(Cp1251ToQString(Extension.AxisX.DateFormat));
+    AxisY.ChBox_LogRight->setChecked(Extension.AxisY2.Log);
+    AxisY.Ed_TitleRight->setText(Cp1251ToQString(Extension.AxisY2.Title));
     UpdateEnables();
 }
 
@@ -710,6 +735,8 @@ void TFormEnvGrph::ControlsToEnv() {
         ExtensionAxis(axis).Log = AxisPage(axis).ChBox_Log->isChecked();
     Extension.AxisX.Date = AxisX.ChBox_Date->isChecked();
     Extension.AxisX.DateFormat = QStringToCp1251(AxisX.Ed_DateFormat->text());
+    Extension.AxisY2.Log = AxisY.ChBox_LogRight->isChecked();
+    Extension.AxisY2.Title = QStringToCp1251(AxisY.Ed_TitleRight->text());
 }
 
 TAxisExtension& TFormEnvGrph::ExtensionAxis(TAxisId Axis) {
@@ -899,6 +926,17 @@ void TFormEnvGrph::UpdateFuncButtons() {
     bOptions->setEnabled(b.Options);
     bUp->setEnabled(b.Up);
     bDown->setEnabled(b.Down);
+    const TFuncForGraph* current = FuncList.HasCurrent() ? &FuncList.Current() : nullptr;
+    const bool styled = current != nullptr && TFuncStyles::ValidIndex(current->StyleIndex);
+    ChBox_RightAxis->setEnabled(styled);
+    ChBox_RightAxis->setChecked(styled && Extension.Style(current->StyleIndex).RightAxis);
+}
+
+void TFormEnvGrph::RightAxisClick(bool Checked) {
+    if (!FuncList.HasCurrent())
+        return;
+    // A setting of the style: every series of the style moves with it.
+    Extension.Style(FuncList.Current().StyleIndex).RightAxis = Checked;
 }
 
 void TFormEnvGrph::FillFuncList() {

@@ -60,7 +60,10 @@ struct TAxisPageControls {
     QCheckBox* ChBox_AutoGap = nullptr;
     QLineEdit* Ed_Min = nullptr;
     QLineEdit* Ed_Max = nullptr;
-    QCheckBox* ChBox_Log = nullptr;     // the axis' TAxisExtension::Log
+    QCheckBox* ChBox_Log = nullptr; // the axis' TAxisExtension::Log
+    QGroupBox* gbRight = nullptr;   // Y only: the right axis (TGraphExtension::AxisY2)
+    QCheckBox* ChBox_LogRight = nullptr;
+    QLineEdit* Ed_TitleRight = nullptr;
     QCheckBox* ChBox_Date = nullptr;    // X only: TAxisExtension::Date
     QLineEdit* Ed_DateFormat = nullptr; // X only: TAxisExtension::DateFormat, empty: by the span
     QGroupBox* gbZoom = nullptr;
@@ -158,6 +161,7 @@ public:
     // ---- series page ----
     void SelectFunc(int Index);
     void UpdateFuncButtons();
+    void RightAxisClick(bool Checked);
     void FillFuncList();
     void RefreshFuncList();
     bool NewFunc();
@@ -209,6 +213,8 @@ public:
     QPushButton* bOptions = nullptr;
     QPushButton* bUp = nullptr;
     QPushButton* bDown = nullptr;
+    // The current series' style is scaled on the right axis (TFuncStyleExtension::RightAxis).
+    QCheckBox* ChBox_RightAxis = nullptr;
     // Outside the pages.
     QPushButton* Ok = nullptr;
     QPushButton* bCancel = nullptr;

@@ -562,6 +562,39 @@ TEST_F(SettingsDialogTest, OptionsFilesCarryTheExtensionButNotTheChartsAnnotatio
     EXPECT_EQ(Params.Extension->Annotations, mine.Annotations);
 }
 
+// The right axis: its box on the series page belongs to the current series' style, its scale
+// and title sit on the Y page; all of it reaches the chart only through a good OK.
+TEST_F(SettingsDialogTest, TheRightAxisBoxesCarryTheStylesAndTheAxisSettings) {
+    TGraphExtension ext;
+    ext.Style(Funcs.Items(1)->StyleIndex).RightAxis = true;
+    Params.Extension = &ext;
+    ASSERT_TRUE(Run([&](TFormEnvGrph& Dialog) {
+        Serve(Dialog);
+        EXPECT_EQ(Dialog.ChBox_RightAxis->text(), QString::fromUtf8("Правая ось"));
+        EXPECT_EQ(Dialog.AxisX.gbRight, nullptr);
+        Dialog.clbFuncs->setCurrentRow(0);
+        EXPECT_TRUE(Dialog.ChBox_RightAxis->isChecked());
+        Dialog.clbFuncs->setCurrentRow(1);
+        EXPECT_FALSE(Dialog.ChBox_RightAxis->isChecked());
+        Dialog.ChBox_RightAxis->click();
+        Dialog.clbFuncs->setCurrentRow(0);
+        Dialog.ChBox_RightAxis->click();
+        Dialog.AxisY.ChBox_LogRight->setChecked(true);
+        Dialog.AxisY.Ed_TitleRight->setText(QString::fromUtf8("МОП"));
+        Type(Dialog.AxisY.Ed_Max, "abc");
+        Dialog.Ok->click();
+        EXPECT_FALSE(Dialog.Extension.AxisY2.Log) << "a refused OK changes nothing";
+        Type(Dialog.AxisY.Ed_Max, "12");
+        Dialog.Ok->click();
+    }));
+    ASSERT_NE(Params.Extension, nullptr);
+    const TGraphExtension& out = *Params.Extension;
+    EXPECT_FALSE(out.Style(Funcs.Items(1)->StyleIndex).RightAxis);
+    EXPECT_TRUE(out.Style(Funcs.Items(2)->StyleIndex).RightAxis);
+    EXPECT_TRUE(out.AxisY2.Log);
+    EXPECT_EQ(out.AxisY2.Title, kestrom::text::Utf8ToCp1251("МОП"));
+}
+
 TEST_F(SettingsDialogTest, SeriesListShowsEachSeriesAndMovesTheCurrentOne) {
     Funcs.Items(2)->SetVisible(false);
     Env.FuncStyles[3].ShowInLegend = 0;
