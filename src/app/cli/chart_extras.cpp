@@ -3,7 +3,9 @@
 #include "core/chart/graph_state.h"
 #include "core/files/captions_file.h"
 #include "core/files/label_file.h"
+#include "core/text/cp1251.h"
 
+#include <charconv>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -33,14 +35,53 @@ std::vector<TOptionSpec> ChartExtrasSpecs() {
         {"log-x", "", "a logarithmic X axis: decades, values not above 0 left out"},
         {"log-y", "", "a logarithmic Y axis: decades, values not above 0 left out"},
         {"date-x", "", "a date X axis: X in days since 30.12.1899, ticks on calendar steps"},
+        {"right-axis", "N[,N...]",
+         "scale these series (numbered from 1 in the chart's order), and every series of their "
+         "styles, on a Y axis of their own on the right"},
+        {"log-y2", "", "a logarithmic right Y axis"},
+        {"title-y2", "TEXT", "the right Y axis' title"},
     };
 }
 
 TChartExtras ChartExtrasOf(const TParsedOptions& Options) {
-    return {Options.Text("labels-x", ""), Options.Text("labels-y", ""),
-            Options.Text("captions", ""), Options.Flag("log-x"),
-            Options.Flag("log-y"),        Options.Flag("date-x")};
+    TChartExtras extras;
+    extras.LabelsX = Options.Text("labels-x", "");
+    extras.LabelsY = Options.Text("labels-y", "");
+    extras.Captions = Options.Text("captions", "");
+    extras.LogX = Options.Flag("log-x");
+    extras.LogY = Options.Flag("log-y");
+    extras.DateX = Options.Flag("date-x");
+    extras.RightAxis = Options.Text("right-axis", "");
+    Options.Require("right-axis", !Options.Has("right-axis") || !extras.RightAxis.empty(),
+                    "a list of series numbers");
+    extras.LogY2 = Options.Flag("log-y2");
+    extras.TitleY2Given = Options.Has("title-y2");
+    extras.TitleY2 = Options.Text("title-y2", "");
+    return extras;
 }
+
+namespace {
+
+// The series numbers of a --right-axis list, each within 1 .. Count.
+std::vector<int> SeriesNumbers(const std::string& List, int Count) {
+    std::vector<int> numbers;
+    std::size_t at = 0;
+    while (at <= List.size()) {
+        const std::size_t end = std::min(List.find(',', at), List.size());
+        const std::string item = List.substr(at, end - at);
+        int n = 0;
+        const auto [p, ec] = std::from_chars(item.data(), item.data() + item.size(), n);
+        if (item.empty() || ec != std::errc() || p != item.data() + item.size() || n < 1 ||
+            n > Count)
+            throw EUsage("--right-axis: '" + item + "' is not a series number of the chart (1 to " +
+                         std::to_string(Count) + ")");
+        numbers.push_back(n);
+        at = end + 1;
+    }
+    return numbers;
+}
+
+} // namespace
 
 void ApplyChartExtras(const TChartExtras& Extras, TGraphState& Graph) {
     std::optional<TLegendsAxis> labelsX, labelsY;
@@ -58,6 +99,17 @@ void ApplyChartExtras(const TChartExtras& Extras, TGraphState& Graph) {
         Graph.Extension.AxisY.Log = true;
     if (Extras.DateX)
         Graph.Extension.AxisX.Date = true;
+    if (!Extras.RightAxis.empty())
+        for (const int n : SeriesNumbers(Extras.RightAxis, Graph.Funcs.Count())) {
+            const int style = Graph.Funcs.Items(n)->StyleIndex;
+            if (!TFuncStyles::ValidIndex(style))
+                throw Exception("--right-axis: series " + std::to_string(n) + " has no style");
+            Graph.Extension.Style(style).RightAxis = true;
+        }
+    if (Extras.LogY2)
+        Graph.Extension.AxisY2.Log = true;
+    if (Extras.TitleY2Given)
+        Graph.Extension.AxisY2.Title = text::Utf8ToCp1251(Extras.TitleY2);
     TGraphEnvironment& env = Graph.Environment;
     if (labelsX) {
         Graph.LegendsX.Assign(*labelsX);

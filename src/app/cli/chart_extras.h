@@ -22,9 +22,16 @@ struct TChartExtras {
     bool LogX = false;    // a logarithmic X axis (the chart's own setting otherwise)
     bool LogY = false;
     bool DateX = false; // X values are date numbers: calendar ticks, Russian texts
+    // Series numbers (from 1, in the chart's order) whose styles go on the right Y axis; the
+    // text as given, checked against the chart once it is read.
+    std::string RightAxis;
+    bool LogY2 = false;  // a logarithmic right axis
+    std::string TitleY2; // the right axis' title, UTF-8; empty: the chart's own
+    bool TitleY2Given = false;
 };
 
-// --labels-x, --labels-y, --captions, --log-x, --log-y and --date-x.
+// --labels-x, --labels-y, --captions, --log-x, --log-y, --date-x, --right-axis, --log-y2 and
+// --title-y2.
 std::vector<TOptionSpec> ChartExtrasSpecs();
 TChartExtras ChartExtrasOf(const TParsedOptions& Options);
 

@@ -669,6 +669,34 @@ TEST_F(CliTest, LogarithmicAndDateAxesFromTheCommandLine) {
     EXPECT_NE(ReadAll(In("d.png")), ReadAll(In("plain.png")));
 }
 
+// --right-axis puts series on a right axis of their own; the chart file it saves keeps it. A
+// number that names no series of the chart is a usage error.
+TEST_F(CliTest, RightAxisFromTheCommandLine) {
+    const std::string Chart = In("c.ctg");
+    ASSERT_EQ(RunCli("plot --tab equity --save-chart " + Chart + " --out " + In("plain.png")).Code,
+              0);
+    const TRun R =
+        RunCli("render " + Chart + " --right-axis 1 --log-y2 --title-y2 Капитал --save-chart " +
+               In("r.ctg") + " --out " + In("r.png"));
+    ASSERT_EQ(R.Code, 0) << R.Out;
+    EXPECT_NE(ReadAll(In("r.png")), ReadAll(In("plain.png")));
+    kestrom::TFixedTextMetrics Metrics;
+    kestrom::TGraphState Kept(Metrics);
+    Kept.LoadChartFromFile(In("r.ctg"));
+    EXPECT_TRUE(Kept.Extension.Style(Kept.Funcs.Items(1)->StyleIndex).RightAxis);
+    EXPECT_TRUE(Kept.Extension.AxisY2.Log);
+    EXPECT_EQ(Kept.Extension.AxisY2.Title, kestrom::text::Utf8ToCp1251("Капитал"));
+
+    for (const char* list : {"2", "0", "1,", "x", "''"}) {
+        SCOPED_TRACE(list);
+        const TRun Bad =
+            RunCli("render " + Chart + " --right-axis " + list + " --out " + In("bad.png"));
+        EXPECT_EQ(Bad.Code, 2);
+        EXPECT_NE(Bad.Out.find("--right-axis"), std::string::npos) << Bad.Out;
+        EXPECT_FALSE(fs::exists(In("bad.png")));
+    }
+}
+
 // A label or captions file that cannot be used fails the run and writes none of its outputs.
 TEST_F(CliTest, UnusableLabelAndCaptionsFilesFailBeforeWriting) {
     const std::string Chart = In("c.ctg");
