@@ -2,7 +2,8 @@
 //   chart-features FILE    FILE.png, FILE.svg or FILE.pdf
 // A forecast with its spread: the band between the low and the high series is shaded, the lines
 // stay as its edges, and an annotation with an arrow points at the peak of the middle line. The X
-// axis is a calendar: one point a day, ticks on the Mondays or months the width allows.
+// axis is a calendar: one point a day, ticks on the Mondays or months the width allows. A fourth
+// series, growing by orders of magnitude, has a logarithmic Y axis of its own on the right.
 #include <kestromcharts/core/chart/graph_state.h>
 #include <kestromcharts/core/render/date_ticks.h>
 #include <kestromcharts/gui/paint/picture_file.h>
@@ -27,9 +28,9 @@ int main(int argc, char* argv[]) {
 
     TQtTextMetrics metrics;
     TGraphState chart(metrics);
-    const char* names[] = {"low", "middle", "high"};
-    TFuncForGraph* series[3];
-    for (int s = 0; s < 3; ++s) {
+    const char* names[] = {"low", "middle", "high", "volume"};
+    TFuncForGraph* series[4];
+    for (int s = 0; s < 4; ++s) {
         series[s] = chart.Funcs.AddNew();
         series[s]->Name = names[s];
         series[s]->StyleIndex = static_cast<std::uint8_t>(s + 1);
@@ -42,6 +43,7 @@ int main(int argc, char* argv[]) {
         series[0]->AddPoint(x, middle - spread);
         series[1]->AddPoint(x, middle);
         series[2]->AddPoint(x, middle + spread);
+        series[3]->AddPoint(x, 50 * std::pow(1.06, i));
         if (middle > peakY) {
             peakX = x;
             peakY = middle;
@@ -50,6 +52,7 @@ int main(int argc, char* argv[]) {
     chart.Environment.FuncStyles[1].LineColor = 0xD09060; // colours are 0x00BBGGRR
     chart.Environment.FuncStyles[3].LineColor = 0xD09060;
     chart.Environment.FuncStyles[2].LineWidth = 2;
+    chart.Environment.FuncStyles[4].LineColor = 0x208020;
     chart.Environment.ShowLegends = 1;
 
     // The high series (style 3) is filled down to the low one (style 1).
@@ -58,6 +61,10 @@ int main(int argc, char* argv[]) {
     ext.Style(3).BandColor = 0xD09060;
     ext.Style(3).BandOpacity = 72;
     ext.AxisX.Date = true; // or set ext.AxisX.DateFormat, e.g. "dd.MM.yy"
+    // The volume (style 4) on a logarithmic axis of its own, on the right.
+    ext.Style(4).RightAxis = true;
+    ext.AxisY2.Log = true;
+    ext.AxisY2.Title = "volume";
 
     TAnnotation peak;
     peak.X = peakX;
@@ -66,7 +73,7 @@ int main(int argc, char* argv[]) {
     peak.Font = TFontRec::Make("Arial", 0, 10, TFontRec::kBold, 204);
     peak.Color = 0x2020D0;
     peak.Arrow = true;
-    peak.OffsetX = 20; // the text's top-left corner, right of and above the point
+    peak.OffsetX = -80; // the text's top-left corner, left of and above the point
     peak.OffsetY = -40;
     ext.Annotations.push_back(peak);
 
