@@ -217,6 +217,13 @@ TForm1::TForm1(QWidget* Parent)
     connect(bGraph, &QPushButton::clicked, this, [this] { Guarded(&TForm1::bGraphClick); });
     connect(bUpdateEq, &QPushButton::clicked, this, [this] { Guarded(&TForm1::bUpdateEqClick); });
     connect(cbEquity_LN, &QCheckBox::toggled, this, [this] { Guarded(&TForm1::cbEquity_LNClick); });
+    connect(cbEquity_LogAxis, &QCheckBox::toggled, this,
+            [this] { Guarded(&TForm1::cbEquity_LogAxisClick); });
+    // The chart's menu switches the same axis: the box follows every drawing.
+    GraphEquity->OnAfterDraw = [this](TGraphSimple& Chart) {
+        const QSignalBlocker blocker(cbEquity_LogAxis);
+        cbEquity_LogAxis->setChecked(Chart.State().Extension.AxisY.Log);
+    };
     connect(lWWW, &TLinkLabel::clicked, this, [this] { Guarded(&TForm1::lWWWClick); });
     connect(bRisk, &QPushButton::clicked, this, [this] { Guarded(&TForm1::bRiskClick); });
     ConnectKeys();
@@ -479,10 +486,15 @@ void TForm1::CreateControls() {
     cbEquity_LN = new QCheckBox(QString::fromUtf8("Ln "), pEqSettings);
     cbEquity_LN->setGeometry(344, 8, 57, 17);
     cbEquity_LN->setToolTip(QString::fromUtf8("Показывать эквити в логарифмической шкале"));
-    lFinalPnL = NewLabel(pEqSettings, "      ", 424, 8);
+    // The chart's own logarithmic axis: the values stay, the axis runs in decades.
+    cbEquity_LogAxis = new QCheckBox(QString::fromUtf8("Лог. ось"), pEqSettings);
+    cbEquity_LogAxis->setGeometry(404, 8, 90, 17);
+    cbEquity_LogAxis->setToolTip(
+        QString::fromUtf8("Логарифмическая ось Y графика: значения те же, шкала по декадам"));
+    lFinalPnL = NewLabel(pEqSettings, "      ", 504, 8);
     lFinalPnL->setProperty("fullText", lFinalPnL->text());
     lStaleCalc = NewLabel(pCtrl, StaleNote, 296, 86);
-    lStaleEquity = NewLabel(pEqSettings, StaleNote, 424, 24);
+    lStaleEquity = NewLabel(pEqSettings, StaleNote, 504, 24);
 
     CreateRiskPage();
     tsTrades = new TTradesPage();
@@ -517,63 +529,64 @@ void TForm1::CreateControls() {
         chartPanel->setMinimumHeight(kMinChartHeight);
 
     // Object names as the window has always called its controls.
-    for (auto [widget, name] :
-         std::initializer_list<std::pair<QObject*, const char*>>{{pCtrl, "pCtrl"},
-                                                                 {Label1, "Label1"},
-                                                                 {edMulProfit, "edMulProfit"},
-                                                                 {Label2, "Label2"},
-                                                                 {edMulLoss, "edMulLoss"},
-                                                                 {Label3, "Label3"},
-                                                                 {edPbProfit, "edPbProfit"},
-                                                                 {Label4, "Label4"},
-                                                                 {edPbLoss, "edPbLoss"},
-                                                                 {Label5, "Label5"},
-                                                                 {edN, "edN"},
-                                                                 {bGraph, "bGraph"},
-                                                                 {Label9, "Label9"},
-                                                                 {edMO, "edMO"},
-                                                                 {Label6, "Label6"},
-                                                                 {edOptF, "edOptF"},
-                                                                 {Label7, "Label7"},
-                                                                 {edMaxF, "edMaxF"},
-                                                                 {pBottom, "pBottom"},
-                                                                 {Label8, "Label8"},
-                                                                 {lWWW, "lWWW"},
-                                                                 {PageControl1, "PageControl1"},
-                                                                 {tsTWR, "tsTWR"},
-                                                                 {tsDistr, "tsDistr"},
-                                                                 {tsEquity, "tsEquity"},
-                                                                 {pGraph1, "pGraph1"},
-                                                                 {pGraph2, "pGraph2"},
-                                                                 {pEqSettings, "pEqSettings"},
-                                                                 {pGraph3, "pGraph3"},
-                                                                 {Label10, "Label10"},
-                                                                 {edF, "edF"},
-                                                                 {bUpdateEq, "bUpdateEq"},
-                                                                 {cbEquity_LN, "cbEquity_LN"},
-                                                                 {lFinalPnL, "lFinalPnL"},
-                                                                 {lCursor, "lCursor"},
-                                                                 {tsRisk, "tsRisk"},
-                                                                 {pRiskSettings, "pRiskSettings"},
-                                                                 {Label11, "Label11"},
-                                                                 {edDrawdown, "edDrawdown"},
-                                                                 {Label12, "Label12"},
-                                                                 {edRisk, "edRisk"},
-                                                                 {bRisk, "bRisk"},
-                                                                 {Label13, "Label13"},
-                                                                 {edLimitF, "edLimitF"},
-                                                                 {Label14, "Label14"},
-                                                                 {edMedianTWR, "edMedianTWR"},
-                                                                 {Label15, "Label15"},
-                                                                 {edDrawdownOptF, "edDrawdownOptF"},
-                                                                 {Label16, "Label16"},
-                                                                 {edLossOptF, "edLossOptF"},
-                                                                 {pGraph4, "pGraph4"},
-                                                                 {pGraph5, "pGraph5"},
-                                                                 {lStaleCalc, "lStaleCalc"},
-                                                                 {lStaleEquity, "lStaleEquity"},
-                                                                 {lStaleRisk, "lStaleRisk"},
-                                                                 {lAtOptimalF, "lAtOptimalF"}})
+    for (auto [widget, name] : std::initializer_list<std::pair<QObject*, const char*>>{
+             {pCtrl, "pCtrl"},
+             {Label1, "Label1"},
+             {edMulProfit, "edMulProfit"},
+             {Label2, "Label2"},
+             {edMulLoss, "edMulLoss"},
+             {Label3, "Label3"},
+             {edPbProfit, "edPbProfit"},
+             {Label4, "Label4"},
+             {edPbLoss, "edPbLoss"},
+             {Label5, "Label5"},
+             {edN, "edN"},
+             {bGraph, "bGraph"},
+             {Label9, "Label9"},
+             {edMO, "edMO"},
+             {Label6, "Label6"},
+             {edOptF, "edOptF"},
+             {Label7, "Label7"},
+             {edMaxF, "edMaxF"},
+             {pBottom, "pBottom"},
+             {Label8, "Label8"},
+             {lWWW, "lWWW"},
+             {PageControl1, "PageControl1"},
+             {tsTWR, "tsTWR"},
+             {tsDistr, "tsDistr"},
+             {tsEquity, "tsEquity"},
+             {pGraph1, "pGraph1"},
+             {pGraph2, "pGraph2"},
+             {pEqSettings, "pEqSettings"},
+             {pGraph3, "pGraph3"},
+             {Label10, "Label10"},
+             {edF, "edF"},
+             {bUpdateEq, "bUpdateEq"},
+             {cbEquity_LN, "cbEquity_LN"},
+             {cbEquity_LogAxis, "cbEquity_LogAxis"},
+             {lFinalPnL, "lFinalPnL"},
+             {lCursor, "lCursor"},
+             {tsRisk, "tsRisk"},
+             {pRiskSettings, "pRiskSettings"},
+             {Label11, "Label11"},
+             {edDrawdown, "edDrawdown"},
+             {Label12, "Label12"},
+             {edRisk, "edRisk"},
+             {bRisk, "bRisk"},
+             {Label13, "Label13"},
+             {edLimitF, "edLimitF"},
+             {Label14, "Label14"},
+             {edMedianTWR, "edMedianTWR"},
+             {Label15, "Label15"},
+             {edDrawdownOptF, "edDrawdownOptF"},
+             {Label16, "Label16"},
+             {edLossOptF, "edLossOptF"},
+             {pGraph4, "pGraph4"},
+             {pGraph5, "pGraph5"},
+             {lStaleCalc, "lStaleCalc"},
+             {lStaleEquity, "lStaleEquity"},
+             {lStaleRisk, "lStaleRisk"},
+             {lAtOptimalF, "lAtOptimalF"}})
         widget->setObjectName(QString::fromLatin1(name));
 }
 
@@ -750,6 +763,11 @@ void TForm1::cbEquity_LNClick() {
     const TWaitCursor wait;
     FCharts->ConvertEquity(cbEquity_LN->isChecked());
     GraphEquity->Redraw();
+}
+
+void TForm1::cbEquity_LogAxisClick() {
+    if (GraphEquity->State().Extension.AxisY.Log != cbEquity_LogAxis->isChecked())
+        GraphEquity->State().ToggleLogY();
 }
 
 void TForm1::lWWWClick() {

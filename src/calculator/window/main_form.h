@@ -85,6 +85,7 @@ public:
     void bGraphClick();
     void bUpdateEqClick();
     void cbEquity_LNClick();
+    void cbEquity_LogAxisClick();
     void lWWWClick();
     void bRiskClick();
 
@@ -122,6 +123,7 @@ public:
     QLineEdit* edF = nullptr;
     QPushButton* bUpdateEq = nullptr;
     QCheckBox* cbEquity_LN = nullptr;
+    QCheckBox* cbEquity_LogAxis = nullptr; // the equity chart's logarithmic Y axis
     QLabel* lFinalPnL = nullptr;
     QLabel* lCursor = nullptr; // in the bottom strip: the cross-hair's readout
     // The risk page.

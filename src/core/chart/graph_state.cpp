@@ -205,6 +205,11 @@ void TGraphState::ToggleLegends() {
     Redraw();
 }
 
+void TGraphState::ToggleLogY() {
+    Extension.AxisY.Log = !Extension.AxisY.Log;
+    Redraw();
+}
+
 void TGraphState::Autoscale() {
     const TRangeState before = RangeState();
     DisarmZoomMode();

@@ -146,6 +146,8 @@ public:
     void EndZoomMode();
     // Legend box on/off, then Redraw.
     void ToggleLegends();
+    // The left Y axis logarithmic or linear (Extension.AxisY.Log), then Redraw.
+    void ToggleLogY();
     // Both axes autoscaled again, zoom mode disarmed, then Redraw; a step of the zoom history.
     void Autoscale();
 

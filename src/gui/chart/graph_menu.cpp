@@ -30,6 +30,8 @@ TGraphMenu::TGraphMenu(QWidget* Parent) : QObject(Parent) {
     miFuncs = FFuncsMenu->menuAction();
     miZoom = FMenu->addAction(QStringLiteral("Увеличение..."));
     miAutoscale = FMenu->addAction(QStringLiteral("Автомасштаб"));
+    miLogY = FMenu->addAction(QStringLiteral("Логарифмическая шкала"));
+    miLogY->setCheckable(true);
     FMenu->addSeparator();
     miBack = FMenu->addAction(QStringLiteral("Назад"));
     miForward = FMenu->addAction(QStringLiteral("Вперёд"));
@@ -50,6 +52,7 @@ void TGraphMenu::Adapt(const TGraphState& Chart) {
                                        : QStringLiteral("Показать легенды"));
     miZoom->setVisible(!Chart.ZoomMode());
     miAutoscale->setVisible(!(env.AutoScaleX && env.AutoScaleY));
+    miLogY->setChecked(Chart.Extension.AxisY.Log);
     miBack->setEnabled(Chart.CanGoBack());
     miForward->setEnabled(Chart.CanGoForward());
     BuildSeriesMenu(Chart);

@@ -47,6 +47,7 @@ public:
     QAction* miFuncs = nullptr;     // "Показать ф-ции", opens FuncsMenu()
     QAction* miZoom = nullptr;      // "Увеличение..."
     QAction* miAutoscale = nullptr; // "Автомасштаб"
+    QAction* miLogY = nullptr; // "Логарифмическая шкала", checked while the Y axis is one
     // After the separator.
     QAction* miBack = nullptr;        // "Назад"
     QAction* miForward = nullptr;     // "Вперёд"

@@ -172,6 +172,7 @@ void TGraphSimple::CreatePopupMenu() {
     ConnectItem(menu.miLegends, &TGraphSimple::LegendsClick);
     ConnectItem(menu.miZoom, &TGraphSimple::ZoomClick);
     ConnectItem(menu.miAutoscale, &TGraphSimple::AutoscaleClick);
+    ConnectItem(menu.miLogY, &TGraphSimple::LogYClick);
     ConnectItem(menu.miBack, &TGraphSimple::BackClick);
     ConnectItem(menu.miForward, &TGraphSimple::ForwardClick);
     ConnectItem(menu.miSavePicture, &TGraphSimple::SavePictureClick);
@@ -268,6 +269,10 @@ void TGraphSimple::CopyClick() {
 
 void TGraphSimple::LegendsClick() {
     FState->ToggleLegends();
+}
+
+void TGraphSimple::LogYClick() {
+    FState->ToggleLogY();
 }
 
 void TGraphSimple::SeriesItemClick(QObject* Sender) {

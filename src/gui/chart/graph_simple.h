@@ -125,6 +125,7 @@ public:
     // The last rendering on the clipboard, as SVG with a PNG.
     void CopyClick();
     void LegendsClick();
+    void LogYClick();
     // Sender is a series item of the menu; anything else, or a tag that is no series, is ignored.
     void SeriesItemClick(QObject* Sender);
     void ZoomClick();

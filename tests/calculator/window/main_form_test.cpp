@@ -289,6 +289,24 @@ TEST_F(MainFormTest, LnTwiceReturnsTheSimulatedEquity) {
     EXPECT_TRUE(Errors.isEmpty());
 }
 
+// "Лог. ось" beside "Ln" puts the equity chart on a logarithmic axis without touching its
+// values, and follows the chart's menu item of the same axis.
+TEST_F(MainFormTest, TheLogAxisBoxSwitchesTheEquityChartsAxisAndFollowsItsMenu) {
+    Form.PageControl1->setCurrentWidget(Form.tsEquity);
+    Form.bUpdateEq->click();
+    WaitIdle(Form);
+    const std::vector<double> plain = YValues(Form.Charts().FuncEquity());
+    EXPECT_EQ(Form.cbEquity_LogAxis->text(), QString::fromUtf8("Лог. ось"));
+    EXPECT_FALSE(Form.cbEquity_LogAxis->isChecked());
+    Form.cbEquity_LogAxis->click();
+    EXPECT_TRUE(Form.GraphEquity->State().Extension.AxisY.Log);
+    EXPECT_TRUE(Form.GraphEquity->State().Renderer.GetScale().LogY);
+    EXPECT_EQ(YValues(Form.Charts().FuncEquity()), plain);
+    Form.GraphEquity->State().ToggleLogY(); // as the chart's menu does
+    EXPECT_FALSE(Form.cbEquity_LogAxis->isChecked());
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
 TEST_F(MainFormTest, ABadEquityInputLeavesTheCurveAndTheResultText) {
     Form.bUpdateEq->click();
     WaitIdle(Form);

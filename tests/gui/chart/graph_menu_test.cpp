@@ -41,23 +41,39 @@ protected:
     std::vector<TFileDialogRequest> Asked;
 };
 
-TEST_F(GraphMenuTest, TheNineItemsInOrderThenTheHistoryAndThePictureAfterASeparator) {
+TEST_F(GraphMenuTest, TheTenItemsInOrderThenTheHistoryAndThePictureAfterASeparator) {
     const QList<QAction*> items = Menu().Menu()->actions();
     QStringList captions;
     for (const QAction* item : items)
         captions << item->text();
-    EXPECT_EQ(captions,
-              QStringList({"Настройки...", "Сохранить данные...", "Сохранить график...",
-                           "Загрузить график...", "Копировать", "Показ легенд", "Показать ф-ции",
-                           "Увеличение...", "Автомасштаб", "", "Назад", "Вперёд",
-                           "Сохранить изображение...", "Печать...", "Добавить подпись..."}));
+    EXPECT_EQ(
+        captions,
+        QStringList({"Настройки...", "Сохранить данные...", "Сохранить график...",
+                     "Загрузить график...", "Копировать", "Показ легенд", "Показать ф-ции",
+                     "Увеличение...", "Автомасштаб", "Логарифмическая шкала", "", "Назад", "Вперёд",
+                     "Сохранить изображение...", "Печать...", "Добавить подпись..."}));
     EXPECT_EQ(items[6]->menu(), Menu().FuncsMenu());
-    EXPECT_TRUE(items[9]->isSeparator());
-    EXPECT_EQ(Menu().miBack, items[10]);
-    EXPECT_EQ(Menu().miForward, items[11]);
-    EXPECT_EQ(Menu().miSavePicture, items[12]);
-    EXPECT_EQ(Menu().miPrint, items[13]);
-    EXPECT_EQ(Chart->Annotations().miAnnotation, items[14]);
+    EXPECT_EQ(Menu().miLogY, items[9]);
+    EXPECT_TRUE(items[10]->isSeparator());
+    EXPECT_EQ(Menu().miBack, items[11]);
+    EXPECT_EQ(Menu().miForward, items[12]);
+    EXPECT_EQ(Menu().miSavePicture, items[13]);
+    EXPECT_EQ(Menu().miPrint, items[14]);
+    EXPECT_EQ(Chart->Annotations().miAnnotation, items[15]);
+}
+
+// "Логарифмическая шкала" switches the Y axis and shows whether it is on.
+TEST_F(GraphMenuTest, TheLogarithmicItemSwitchesTheYAxis) {
+    OpenMenu();
+    EXPECT_TRUE(Menu().miLogY->isCheckable());
+    EXPECT_FALSE(Menu().miLogY->isChecked());
+    Menu().miLogY->trigger();
+    EXPECT_TRUE(Chart->State().Extension.AxisY.Log);
+    EXPECT_TRUE(Chart->State().Renderer.GetScale().LogY) << "drawn so at once";
+    OpenMenu();
+    EXPECT_TRUE(Menu().miLogY->isChecked());
+    Menu().miLogY->trigger();
+    EXPECT_FALSE(Chart->State().Renderer.GetScale().LogY);
 }
 
 // Zoom frame, wheel, pan and autoscale each make one step; the menu offers exactly the steps there
