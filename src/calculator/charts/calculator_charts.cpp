@@ -61,6 +61,11 @@ TCalculatorCharts::TCalculatorCharts(TGraphState& GraphTWR, TGraphState& GraphDi
                                      TGraphState& GraphEquity)
     : FGraphTWR(&GraphTWR), FGraphDistr(&GraphDistr), FGraphEquity(&GraphEquity),
       FTWRSeries(GraphTWR), FDistrSeries(GraphDistr), FEquitySeries(GraphEquity) {
+    // Ticks on round numbers: 0.1, 0.2 or 2.5, 5 rather than wherever the window ends fall.
+    for (TGraphState* chart : {&GraphTWR, &GraphDistr, &GraphEquity}) {
+        chart->Extension.AxisX.TidyTicks = true;
+        chart->Extension.AxisY.TidyTicks = true;
+    }
     GraphTWR.Environment.ShowLegends = true;
     FTWRSeries.Add(SeriesNameTWR, {ColorBlack, ColorBlack, -1, pstNone, 3, -1});
     FTWRSeries.Add(SeriesNameGrowth, {ColorRed, ColorRed, -1, pstNone, 3, -1});

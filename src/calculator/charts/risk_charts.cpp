@@ -107,6 +107,11 @@ TRiskCharts::TRiskCharts(TGraphState& GraphRiskTWR, TGraphState& GraphRiskDD)
       FDDSeries(GraphRiskDD) {
     SetUpTWR();
     SetUpDD();
+    // Automatic ticks on round numbers; the axes that set their own steps keep them.
+    for (TGraphState* chart : {FGraphTWR, FGraphDD}) {
+        chart->Extension.AxisX.TidyTicks = true;
+        chart->Extension.AxisY.TidyTicks = true;
+    }
 }
 
 void TRiskCharts::SetUpTWR() {

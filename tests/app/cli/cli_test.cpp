@@ -37,6 +37,10 @@ std::vector<char> ReadAll(const fs::path& P) {
     return {std::istreambuf_iterator<char>(In), {}};
 }
 
+std::vector<double> YValuesOf(const kestrom::TFuncForGraph& Series) {
+    return {Series.YValues(), Series.YValues() + Series.Count()};
+}
+
 class CliTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -772,10 +776,22 @@ TEST_F(CliTest, ADamagedExtensionIsAWarningAndTheChartIsDrawnWithoutIt) {
               std::string::npos)
         << R.Out;
     EXPECT_TRUE(fs::exists(In("r.png")));
-    // Saved again without the extension: the known content as it was, nothing after it.
+    // Saved again without the extension: the series as they were, nothing after the known
+    // content (the record's drawn tick values follow the ticks drawn without it).
     const std::vector<char> Again = ReadAll(In("again.ctg"));
     ASSERT_LT(Again.size(), Saved.size());
-    EXPECT_TRUE(std::equal(Again.begin(), Again.end(), Saved.begin()));
+    kestrom::TFixedTextMetrics Metrics;
+    kestrom::TGraphState Kept(Metrics), Original(Metrics);
+    EXPECT_EQ(Kept.LoadChartFromFile(In("again.ctg")), "");
+    EXPECT_TRUE(Kept.Extension.IsDefault());
+    {
+        std::ofstream Out(In("original.ctg"), std::ios::binary);
+        Out.write(Saved.data(), static_cast<std::streamsize>(Saved.size()));
+    }
+    EXPECT_EQ(Original.LoadChartFromFile(In("original.ctg")), "");
+    ASSERT_EQ(Kept.Funcs.Count(), Original.Funcs.Count());
+    for (int i = 1; i <= Kept.Funcs.Count(); ++i)
+        EXPECT_EQ(YValuesOf(*Kept.Funcs.Items(i)), YValuesOf(*Original.Funcs.Items(i))) << i;
 }
 
 TEST_F(CliTest, OptionsDefaultsAndApplyingThem) {
