@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -531,9 +533,24 @@ void TFormEnvGrph::CreateFuncsPage() {
     ChBox_RightAxis = NewCheck(group, QStringLiteral("ChBox_RightAxis"), "Правая ось");
     ChBox_RightAxis->setToolTip(
         QStringLiteral("Серии этого стиля — на своей оси справа, со своим масштабом"));
+    cbBandTo = new QComboBox(group);
+    cbBandTo->setObjectName(QStringLiteral("cbBandTo"));
+    cbBandTo->setToolTip(QStringLiteral("Залить область между серией и выбранной"));
+    ceBand = NewColorEdit(group, QStringLiteral("ceBand"));
+    seBandOpacity = NewSpin(group, QStringLiteral("seBandOpacity"), 0, 100, 5);
+    seBandOpacity->setSuffix(QStringLiteral(" %"));
+    seBandOpacity->setToolTip(QStringLiteral("Плотность заливки: 0 — прозрачная, 100 — сплошная"));
+    auto* band = new QHBoxLayout();
+    auto* bandLabel = new QLabel(QStringLiteral("Заливка до: "), group);
+    bandLabel->setBuddy(cbBandTo);
+    band->addWidget(bandLabel);
+    band->addWidget(cbBandTo, 1);
+    band->addWidget(ceBand);
+    band->addWidget(seBandOpacity);
     auto* list = new QVBoxLayout();
     list->addWidget(clbFuncs, 1);
     list->addWidget(ChBox_RightAxis);
+    list->addLayout(band);
     auto* rows = new QHBoxLayout(group);
     rows->addLayout(list, 1);
     rows->addLayout(buttons);
@@ -558,6 +575,12 @@ void TFormEnvGrph::CreateFuncsPage() {
     connect(bEdit, &QPushButton::clicked, this, [this] { Guarded([this] { bEditClick(); }); });
     connect(bOptions, &QPushButton::clicked, this,
             [this] { Guarded([this] { bOptionsClick(); }); });
+    connect(cbBandTo, &QComboBox::activated, this, [this] { Guarded([this] { BandChange(); }); });
+    connect(seBandOpacity, &QSpinBox::valueChanged, this, [this] {
+        if (!FFilling)
+            Guarded([this] { BandChange(); });
+    });
+    ceBand->OnChange = [this](TColorEdit&) { Guarded([this] { BandChange(); }); };
     connect(ChBox_RightAxis, &QCheckBox::clicked, this,
             [this](bool Checked) { Guarded([this, Checked] { RightAxisClick(Checked); }); });
     connect(bUp, &QPushButton::clicked, this, [this] { Guarded([this] { bUpClick(); }); });
@@ -568,9 +591,9 @@ void TFormEnvGrph::Guarded(const std::function<void()>& Handler) {
     RunGuarded(Handler, FErrorDisplay);
 }
 
-std::array<TColorEdit*, 9> TFormEnvGrph::ColorEdits() const {
-    return {AxisX.ceGrid, AxisY.ceGrid,   ceIntBorder, ceIntFon,  ceExtBorder,
-            ceExtFon,     ceLegBoxBorder, ceLegBoxFon, ceZeroLine};
+std::array<TColorEdit*, 10> TFormEnvGrph::ColorEdits() const {
+    return {AxisX.ceGrid, AxisY.ceGrid,   ceIntBorder, ceIntFon,   ceExtBorder,
+            ceExtFon,     ceLegBoxBorder, ceLegBoxFon, ceZeroLine, ceBand};
 }
 
 void TFormEnvGrph::SetColorDialog(TColorDialogRunner Runner) {
@@ -930,6 +953,56 @@ void TFormEnvGrph::UpdateFuncButtons() {
     const bool styled = current != nullptr && TFuncStyles::ValidIndex(current->StyleIndex);
     ChBox_RightAxis->setEnabled(styled);
     ChBox_RightAxis->setChecked(styled && Extension.Style(current->StyleIndex).RightAxis);
+    FillBandControls();
+}
+
+void TFormEnvGrph::FillBandControls() {
+    const bool wasFilling = FFilling;
+    FFilling = true;
+    const QSignalBlocker blocker(cbBandTo);
+    cbBandTo->clear();
+    const TFuncForGraph* current = FuncList.HasCurrent() ? &FuncList.Current() : nullptr;
+    const bool styled = current != nullptr && TFuncStyles::ValidIndex(current->StyleIndex);
+    const TFuncStyleExtension style =
+        styled ? Extension.Style(current->StyleIndex) : TFuncStyleExtension{};
+    // The band goes to a style: each other style of the chart once, by its first series' name.
+    cbBandTo->addItem(QStringLiteral("нет"), 0);
+    for (int i = 1; i <= Funcs.Count(); ++i) {
+        const TFuncForGraph& series = *Funcs.Items(i);
+        if (!styled || !TFuncStyles::ValidIndex(series.StyleIndex) ||
+            series.StyleIndex == current->StyleIndex || cbBandTo->findData(series.StyleIndex) >= 0)
+            continue;
+        cbBandTo->addItem(Cp1251ToQString(series.Name), series.StyleIndex);
+    }
+    if (style.BandTo != 0 && cbBandTo->findData(style.BandTo) < 0)
+        cbBandTo->addItem(QStringLiteral("стиль %1").arg(style.BandTo), style.BandTo);
+    cbBandTo->setCurrentIndex(cbBandTo->findData(style.BandTo));
+    ceBand->SetColorValue(style.BandColor);
+    seBandOpacity->setValue((style.BandOpacity * 100 + 127) / 255);
+    cbBandTo->setEnabled(styled);
+    ceBand->setEnabled(styled && style.BandTo != 0);
+    seBandOpacity->setEnabled(styled && style.BandTo != 0);
+    FFilling = wasFilling;
+}
+
+void TFormEnvGrph::BandChange() {
+    if (FFilling || !FuncList.HasCurrent())
+        return;
+    const int index = FuncList.Current().StyleIndex;
+    TFuncStyleExtension& style = Extension.Style(index);
+    const bool starting = style.BandTo == 0;
+    style.BandTo = static_cast<std::uint8_t>(cbBandTo->currentData().toInt());
+    style.BandColor = ceBand->ColorValue();
+    // A new band starts in the series' own colour rather than black.
+    if (starting && style.BandTo != 0 && style.BandColor == 0) {
+        style.BandColor = Environment.FuncStyles[index].LineColor;
+        ceBand->SetColorValue(style.BandColor);
+    }
+    // Percent is coarser than the stored 0..255: an untouched value keeps its byte.
+    if (seBandOpacity->value() != (style.BandOpacity * 100 + 127) / 255)
+        style.BandOpacity = static_cast<std::uint8_t>((seBandOpacity->value() * 255 + 50) / 100);
+    ceBand->setEnabled(style.BandTo != 0);
+    seBandOpacity->setEnabled(style.BandTo != 0);
 }
 
 void TFormEnvGrph::RightAxisClick(bool Checked) {

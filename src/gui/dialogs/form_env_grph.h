@@ -28,6 +28,7 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -162,6 +163,8 @@ public:
     void SelectFunc(int Index);
     void UpdateFuncButtons();
     void RightAxisClick(bool Checked);
+    void FillBandControls();
+    void BandChange();
     void FillFuncList();
     void RefreshFuncList();
     bool NewFunc();
@@ -215,6 +218,11 @@ public:
     QPushButton* bDown = nullptr;
     // The current series' style is scaled on the right axis (TFuncStyleExtension::RightAxis).
     QCheckBox* ChBox_RightAxis = nullptr;
+    // The current series' style draws a band (TFuncStyleExtension): down to the style of the
+    // series chosen ("нет": none), in a colour, with an opacity in percent.
+    QComboBox* cbBandTo = nullptr;
+    TColorEdit* ceBand = nullptr;
+    QSpinBox* seBandOpacity = nullptr;
     // Outside the pages.
     QPushButton* Ok = nullptr;
     QPushButton* bCancel = nullptr;
@@ -239,7 +247,7 @@ private:
     void UpdateLabelStart(TAxisPageControls& Axis, int Labels);
     void ChooseFont(TFontRec& Font);
     void UpdateHelpContext();
-    std::array<TColorEdit*, 9> ColorEdits() const;
+    std::array<TColorEdit*, 10> ColorEdits() const;
 
     TFileDialogRunner FFileDialog;
     TFontDialogRunner FFontDialog;

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -593,6 +594,39 @@ TEST_F(SettingsDialogTest, TheRightAxisBoxesCarryTheStylesAndTheAxisSettings) {
     EXPECT_TRUE(out.Style(Funcs.Items(2)->StyleIndex).RightAxis);
     EXPECT_TRUE(out.AxisY2.Log);
     EXPECT_EQ(out.AxisY2.Title, kestrom::text::Utf8ToCp1251("МОП"));
+}
+
+// "Заливка до" on the series page sets the current series' style's band: the partner, its
+// colour (the series' own to start with) and its opacity in percent.
+TEST_F(SettingsDialogTest, TheBandControlsSetTheCurrentStylesBand) {
+    TGraphExtension ext;
+    ext.Style(2).BandTo = 9; // a style no series of the chart has
+    ext.Style(2).BandOpacity = 100;
+    Params.Extension = &ext;
+    Env.FuncStyles[1].LineColor = 0x00123456;
+    ASSERT_TRUE(Run([&](TFormEnvGrph& Dialog) {
+        Serve(Dialog);
+        Dialog.clbFuncs->setCurrentRow(1);
+        EXPECT_EQ(Dialog.cbBandTo->currentText(), QString::fromUtf8("стиль 9"));
+        EXPECT_TRUE(Dialog.ceBand->isEnabled());
+        Dialog.clbFuncs->setCurrentRow(0);
+        QStringList items;
+        for (int i = 0; i < Dialog.cbBandTo->count(); ++i)
+            items << Dialog.cbBandTo->itemText(i);
+        EXPECT_EQ(items, QStringList({"нет", "Growth", "Distr"}));
+        EXPECT_FALSE(Dialog.ceBand->isEnabled()) << "no band, no colour";
+        Dialog.cbBandTo->setCurrentIndex(2);
+        emit Dialog.cbBandTo->activated(2);
+        EXPECT_TRUE(Dialog.seBandOpacity->isEnabled());
+        Dialog.seBandOpacity->setValue(50);
+        Dialog.Ok->click();
+    }));
+    ASSERT_NE(Params.Extension, nullptr);
+    const TFuncStyleExtension& band = Params.Extension->Style(1);
+    EXPECT_EQ(band.BandTo, 3);
+    EXPECT_EQ(band.BandColor, 0x00123456u);
+    EXPECT_EQ(band.BandOpacity, 128);
+    EXPECT_EQ(Params.Extension->Style(2).BandOpacity, 100) << "untouched, not rounded";
 }
 
 TEST_F(SettingsDialogTest, SeriesListShowsEachSeriesAndMovesTheCurrentOne) {
