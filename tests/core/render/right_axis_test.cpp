@@ -112,7 +112,7 @@ TEST(RightAxisTest, TicksTextsAndTheTurnedTitleStandRightOfThePlot) {
             continue;
         if (t.Text == "MOP") {
             title = true;
-            EXPECT_EQ(t.Font.Angle, 270);
+            EXPECT_EQ(std::int32_t{t.Font.Angle}, 270); // a copy: the record is packed
             EXPECT_GE(t.P.X, l.YRightArea.Left + l.Y2MarkWidth);
         } else {
             marks.push_back(t.Text);
