@@ -84,8 +84,9 @@ int NeighbourDecimals(const TFuncForGraph& Series, int Point) {
     return std::clamp(decimals, 0, 15);
 }
 
-bool InsideWindow(const TGraphScale& Scale, double X, double Y) {
-    return Scale.AxisMinX <= X && X <= Scale.AxisMaxX && Scale.AxisMinY <= Y && Y <= Scale.AxisMaxY;
+// Inside the window of X and of the series' own Y axis.
+bool InsideWindow(const TGraphScale& Scale, const TAxisScale& AxisY, double X, double Y) {
+    return Scale.AxisMinX <= X && X <= Scale.AxisMaxX && AxisY.Min <= Y && Y <= AxisY.Max;
 }
 
 } // namespace
@@ -144,9 +145,13 @@ TCursorReadout CursorReadoutAt(const TGraphScale& Scale, const TListFuncs& Funcs
     TPoint bestPixel;
     double bestDistance = std::numeric_limits<double>::infinity();
     for (const TSeriesValue& v : r.Values) {
-        if (!InsideWindow(Scale, v.X, v.Y))
+        // A series on the right axis stands where that axis maps it.
+        const TAxisScale axisY = Scale.HasY2 && Funcs.OnRightAxis(*Funcs.Items(v.Series))
+                                     ? Scale.AxisY2()
+                                     : Scale.AxisY();
+        if (!InsideWindow(Scale, axisY, v.X, v.Y))
             continue;
-        const TPoint p{Scale.WorldToPixelX(v.X), Scale.WorldToPixelY(v.Y)};
+        const TPoint p{Scale.WorldToPixelX(v.X), axisY.ToPixel(v.Y)};
         const double dx = static_cast<double>(p.X) - At.X;
         const double dy = static_cast<double>(p.Y) - At.Y;
         const double d = dx * dx + dy * dy;

@@ -1,6 +1,7 @@
 // The right Y axis: series of a style that asks for it get a window of their own, which follows
 // the left axis' window, with their own ticks, texts and title. The chart of TChart maps
 // x -> 51 + x and y -> 41 + (99 - y) on the left axis.
+#include "core/chart/cursor_values.h"
 #include "core/chart/readout.h"
 #include "support/draw_support.h"
 
@@ -139,6 +140,18 @@ TEST(RightAxisTest, ReadoutShowsTheRightValueLevelWithTheCursor) {
         ReadoutTextsFor(chart.Graph.GetScale(), 1, 1, chart.LegendsX, 10, 49.5, '.');
     EXPECT_EQ(texts.YLine.substr(0, 11), "Y: 49.5  Y2");
     EXPECT_NE(texts.YLine.find("1500"), std::string::npos) << texts.YLine;
+}
+
+TEST(RightAxisTest, TheCursorSnapsToARightSeriesWhereItIsDrawn) {
+    TChart chart;
+    TwoSides(chart, {{0, 0}, {199, 99}}, {{0, 2000}, {199, 1000}});
+    chart.Prepare();
+    TNearestPoints nearest;
+    // Near the top-left corner, where the right series starts; the left one starts far below.
+    const TCursorReadout r =
+        CursorReadoutAt(chart.Graph.GetScale(), chart.Funcs, nearest, TPoint{53, 43}, true);
+    EXPECT_EQ(r.Snapped, 2);
+    EXPECT_EQ(r.Pixel, (TPoint{51, 41}));
 }
 
 TEST(RightAxisBoundsTest, SeriesOnTheRightLeaveTheLeftBoundsAndFollowTheirStyle) {
