@@ -31,6 +31,8 @@ constexpr int kCertaintyCheck = 4096;
 constexpr double kSureUncaught = 1e-11;
 // From this longest excursion on, the renewal sum goes by blocks and Fourier transforms.
 constexpr int kFourierOrder = 512;
+// A first block longer than this is reached by doubling from a direct sum this long.
+constexpr int kDoublingFrom = 1024;
 // Trades summed directly before the jump ahead is weighed (one look at the certainty first).
 constexpr int kDirectTrades = kCertaintyCheck;
 // Cells or terms of work between two looks at the progress.
@@ -164,8 +166,11 @@ TExcursions FollowExcursion(TDrawdownBuffers& B, double Up, double PUp, double D
                         (static_cast<std::uint64_t>(N) + 1) * 5 * sizeof(double),
                     B.Limit);
     const auto width = static_cast<std::size_t>(widest) + 2;
-    double* layer = TDrawdownBuffers::Fit(B.Layer, width);
-    double* next = TDrawdownBuffers::Fit(B.Next, width);
+    // A layer starts where its first kept cell is in its buffer; the next one is written from
+    // the start of the other buffer.
+    double* layerBase = TDrawdownBuffers::Fit(B.Layer, width);
+    double* nextBase = TDrawdownBuffers::Fit(B.Next, width);
+    double* layer = layerBase;
     double* ret = TDrawdownBuffers::Fit(B.Return, static_cast<std::size_t>(N) + 1);
     double* caughtAt = TDrawdownBuffers::Fit(B.Caught, static_cast<std::size_t>(N) + 1);
 
@@ -209,6 +214,7 @@ TExcursions FollowExcursion(TDrawdownBuffers& B, double Up, double PUp, double D
         for (std::size_t c = top; c < size; ++c)
             caught += layer[c] * PUp;
         // next[k] = rise from k − 1 + fall from k, each where it stays in the band.
+        double* next = nextBase;
         for (std::size_t k = 0; k <= size; ++k) {
             const double rise = k >= 1 && k - 1 < top ? layer[k - 1] * PUp : 0.0;
             const double fall = k >= bottom && k < size ? layer[k] * PDown : 0.0;
@@ -226,18 +232,11 @@ TExcursions FollowExcursion(TDrawdownBuffers& B, double Up, double PUp, double D
         first += static_cast<std::int64_t>(lo);
         Cancel.Work(static_cast<std::int64_t>(size) + 1);
         size = hi - lo;
-        std::swap(layer, next);
-        if (lo != 0)
-            layer += lo; // the kept cells start further up; the next layer is written anew
+        std::swap(layerBase, nextBase);
+        layer = layerBase + lo; // the kept cells start further up
         survival = 0.0;
         for (std::size_t c = 0; c < size; ++c)
             survival += layer[c];
-        // Keep the layer at the start of its buffer so the next one fits beside it.
-        if (lo != 0) {
-            double* base = layer - lo;
-            std::copy(layer, layer + size, base);
-            layer = base;
-        }
     }
     out.Length = length;
     out.Survival = size == 0 ? 0.0 : survival;
@@ -392,6 +391,29 @@ void RenewalByBlocks(TDrawdownBuffers& B, const double* Return, double* R, int F
     }
 }
 
+// R from From up to Until (≤ N), where the first block of the blocks below is longer than a
+// direct sum should go: each step doubles what is known, as one block as long as all that came
+// before it, with only the terms that reach back to trade 0. Some Until·log Until products by
+// Fourier transforms in place of Until²/2 terms.
+void RenewalByDoubling(TDrawdownBuffers& B, const double* Return, double* R, int From, int Until,
+                       int L, TCancelCheck& Cancel) {
+    for (int known = From; known < Until; known *= 2) {
+        const int end = std::min(2 * known, Until);
+        RenewalByBlocks(B, Return, R, known, end, std::min(L, end), known, Cancel);
+    }
+}
+
+// The work of reaching R(Block): the direct sum, or from kDoublingFrom on the doubling.
+double FirstBlockCost(int Block) {
+    const double start = static_cast<double>(std::min(Block, kDoublingFrom));
+    double cost = start * start / 2.0;
+    for (double known = start; known < Block; known *= 2) {
+        const double size = 3.0 * known;
+        cost += 4.0 * size * std::log2(size) * 2.0;
+    }
+    return cost;
+}
+
 // 2^bits of M: the squarings the jump takes.
 int BitLength(std::int64_t M) {
     int bits = 0;
@@ -454,8 +476,7 @@ TDrawdownProbability Excursions(TDrawdownBuffers& B, double Up, double PUp, doub
             if (b < 64 || b < lmax / 32)
                 break;
             const double size = static_cast<double>(room);
-            const double cost =
-                static_cast<double>(b) * b / 2.0 + n / b * 4.0 * size * std::log2(size) * 2.0;
+            const double cost = FirstBlockCost(b) + n / b * 4.0 * size * std::log2(size) * 2.0;
             if (b < N && cost < best) {
                 best = cost;
                 block = b;
@@ -467,6 +488,8 @@ TDrawdownProbability Excursions(TDrawdownBuffers& B, double Up, double PUp, doub
         if (block > 0 && static_cast<double>(kDirectTrades) * l <= best / 4.0)
             blocksFrom = std::max(block, std::min(direct, kDirectTrades));
     }
+    // A long first block is reached by doubling from a short direct start.
+    const int directTo = block > kDoublingFrom && blocksFrom == block ? kDoublingFrom : blocksFrom;
     int n = 1;
     for (; n < N; ++n) {
         if (n % kCertaintyCheck == 0 && R[n - 1] * (1.0 - a[1]) <= kSureUncaught) {
@@ -478,8 +501,9 @@ TDrawdownProbability Excursions(TDrawdownBuffers& B, double Up, double PUp, doub
         if (n == direct && N - n >= lmax &&
             2.0 * jumpCost(n) < static_cast<double>(N - n) * static_cast<double>(lmax))
             break;
-        if (block > 0 && n == blocksFrom) {
-            RenewalByBlocks(B, r, R, n, N, lmax, block, Cancel);
+        if (block > 0 && n == directTo) {
+            RenewalByDoubling(B, r, R, n, block, lmax, Cancel);
+            RenewalByBlocks(B, r, R, std::max(n, block), N, lmax, block, Cancel);
             n = N;
             break;
         }

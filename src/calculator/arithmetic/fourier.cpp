@@ -1,5 +1,6 @@
 #include "calculator/arithmetic/fourier.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -16,11 +17,17 @@ void TFourier::Resize(std::size_t Size) {
     FBits = 0;
     while ((std::size_t{1} << FBits) < FPart)
         ++FBits;
-    FCos.assign(FPart, 1.0);
-    FSin.assign(FPart, 0.0);
-    FCos3.assign(FPart, 1.0);
-    FSin3.assign(FPart, 0.0);
-    for (std::size_t half = 1; half < FPart; half <<= 1)
+    // The roots of a stage do not depend on the size: those of the stages already taken for an
+    // earlier size stay, and only the new, longer stages are computed.
+    if (FCos.size() < FPart) {
+        FCos.resize(FPart, 1.0);
+        FSin.resize(FPart, 0.0);
+        FCos3.resize(FPart, 1.0);
+        FSin3.resize(FPart, 0.0);
+    }
+    const std::size_t from = std::max<std::size_t>(FRootsPart, 1);
+    FRootsPart = std::max(FRootsPart, FPart);
+    for (std::size_t half = from; half < FPart; half <<= 1)
         for (std::size_t k = 0; k < half; ++k) {
             const double angle =
                 -std::numbers::pi * static_cast<double>(k) / static_cast<double>(half);

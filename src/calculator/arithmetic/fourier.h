@@ -78,6 +78,7 @@ private:
     // The roots of the stage whose butterflies are Half apart start at Half: e^(−iπk/Half),
     // and their cubes likewise.
     std::vector<double> FCos, FSin, FCos3, FSin3;
+    std::size_t FRootsPart = 0; // the stages of every half below it hold their roots
     // W, W² and W³ of the radix-4 pass whose butterflies span 4Q.
     TTwiddlesView Level(std::size_t Q) const;
     std::vector<std::uint32_t> FReversed;

@@ -192,7 +192,10 @@ double HalvingChain(double p, int N, int Levels) {
 
 TEST(DrawdownTest, LongRunsEqualTheStepByStepRecursion) {
     for (const auto& [p, N, levels] : std::vector<std::tuple<double, int, int>>{
-             {0.6, 100000, 20}, {0.7, 60000, 12}, {0.75, 30000, 10}, {0.55, 5000, 40}}) {
+             {0.6, 100000, 20}, {0.7, 60000, 12}, {0.75, 30000, 10}, {0.55, 5000, 40},
+             // Excursions as long as the run: the renewal sum goes by Fourier blocks, the
+             // first of them reached by doubling.
+             {0.5, 3000, 40}, {0.52, 6000, 44}}) {
         SCOPED_TRACE(testing::Message() << p << " " << N << " " << levels);
         const double D = 100.0 * (1.0 - std::ldexp(1.0, -levels)); // exactly Levels halvings
         const TDrawdownProbability got = DrawdownProbability(1.0, -0.5, p, N, 1.0, D);

@@ -49,6 +49,29 @@ TEST(FourierTest, SizesOfTwoAndThreeTimesTwoMatchTheDefinition) {
     }
 }
 
+// One transform object serves sizes one after another (the risk arithmetic grows and shrinks it):
+// each size transforms exactly as a fresh object of that size.
+TEST(FourierTest, AResizedTransformEqualsAFreshOne) {
+    TFourier reused;
+    for (const std::size_t n : {64u, 1024u, 96u, 16u, 3072u, 2048u, 6u, 1536u}) {
+        reused.Resize(n);
+        const TFourier fresh(n);
+        std::vector<double> re(n), im(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            re[i] = std::sin(0.37 * static_cast<double>(i));
+            im[i] = 1.0 / (1.0 + static_cast<double>(i));
+        }
+        std::vector<double> re2 = re, im2 = im;
+        reused.Forward(re.data(), im.data());
+        fresh.Forward(re2.data(), im2.data());
+        EXPECT_EQ(re, re2) << n;
+        EXPECT_EQ(im, im2) << n;
+        reused.Inverse(re.data(), im.data());
+        fresh.Inverse(re2.data(), im2.data());
+        EXPECT_EQ(re, re2) << n;
+    }
+}
+
 TEST(FourierTest, SizeForIsTheSmallestFit) {
     const std::pair<std::size_t, std::size_t> cases[] = {{1, 2},   {3, 4},         {5, 6},
                                                          {7, 8},   {13, 16},       {17, 24},
