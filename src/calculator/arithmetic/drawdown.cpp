@@ -85,6 +85,24 @@ double Dot(const double* A, const double* B, std::size_t Count) {
     return sum;
 }
 
+// A[0] + … + A[Count−1], in eight sums side by side: one long chain of additions would wait on
+// each addition in turn.
+double Sum(const double* A, std::size_t Count) {
+    TPair s0 = {0.0, 0.0}, s1 = s0, s2 = s0, s3 = s0;
+    std::size_t k = 0;
+    for (; k + 8 <= Count; k += 8) {
+        s0 += *reinterpret_cast<const TPair*>(A + k);
+        s1 += *reinterpret_cast<const TPair*>(A + k + 2);
+        s2 += *reinterpret_cast<const TPair*>(A + k + 4);
+        s3 += *reinterpret_cast<const TPair*>(A + k + 6);
+    }
+    const TPair s = (s0 + s1) + (s2 + s3);
+    double sum = s[0] + s[1];
+    for (; k < Count; ++k)
+        sum += A[k];
+    return sum;
+}
+
 // Y[k] += C·X[k], k = 0 … Count − 1 (X and Y do not overlap).
 void AddScaled(double* Y, double C, const double* X, std::size_t Count) {
     const TPair c = {C, C};
@@ -234,9 +252,7 @@ TExcursions FollowExcursion(TDrawdownBuffers& B, double Up, double PUp, double D
         size = hi - lo;
         std::swap(layerBase, nextBase);
         layer = layerBase + lo; // the kept cells start further up
-        survival = 0.0;
-        for (std::size_t c = 0; c < size; ++c)
-            survival += layer[c];
+        survival = Sum(layer, size);
     }
     out.Length = length;
     out.Survival = size == 0 ? 0.0 : survival;
