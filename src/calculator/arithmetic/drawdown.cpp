@@ -10,9 +10,14 @@
 #include "core/progress.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace kestrom {
 
@@ -35,6 +40,8 @@ constexpr int kFourierOrder = 512;
 constexpr int kDoublingFrom = 1024;
 // Trades summed directly before the jump ahead is weighed (one look at the certainty first).
 constexpr int kDirectTrades = kCertaintyCheck;
+// Most threads one curve is shared among.
+constexpr unsigned kCurveThreads = 8;
 // Cells or terms of work between two looks at the progress.
 constexpr std::int64_t kCancelCheckWork = std::int64_t{1} << 20;
 
@@ -653,15 +660,48 @@ TDrawdownProbability DrawdownProbability(double W, double L, double p, int N, do
 
 std::vector<TDrawdownProbability> DrawdownCurve(double W, double L, double p, int N,
                                                 double DrawdownPercent, TProgress* Progress) {
-    std::vector<TDrawdownProbability> curve;
-    curve.reserve(SweepPasses);
+    // Every f stands alone: the grid is shared among the processor's threads, each taking the
+    // next f not yet taken, with buffers of its own and its share of the memory. The values are
+    // those of one thread going through the grid.
     const std::array<double, SweepPasses>& grid = FractionGrid();
-    TDrawdownBuffers buffers;
-    for (int i = 0; i < SweepPasses; ++i) {
-        if (Progress)
-            Progress->Report(i, SweepPasses);
-        curve.push_back(Probability(buffers, W, L, p, N, grid[i], DrawdownPercent, Progress));
+    std::vector<TDrawdownProbability> curve(SweepPasses);
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kCurveThreads);
+    std::atomic<int> next{0}, done{0};
+    std::atomic<bool> stop{false};
+    std::exception_ptr error;
+    std::mutex errorLock;
+    const auto work = [&] {
+        try {
+            TDrawdownBuffers buffers;
+            buffers.Limit /= threads;
+            for (int i = next++; i < SweepPasses && !stop; i = next++) {
+                if (Progress)
+                    Progress->Report(done, SweepPasses);
+                curve[static_cast<std::size_t>(i)] =
+                    Probability(buffers, W, L, p, N, grid[static_cast<std::size_t>(i)],
+                                DrawdownPercent, Progress);
+                ++done;
+            }
+        } catch (...) {
+            // The first failure stops the others at their next f and is the curve's.
+            stop = true;
+            const std::lock_guard<std::mutex> lock(errorLock);
+            if (!error)
+                error = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    try {
+        for (unsigned t = 1; t < threads; ++t)
+            helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No more threads to be had: those started share the work.
     }
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    if (error)
+        std::rethrow_exception(error);
     return curve;
 }
 
