@@ -16,6 +16,7 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <numbers>
 #include <system_error>
 #include <thread>
 
@@ -149,6 +150,95 @@ double GrowingOnly(const TStep& S1, const TStep& S2, int N, double DrawdownPerce
     return rising ? K.Sf(static_cast<int>(lo)) : K.Cdf(static_cast<int>(lo - 1));
 }
 
+// The transform of a real sequence of even size n, kept as the transforms E and O of its even
+// and odd samples, of size H = n / 2. A real sequence x is packed as z[t] = x[2t] + i·x[2t + 1],
+// whose transform Z gives E(k) = (Z(k) + conj Z(−k)) / 2 and O(k) = (Z(k) − conj Z(−k)) / 2i.
+// The circular product of two such sequences packs into Ea·Eb + w(k)·Oa·Ob + i·(Ea·Ob + Oa·Eb),
+// w(k) = e^(−2πik/H): one transform of half the size for each real one.
+struct TPackedSpectrum {
+    std::vector<double> ERe, EIm, ORe, OIm;
+};
+
+class TRealProducts {
+public:
+    // Circular products of size N: even, with N / 2 a size of TFourier.
+    void Resize(std::size_t N) {
+        FHalf = N / 2;
+        FFourier.Resize(FHalf);
+        if (FTwiddleSize != FHalf) {
+            FTwiddleSize = FHalf;
+            FCos.resize(FHalf);
+            FSin.resize(FHalf);
+            for (std::size_t j = 0; j < FHalf; ++j) {
+                const double angle = -2.0 * std::numbers::pi *
+                                     static_cast<double>(FFourier.Natural(j)) /
+                                     static_cast<double>(FHalf);
+                FCos[j] = std::cos(angle);
+                FSin[j] = std::sin(angle);
+            }
+        }
+        for (std::vector<double>* v : {&FRe, &FIm})
+            if (v->size() < FHalf)
+                v->resize(FHalf);
+    }
+    // N, the smallest size of at least Count for which the half transform exists.
+    static std::size_t SizeFor(std::size_t Count) {
+        return 2 * TFourier::SizeFor((std::max<std::size_t>(Count, 16) + 1) / 2);
+    }
+
+    // The spectrum of the Count values of X, zeros after them.
+    void Transform(const double* X, std::size_t Count, TPackedSpectrum& Out) {
+        double* re = FRe.data();
+        double* im = FIm.data();
+        std::fill(re, re + FHalf, 0.0);
+        std::fill(im, im + FHalf, 0.0);
+        for (std::size_t k = 0; k < Count; ++k)
+            (k % 2 == 0 ? re : im)[k / 2] = X[k];
+        FFourier.Forward(re, im);
+        for (std::vector<double>* v : {&Out.ERe, &Out.EIm, &Out.ORe, &Out.OIm})
+            if (v->size() < FHalf)
+                v->resize(FHalf);
+        FFourier.ForOpposites([&](std::size_t j, std::size_t m) {
+            Out.ERe[j] = 0.5 * (re[j] + re[m]);
+            Out.EIm[j] = 0.5 * (im[j] - im[m]);
+            Out.ORe[j] = 0.5 * (im[j] + im[m]);
+            Out.OIm[j] = 0.5 * (re[m] - re[j]);
+        });
+    }
+
+    // Out[0 .. N) = the circular product of the sequences of A and B.
+    void Product(const TPackedSpectrum& A, const TPackedSpectrum& B, double* Out) {
+        double* re = FRe.data();
+        double* im = FIm.data();
+        const double* wc = FCos.data();
+        const double* ws = FSin.data();
+        for (std::size_t j = 0; j < FHalf; ++j) {
+            const double aer = A.ERe[j], aei = A.EIm[j], aor = A.ORe[j], aoi = A.OIm[j];
+            const double ber = B.ERe[j], bei = B.EIm[j], bor = B.ORe[j], boi = B.OIm[j];
+            const double eer = aer * ber - aei * bei, eei = aer * bei + aei * ber;
+            const double oor = aor * bor - aoi * boi, ooi = aor * boi + aoi * bor;
+            const double mr = aer * bor - aei * boi + aor * ber - aoi * bei;
+            const double mi = aer * boi + aei * bor + aor * bei + aoi * ber;
+            const double tr = eer + wc[j] * oor - ws[j] * ooi;
+            const double ti = eei + wc[j] * ooi + ws[j] * oor;
+            re[j] = tr - mi;
+            im[j] = ti + mr;
+        }
+        FFourier.Inverse(re, im);
+        const double scale = 1.0 / static_cast<double>(FHalf);
+        for (std::size_t t = 0; t < FHalf; ++t) {
+            Out[2 * t] = re[t] * scale;
+            Out[2 * t + 1] = im[t] * scale;
+        }
+    }
+
+private:
+    TFourier FFourier;
+    std::size_t FHalf = 0, FTwiddleSize = 0;
+    std::vector<double> FCos, FSin; // w(k) at the positions of the transform's result
+    std::vector<double> FRe, FIm;
+};
+
 // The memory of the work, taken for a whole curve and used again for every f of it: the arrays
 // only ever grow, so the steps of the work allocate nothing.
 struct TDrawdownBuffers {
@@ -159,8 +249,10 @@ struct TDrawdownBuffers {
     std::vector<double> R;                   // at a peak after k trades, never caught
     std::vector<double> Reversed;            // r(Lmax), r(Lmax − 1), …, r(1)
     std::vector<double> Power, Sum, Product; // the jump ahead (below)
-    std::vector<double> RecurrenceRe, RecurrenceIm, RenewalRe, RenewalIm, WorkRe, WorkIm;
-    TFourier Fourier; // blocks by Fourier
+    // The blocks by Fourier transforms: the spectra of r and of the first block, and the work.
+    TRealProducts Products;
+    TPackedSpectrum RecurrenceSpectrum, RenewalSpectrum, WorkSpectrum;
+    std::vector<double> WorkRe;
     std::uint64_t Limit = MemoryLimitBytes();
 
     static double* Fit(std::vector<double>& V, std::size_t Size) {
@@ -346,18 +438,9 @@ private:
     double* FProduct = nullptr;
 };
 
-// A[k] *= B[k], the complex numbers as real and imaginary parts.
-void Multiply(double* ARe, double* AIm, const double* BRe, const double* BIm, std::size_t Size) {
-    for (std::size_t k = 0; k < Size; ++k) {
-        const double ar = ARe[k], ai = AIm[k], br = BRe[k], bi = BIm[k];
-        ARe[k] = ar * br - ai * bi;
-        AIm[k] = ar * bi + ai * br;
-    }
-}
-
 // The transform size for blocks of Block trades after L: room for the last L values and a block.
 std::size_t FourierSize(int L, int Block) {
-    return TFourier::SizeFor(static_cast<std::size_t>(L) + static_cast<std::size_t>(Block));
+    return TRealProducts::SizeFor(static_cast<std::size_t>(L) + static_cast<std::size_t>(Block));
 }
 
 // R from From on, Block trades at a time, where the excursions are too long for the direct sum.
@@ -368,49 +451,29 @@ std::size_t FourierSize(int L, int Block) {
 void RenewalByBlocks(TDrawdownBuffers& B, const double* Return, double* R, int From, int N, int L,
                      int Block, TCancelCheck& Cancel) {
     const std::size_t size = FourierSize(L, Block);
-    B.Fourier.Resize(size);
-    const TFourier& fourier = B.Fourier;
-    const auto fit = [size](std::vector<double>& V) {
-        if (V.size() < size)
-            V.resize(size);
-        std::fill(V.begin(), V.begin() + static_cast<std::ptrdiff_t>(size), 0.0);
-        return V.data();
-    };
-    // The products do not care about the order of the spectra: the forward transforms leave
-    // theirs scrambled and the inverse ones take them so.
-    double* rhoRe = fit(B.RecurrenceRe);
-    double* rhoIm = fit(B.RecurrenceIm);
-    for (int l = 1; l <= L; ++l)
-        rhoRe[l] = Return[l];
-    fourier.Forward(rhoRe, rhoIm);
-    double* firstRe = fit(B.RenewalRe);
-    double* firstIm = fit(B.RenewalIm);
-    for (int t = 0; t < Block; ++t)
-        firstRe[t] = R[t];
-    fourier.Forward(firstRe, firstIm);
-    double* re = fit(B.WorkRe);
-    double* im = fit(B.WorkIm);
-    const double scale = 1.0 / static_cast<double>(size);
+    TRealProducts& products = B.Products;
+    products.Resize(size);
+    double* work = TDrawdownBuffers::Fit(B.WorkRe, size);
+    // r(1) … r(L) at their lags, and the block's own renewal S = R(0 … Block − 1).
+    work[0] = 0.0;
+    std::copy(Return + 1, Return + L + 1, work + 1);
+    products.Transform(work, static_cast<std::size_t>(L) + 1, B.RecurrenceSpectrum);
+    products.Transform(R, static_cast<std::size_t>(Block), B.RenewalSpectrum);
     for (int b = From; b < N; b += Block) {
-        std::fill(re, re + size, 0.0);
-        std::fill(im, im + size, 0.0);
-        for (int t = std::max(0, L - b); t < L; ++t)
-            re[t] = R[b - L + t];
-        fourier.Forward(re, im);
-        Multiply(re, im, rhoRe, rhoIm, size);
-        fourier.Inverse(re, im);
+        // The L values before the block, zero before the start.
+        const int skip = std::max(0, L - b);
+        std::fill(work, work + skip, 0.0);
+        std::copy(R + b - L + skip, R + b, work + skip);
+        products.Transform(work, static_cast<std::size_t>(L), B.WorkSpectrum);
+        products.Product(B.WorkSpectrum, B.RecurrenceSpectrum, work);
         // c(b + s) = (u ∗ r)(s + L): move it down and drop the rest.
-        for (int t = 0; t < Block; ++t)
-            re[t] = re[t + L] * scale;
-        std::fill(re + Block, re + size, 0.0);
-        std::fill(im, im + size, 0.0);
-        fourier.Forward(re, im);
-        Multiply(re, im, firstRe, firstIm, size);
-        fourier.Inverse(re, im);
+        std::copy(work + L, work + L + Block, work);
+        products.Transform(work, static_cast<std::size_t>(Block), B.WorkSpectrum);
+        products.Product(B.WorkSpectrum, B.RenewalSpectrum, work);
         const int count = std::min(Block, N - b);
         for (int s = 0; s < count; ++s)
-            R[b + s] = std::max(0.0, re[s] * scale); // a probability: rounding kept from below 0
-        Cancel.Work(static_cast<std::int64_t>(4 * size));
+            R[b + s] = std::max(0.0, work[s]); // a probability: rounding kept from below 0
+        Cancel.Work(static_cast<std::int64_t>(2 * size));
     }
 }
 
