@@ -1,8 +1,8 @@
 // The risk curves over the whole fraction grid: the drawdown probability at the window's defaults
 // (W = 2, L = −1, P = 50, D = 50 %) and near zero expectation (W = 1.02), each beside the former
 // engine (former_drawdown.h: arrays per f, the renewal sum term by term) in the same iteration,
-// with their ratio; and the terminal-wealth quantiles of a million trades, weights of the win count
-// included.
+// with their ratio; the engine alone at 10⁵ and 10⁶ trades; and the terminal-wealth quantiles of a
+// million trades, weights of the win count included.
 #include "bench_support.h"
 #include "former_drawdown.h"
 
@@ -55,6 +55,26 @@ BENCHMARK(BM_DrawdownCurveNearZeroExpectation)
     ->Arg(1000)
     ->Arg(10000)
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The engine alone where the former one would take minutes: wall time, the grid shared among
+// the processor's threads.
+void BM_DrawdownCurveAlone(benchmark::State& State) {
+    const int N = static_cast<int>(State.range(0));
+    const double W = static_cast<double>(State.range(1)) / 100.0;
+    for (auto _ : State) {
+        const auto curve = kestrom::DrawdownCurve(W, -1.0, 0.5, N, 50.0);
+        benchmark::DoNotOptimize(curve.data());
+    }
+}
+BENCHMARK(BM_DrawdownCurveAlone)
+    ->ArgNames({"N", "W%"})
+    ->Args({100000, 200})
+    ->Args({100000, 102})
+    ->Args({1000000, 200})
+    ->Args({1000000, 102})
+    ->Iterations(1)
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 void BM_QuantileCurve(benchmark::State& State) {

@@ -721,14 +721,20 @@ TDrawdownProbability DrawdownProbability(double W, double L, double p, int N, do
     return Probability(buffers, W, L, p, N, f, DrawdownPercent, Progress);
 }
 
-std::vector<TDrawdownProbability> DrawdownCurve(double W, double L, double p, int N,
-                                                double DrawdownPercent, TProgress* Progress) {
-    // Every f stands alone: the grid is shared among the processor's threads, each taking the
-    // next f not yet taken, with buffers of its own and its share of the memory. The values are
-    // those of one thread going through the grid.
-    const std::array<double, SweepPasses>& grid = FractionGrid();
-    std::vector<TDrawdownProbability> curve(SweepPasses);
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kCurveThreads);
+unsigned DrawdownThreads() {
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kCurveThreads);
+}
+
+namespace {
+
+// The probabilities at Fractions[0 .. Count), shared among the threads: each takes the next f
+// not yet taken, with buffers of its own and its share of the memory. With Reports, Progress
+// hears how many are done before each.
+std::vector<TDrawdownProbability> Shared(double W, double L, double p, int N,
+                                         const double* Fractions, int Count, double DrawdownPercent,
+                                         TProgress* Progress, bool Reports) {
+    std::vector<TDrawdownProbability> out(static_cast<std::size_t>(Count));
+    const unsigned threads = std::min(DrawdownThreads(), static_cast<unsigned>(std::max(Count, 1)));
     std::atomic<int> next{0}, done{0};
     std::atomic<bool> stop{false};
     std::exception_ptr error;
@@ -737,16 +743,17 @@ std::vector<TDrawdownProbability> DrawdownCurve(double W, double L, double p, in
         try {
             TDrawdownBuffers buffers;
             buffers.Limit /= threads;
-            for (int i = next++; i < SweepPasses && !stop; i = next++) {
-                if (Progress)
-                    Progress->Report(done, SweepPasses);
-                curve[static_cast<std::size_t>(i)] =
-                    Probability(buffers, W, L, p, N, grid[static_cast<std::size_t>(i)],
-                                DrawdownPercent, Progress);
+            for (int i = next++; i < Count && !stop; i = next++) {
+                if (Progress && Reports)
+                    Progress->Report(done, Count);
+                else if (Progress)
+                    Progress->CheckCancel();
+                out[static_cast<std::size_t>(i)] =
+                    Probability(buffers, W, L, p, N, Fractions[i], DrawdownPercent, Progress);
                 ++done;
             }
         } catch (...) {
-            // The first failure stops the others at their next f and is the curve's.
+            // The first failure stops the others at their next f and is the whole work's.
             stop = true;
             const std::lock_guard<std::mutex> lock(errorLock);
             if (!error)
@@ -765,7 +772,23 @@ std::vector<TDrawdownProbability> DrawdownCurve(double W, double L, double p, in
         helper.join();
     if (error)
         std::rethrow_exception(error);
-    return curve;
+    return out;
+}
+
+} // namespace
+
+std::vector<TDrawdownProbability> DrawdownCurve(double W, double L, double p, int N,
+                                                double DrawdownPercent, TProgress* Progress) {
+    const std::array<double, SweepPasses>& grid = FractionGrid();
+    return Shared(W, L, p, N, grid.data(), SweepPasses, DrawdownPercent, Progress, true);
+}
+
+std::vector<TDrawdownProbability> DrawdownProbabilities(double W, double L, double p, int N,
+                                                        const std::vector<double>& Fractions,
+                                                        double DrawdownPercent,
+                                                        TProgress* Progress) {
+    return Shared(W, L, p, N, Fractions.data(), static_cast<int>(Fractions.size()), DrawdownPercent,
+                  Progress, false);
 }
 
 } // namespace kestrom

@@ -60,4 +60,15 @@ std::vector<TDrawdownProbability> DrawdownCurve(double W, double L, double p, in
                                                 double DrawdownPercent,
                                                 TProgress* Progress = nullptr);
 
+// DrawdownProbability for each of Fractions, in their order, the values shared among the
+// processor's threads (DrawdownThreads) as the curve's are; Progress is only asked whether to
+// stop, before each f and during the work. The values are those of one call after the other.
+std::vector<TDrawdownProbability> DrawdownProbabilities(double W, double L, double p, int N,
+                                                        const std::vector<double>& Fractions,
+                                                        double DrawdownPercent,
+                                                        TProgress* Progress = nullptr);
+
+// How many threads share such work: the processor's, at most 8.
+unsigned DrawdownThreads();
+
 } // namespace kestrom

@@ -10,7 +10,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <limits>
+#include <map>
 
 namespace kestrom {
 
@@ -81,6 +83,17 @@ double RiskOptimalF(const TCalcInputs& Inputs, TProgress* Progress) {
 
 TRiskLimit FindRiskLimit(const std::vector<double>& CurveOnGrid, double Alpha,
                          const std::function<double(double F)>& ProbabilityAt) {
+    return FindRiskLimit(CurveOnGrid, Alpha, 1, [&](const std::vector<double>& F) {
+        std::vector<double> out;
+        for (const double f : F)
+            out.push_back(ProbabilityAt(f));
+        return out;
+    });
+}
+
+TRiskLimit FindRiskLimit(
+    const std::vector<double>& CurveOnGrid, double Alpha, int Points,
+    const std::function<std::vector<double>(const std::vector<double>& F)>& ProbabilitiesAt) {
     const std::array<double, SweepPasses>& grid = FractionGrid();
     const int count = std::min<int>(SweepPasses, static_cast<int>(CurveOnGrid.size()));
     int index = -1;
@@ -97,9 +110,32 @@ TRiskLimit FindRiskLimit(const std::vector<double>& CurveOnGrid, double Alpha,
     double loProbability = CurveOnGrid[static_cast<std::size_t>(index)];
     if (index + 1 < count) {
         double hi = grid[static_cast<std::size_t>(index) + 1];
+        // The bisection's next points, as many as asked at once: the middle, then the middles
+        // of its halves, and so on. They are the very values one step after the other computes,
+        // so the search goes as it would one point at a time.
+        std::map<double, double> known;
         while (hi - lo > LimitTolerance) {
             const double mid = lo + (hi - lo) / 2.0;
-            const double p = ProbabilityAt(mid);
+            const auto at = known.find(mid);
+            if (at == known.end()) {
+                std::vector<double> ask;
+                std::deque<std::pair<double, double>> open{{lo, hi}};
+                while (!open.empty() && static_cast<int>(ask.size()) < std::max(Points, 1)) {
+                    const auto [a, b] = open.front();
+                    open.pop_front();
+                    if (!(b - a > LimitTolerance))
+                        continue;
+                    const double m = a + (b - a) / 2.0;
+                    ask.push_back(m);
+                    open.push_back({a, m});
+                    open.push_back({m, b});
+                }
+                const std::vector<double> got = ProbabilitiesAt(ask);
+                for (std::size_t i = 0; i < ask.size() && i < got.size(); ++i)
+                    known[ask[i]] = got[i];
+                continue;
+            }
+            const double p = at->second;
             if (p <= Alpha) {
                 lo = mid;
                 loProbability = p;
@@ -144,18 +180,22 @@ TRiskResult RunRisk(const TRiskInputs& Inputs, TProgress* Progress, TRiskPart On
     if (Progress)
         Progress->SetPart(kSweepShare + kTerminalShare + kDrawdownShare,
                           1.0 - kSweepShare - kTerminalShare - kDrawdownShare);
-    const auto at = [&](double f) {
+    // The three fractions' drawdowns side by side, as the curve's.
+    const std::vector<double> fractions = {out.OptimalF, out.OptimalF / 2.0, out.OptimalF / 4.0};
+    std::vector<TDrawdownProbability> drawdowns(fractions.size());
+    if (drawdown)
+        drawdowns = DrawdownProbabilities(W, L, p, N, fractions, D, Progress);
+    const auto at = [&](std::size_t k) {
         TRiskAt r;
-        r.F = f;
+        r.F = fractions[k];
         if (terminal)
-            r.Terminal = TerminalWealthAt(wins, f, W, L, Inputs.Threshold);
-        if (drawdown)
-            r.Drawdown = DrawdownProbability(W, L, p, N, f, D, Progress);
+            r.Terminal = TerminalWealthAt(wins, r.F, W, L, Inputs.Threshold);
+        r.Drawdown = drawdowns[k];
         return r;
     };
-    out.AtOptimal = at(out.OptimalF);
-    out.AtHalf = at(out.OptimalF / 2.0);
-    out.AtQuarter = at(out.OptimalF / 4.0);
+    out.AtOptimal = at(0);
+    out.AtHalf = at(1);
+    out.AtQuarter = at(2);
     if (Progress)
         Progress->Report(1, 3);
 
@@ -163,9 +203,15 @@ TRiskResult RunRisk(const TRiskInputs& Inputs, TProgress* Progress, TRiskPart On
     if (drawdown) {
         for (std::size_t i = 0; i < curve.size(); ++i)
             curve[i] = out.Drawdown[i].Value;
-        out.DrawdownLimit = FindRiskLimit(curve, alpha, [&](double f) {
-            return DrawdownProbability(W, L, p, N, f, D, Progress).Value;
-        });
+        // A thread for each point of the bisection the next steps may need.
+        out.DrawdownLimit = FindRiskLimit(
+            curve, alpha, static_cast<int>(DrawdownThreads()), [&](const std::vector<double>& F) {
+                std::vector<double> values;
+                for (const TDrawdownProbability& d :
+                     DrawdownProbabilities(W, L, p, N, F, D, Progress))
+                    values.push_back(d.Value);
+                return values;
+            });
     }
     if (Progress)
         Progress->Report(2, 3);

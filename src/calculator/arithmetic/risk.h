@@ -92,6 +92,12 @@ double RiskOptimalF(const TCalcInputs& Inputs, TProgress* Progress = nullptr);
 // answer; f = 0 is when none is.
 TRiskLimit FindRiskLimit(const std::vector<double>& CurveOnGrid, double Alpha,
                          const std::function<double(double F)>& ProbabilityAt);
+// The same search asking up to Points of its next points at once (ProbabilitiesAt answers them
+// in order, e.g. side by side on several threads): the middle, then the middles of its halves,
+// and so on. The points and the answer are those of the search one point at a time.
+TRiskLimit FindRiskLimit(
+    const std::vector<double>& CurveOnGrid, double Alpha, int Points,
+    const std::function<std::vector<double>(const std::vector<double>& F)>& ProbabilitiesAt);
 
 // The result texts of the window and the command line, two decimals with Separator:
 struct TRiskTexts {

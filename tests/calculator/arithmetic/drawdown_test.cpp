@@ -1,4 +1,5 @@
 #include "calculator/arithmetic/drawdown.h"
+#include "calculator/arithmetic/optimal_f.h"
 
 #include "core/errors.h"
 #include "core/memory_guard.h"
@@ -192,10 +193,14 @@ double HalvingChain(double p, int N, int Levels) {
 
 TEST(DrawdownTest, LongRunsEqualTheStepByStepRecursion) {
     for (const auto& [p, N, levels] : std::vector<std::tuple<double, int, int>>{
-             {0.6, 100000, 20}, {0.7, 60000, 12}, {0.75, 30000, 10}, {0.55, 5000, 40},
+             {0.6, 100000, 20},
+             {0.7, 60000, 12},
+             {0.75, 30000, 10},
+             {0.55, 5000, 40},
              // Excursions as long as the run: the renewal sum goes by Fourier blocks, the
              // first of them reached by doubling.
-             {0.5, 3000, 40}, {0.52, 6000, 44}}) {
+             {0.5, 3000, 40},
+             {0.52, 6000, 44}}) {
         SCOPED_TRACE(testing::Message() << p << " " << N << " " << levels);
         const double D = 100.0 * (1.0 - std::ldexp(1.0, -levels)); // exactly Levels halvings
         const TDrawdownProbability got = DrawdownProbability(1.0, -0.5, p, N, 1.0, D);
@@ -219,6 +224,25 @@ TEST(DrawdownTest, ACancelledCurveStops) {
     TProgress progress;
     progress.Cancel();
     EXPECT_THROW(DrawdownCurve(2, -1, 0.5, 40, 50, &progress), ECancelled);
+    EXPECT_THROW(DrawdownProbabilities(2, -1, 0.5, 40, {0.1, 0.2, 0.3}, 50, &progress), ECancelled);
+}
+
+// Shared among threads, each f gets the very value of a call of its own, in the order asked;
+// a failure at any f is the whole work's.
+TEST(DrawdownTest, ValuesSharedAmongThreadsAreThoseOfSingleCalls) {
+    const std::vector<double> fractions = {0.3, 0.001, 0.05, 0.25, 0.0, 0.7, 0.002, 0.12};
+    const auto shared = DrawdownProbabilities(1.02, -1, 0.5, 3000, fractions, 20);
+    ASSERT_EQ(shared.size(), fractions.size());
+    for (std::size_t i = 0; i < fractions.size(); ++i) {
+        const TDrawdownProbability one = DrawdownProbability(1.02, -1, 0.5, 3000, fractions[i], 20);
+        EXPECT_EQ(shared[i].Value, one.Value) << fractions[i];
+        EXPECT_EQ(shared[i].Bound, one.Bound) << fractions[i];
+    }
+    const auto curve = DrawdownCurve(1.02, -1, 0.5, 3000, 20);
+    for (const std::size_t i : {0u, 1u, 499u, 999u})
+        EXPECT_EQ(curve[i].Value,
+                  DrawdownProbability(1.02, -1, 0.5, 3000, FractionGrid()[i], 20).Value);
+    EXPECT_THROW(DrawdownProbabilities(2, -1, 0.5, 10, {0.1, 0.2}, 150), EInvalidOp);
 }
 
 } // namespace

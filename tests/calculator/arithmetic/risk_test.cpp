@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -70,6 +72,43 @@ TEST(RiskLimitTest, FindsTheLargestGridValueWithinTheLimitThenBisects) {
     EXPECT_GE(limit.F, 0.3005 - LimitTolerance);
     EXPECT_EQ(limit.Probability, 0.05);
     EXPECT_LE(calls, 11);
+}
+
+// Asked several points at once, the search takes the same path: the same answer bit for bit,
+// every point of the one-at-a-time search among those asked, in fewer rounds.
+TEST(RiskLimitTest, SeveralPointsAtOnceGiveTheOneAtATimeAnswerInFewerRounds) {
+    std::vector<double> curve(SweepPasses);
+    const auto probability = [](double f) { return f * f * 3.7; };
+    for (int i = 0; i < SweepPasses; ++i)
+        curve[static_cast<std::size_t>(i)] =
+            probability(FractionGrid()[static_cast<std::size_t>(i)]);
+    std::vector<double> single;
+    const TRiskLimit one = FindRiskLimit(curve, 0.1, [&](double f) {
+        single.push_back(f);
+        return probability(f);
+    });
+    for (const int points : {2, 3, 7}) {
+        SCOPED_TRACE(points);
+        std::vector<double> asked;
+        int rounds = 0;
+        const TRiskLimit many =
+            FindRiskLimit(curve, 0.1, points, [&](const std::vector<double>& F) {
+                ++rounds;
+                EXPECT_LE(static_cast<int>(F.size()), points);
+                std::vector<double> out;
+                for (const double f : F) {
+                    asked.push_back(f);
+                    out.push_back(probability(f));
+                }
+                return out;
+            });
+        EXPECT_EQ(many.F, one.F);
+        EXPECT_EQ(many.Probability, one.Probability);
+        EXPECT_EQ(many.GridIndex, one.GridIndex);
+        for (const double f : single)
+            EXPECT_NE(std::find(asked.begin(), asked.end(), f), asked.end()) << f;
+        EXPECT_LT(rounds, static_cast<int>(single.size()));
+    }
 }
 
 TEST(RiskTest, TheDefaultsGiveTheSweepsOptimalFAndConsistentFigures) {
