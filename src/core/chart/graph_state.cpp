@@ -3,6 +3,7 @@
 #include "core/chart/chart_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace kestrom {
@@ -13,6 +14,20 @@ TAxisWindow AxisWindow(const TGraphEnvironment& Env, TAxisId Axis) {
     const TConstAxisSettings s = AxisSettings(Env, Axis);
     return {ExtendedToLongDouble(s.RangeMin()), ExtendedToLongDouble(s.RangeMax()),
             ExtendedToLongDouble(s.ViewMin()), ExtendedToLongDouble(s.ViewMax())};
+}
+
+// A logarithmic axis scrolls through its decades: its bar works on the logarithms of the range and
+// the window, as the screen shows them. A range reaching down to zero or below keeps the bar
+// linear, as there is no decade to count from.
+bool ScrollsInDecades(const TGraphExtension& Extension, TAxisId Axis, const TAxisWindow& W) {
+    const TAxisExtension& axis = Axis == TAxisId::X ? Extension.AxisX : Extension.AxisY;
+    const bool log = axis.Log && !(Axis == TAxisId::X && axis.Date);
+    return log && W.RangeMin > 0 && W.ViewMin > 0 && W.RangeMax > 0 && W.ViewMax > 0;
+}
+
+TAxisWindow InDecades(const TAxisWindow& W) {
+    return {std::log10(W.RangeMin), std::log10(W.RangeMax), std::log10(W.ViewMin),
+            std::log10(W.ViewMax)};
 }
 
 // The window end is clamped by copying the range's ten bytes, so an untouched range value reaches
@@ -133,8 +148,10 @@ void TGraphState::UpdateAxisRanges() {
 
 void TGraphState::UpdateScrollBars() {
     for (TAxisId axis : kAxes) {
-        const TScrollBarSetting bar = ScrollBarFor(axis, AxisWindow(Environment, axis),
-                                                   AxisSettings(Environment, axis).Scroll());
+        const TAxisWindow window = AxisWindow(Environment, axis);
+        const TScrollBarSetting bar = ScrollBarFor(
+            axis, ScrollsInDecades(Extension, axis, window) ? InDecades(window) : window,
+            AxisSettings(Environment, axis).Scroll());
         TScrollBarSetting& kept = FBars[AxisIndex(axis)];
         if (bar.Visible) {
             kept = bar;
@@ -165,7 +182,19 @@ void TGraphState::Scroll(TAxisId Axis, int Position) {
     if (Position == FLastBarPos[AxisIndex(Axis)])
         return;
     FLastBarPos[AxisIndex(Axis)] = Position;
-    const TAxisWindow window = WindowAt(Axis, AxisWindow(Environment, Axis), Position);
+    const TAxisWindow now = AxisWindow(Environment, Axis);
+    TAxisWindow window;
+    if (ScrollsInDecades(Extension, Axis, now)) {
+        // A window at an end of the range takes that end itself, not its power of ten again.
+        const TAxisWindow decades = InDecades(now);
+        window = WindowAt(Axis, decades, Position);
+        window.ViewMin =
+            window.ViewMin == decades.RangeMin ? now.RangeMin : std::pow(10.0L, window.ViewMin);
+        window.ViewMax =
+            window.ViewMax == decades.RangeMax ? now.RangeMax : std::pow(10.0L, window.ViewMax);
+    } else {
+        window = WindowAt(Axis, now, Position);
+    }
     const TAxisSettings s = AxisSettings(Environment, Axis);
     const TExtended oldMin = s.ViewMin();
     const TExtended oldMax = s.ViewMax();

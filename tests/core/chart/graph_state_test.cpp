@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -244,6 +246,34 @@ TEST_F(GraphStateTest, ScrollMovesTheWindowAndOnlyRenders) {
         Chart.Redraw();
         EXPECT_EQ(Chart.Bar(c.Axis).Position, c.Moves.back().Position);
     }
+}
+
+// On a logarithmic axis the bar counts decades: a window of one decade in a range of four
+// scrolls a decade per third of the bar and keeps its width in decades; the ends are the range's
+// own values. A range reaching zero keeps the bar linear.
+TEST_F(GraphStateTest, ALogarithmicAxisScrollsThroughItsDecades) {
+    SetAxis(TAxisId::X, 1, 10000, 1, 10);
+    Chart.Extension.AxisX.Log = true;
+    Activate();
+    Chart.Redraw();
+    ASSERT_TRUE(Chart.Bar(TAxisId::X).Visible);
+    EXPECT_EQ(Chart.Bar(TAxisId::X).Position, ScrollBarMin);
+    EXPECT_EQ(Chart.Bar(TAxisId::X).LargeChange, 33) << "a third of the decades";
+    const TAxisSettings s = AxisSettings(Chart.Environment, TAxisId::X);
+    Chart.Scroll(TAxisId::X, ScrollBarMax);
+    EXPECT_EQ(s.ViewMax().Get(), 10000.0);
+    EXPECT_NEAR(s.ViewMin().Get(), 1000.0, 1e-9);
+    Chart.Scroll(TAxisId::X, (ScrollBarMin + ScrollBarMax) / 2);
+    EXPECT_NEAR(std::log10(s.ViewMax().Get()) - std::log10(s.ViewMin().Get()), 1.0, 1e-12);
+    EXPECT_NEAR(std::log10(s.ViewMin().Get()), 1.5, 0.02);
+    Chart.Scroll(TAxisId::X, ScrollBarMin);
+    EXPECT_EQ(s.ViewMin().Get(), 1.0);
+
+    SetAxis(TAxisId::X, 0, 10000, 1, 10);
+    Chart.Redraw();
+    Chart.Scroll(TAxisId::X, ScrollBarMax);
+    EXPECT_EQ(s.ViewMax().Get(), 10000.0);
+    EXPECT_EQ(s.ViewMin().Get(), 10000.0 - 9.0) << "linear: the same width in values";
 }
 
 TEST_F(GraphStateTest, ScrollThatDoesNotMoveTheWindowDoesNotRender) {
