@@ -90,7 +90,7 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/KestromChartsConfig.cmake
 set(KESTROM_DESKTOP_DIR ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
 install(FILES ${KESTROM_DESKTOP_DIR}/kestrom.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT app)
-install(FILES ${KESTROM_DESKTOP_DIR}/kestrom.metainfo.xml
+install(FILES ${KESTROM_DESKTOP_DIR}/app.kestrom.kestrom.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT app)
 install(FILES ${KESTROM_DESKTOP_DIR}/kestrom-mime.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME kestrom.xml COMPONENT app)

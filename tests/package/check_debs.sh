@@ -60,7 +60,7 @@ lib="/usr/lib/$multiarch"
 
 # ---- kestrom ----
 for f in /usr/bin/kestrom /usr/bin/kestrom-cli /usr/share/applications/kestrom.desktop \
-    /usr/share/metainfo/kestrom.metainfo.xml /usr/share/icons/hicolor/scalable/apps/kestrom.svg \
+    /usr/share/metainfo/app.kestrom.kestrom.metainfo.xml /usr/share/icons/hicolor/scalable/apps/kestrom.svg \
     /usr/share/icons/hicolor/48x48/apps/kestrom.png /usr/share/icons/hicolor/256x256/apps/kestrom.png \
     /usr/share/icons/hicolor/scalable/mimetypes/application-x-kestrom-chart.svg \
     /usr/share/icons/hicolor/scalable/mimetypes/application-x-kestrom-options.svg \
