@@ -1,6 +1,8 @@
-# gnuplot: the random walk of DATA (float64 pairs x, y) as one line into a 936 x 515 PNG OUT.
-#   gnuplot -e "data='walk.bin'; out='walk.png'" walk.gp
+# gnuplot: the random walk of DATA (float64 pairs x, y) as one line into a 936 x 515 PNG OUT,
+# WIDTH pixels wide (1 unless given).
+#   gnuplot -e "data='walk.bin'; out='walk.png'; width=3" walk.gp
+if (!exists("width")) width = 1
 set terminal png size 936,515
 set output out
 unset key
-plot data binary format='%float64%float64' using 1:2 with lines linewidth 1
+plot data binary format='%float64%float64' using 1:2 with lines linewidth width

@@ -2,7 +2,8 @@
 // as a chart file for Kestrom (one one-pixel line, the default settings otherwise) and as raw
 // little-endian float64 pairs (x, y) for the peer tools.
 //
-//   kestrom_walk_data N PREFIX    writes PREFIX.ctg and PREFIX.bin
+//   kestrom_walk_data N PREFIX [WIDTH]    writes PREFIX.ctg (the line WIDTH pixels wide, 1 unless
+//                                         given) and PREFIX.bin
 #include "core/chart/chart_file.h"
 #include "core/render/graph_environment.h"
 #include "core/series/legends_axis.h"
@@ -17,13 +18,18 @@
 
 int main(int argc, char** argv) {
     using namespace kestrom;
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: kestrom_walk_data N PREFIX\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: kestrom_walk_data N PREFIX [WIDTH]\n");
+        return 2;
+    }
+    const long width = argc == 4 ? std::strtol(argv[3], nullptr, 10) : 1;
+    if (width < 1 || width > 100) {
+        std::fprintf(stderr, "WIDTH must be 1 .. 100\n");
         return 2;
     }
     const long n = std::strtol(argv[1], nullptr, 10);
-    if (n < 2 || n > 16'000'000) {
-        std::fprintf(stderr, "N must be 2 .. 16000000\n");
+    if (n < 2 || n > 200'000'000) {
+        std::fprintf(stderr, "N must be 2 .. 200000000\n");
         return 2;
     }
     const std::string prefix = argv[2];
@@ -31,7 +37,7 @@ int main(int argc, char** argv) {
         TGraphEnvironment env = DefaultEnvironment();
         env.FuncStyles[1].PointStyle = pstNone;
         env.FuncStyles[1].LineStyle = 0;
-        env.FuncStyles[1].LineWidth = 1;
+        env.FuncStyles[1].LineWidth = static_cast<std::uint8_t>(width);
         TListFuncs funcs;
         TLegendsAxis labelsX, labelsY;
         TCaptions captions;

@@ -1,15 +1,17 @@
-// QCustomPlot: the random walk of DATA (float64 pairs x, y) as one line into a 936 x 515 PNG OUT.
-//   walk_qcustomplot walk.bin walk.png
+// QCustomPlot: the random walk of DATA (float64 pairs x, y) as one line into a 936 x 515 PNG OUT,
+// WIDTH pixels wide (1 unless given).
+//   walk_qcustomplot walk.bin walk.png [WIDTH]
 #include <qcustomplot.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QVector>
 
+#include <cstdlib>
 #include <cstring>
 
 int main(int argc, char** argv) {
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
         return 2;
     QApplication app(argc, argv);
     QFile file(QString::fromLocal8Bit(argv[1]));
@@ -25,7 +27,10 @@ int main(int argc, char** argv) {
     }
     QCustomPlot plot;
     plot.resize(936, 515);
-    plot.addGraph()->setData(x, y, true);
+    QCPGraph* graph = plot.addGraph();
+    graph->setData(x, y, true);
+    if (argc == 4)
+        graph->setPen(QPen(Qt::blue, std::atoi(argv[3])));
     plot.rescaleAxes();
     return plot.savePng(QString::fromLocal8Bit(argv[2]), 936, 515) ? 0 : 1;
 }
