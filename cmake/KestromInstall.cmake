@@ -123,6 +123,7 @@ add_custom_target(kestrom_man ALL DEPENDS ${KESTROM_MAN_PAGES})
 install(FILES ${KESTROM_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT app)
 
 # ---- the library's documentation: the example programs and the API reference ----
-install(DIRECTORY examples/chart-demo
+install(DIRECTORY examples/chart-demo examples/chart-headless examples/chart-live
+                  examples/chart-features
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/libkestromcharts-doc/examples COMPONENT doc)
 include(cmake/KestromDocs.cmake)

@@ -134,8 +134,10 @@ depends_on "$dev" "libkestromcharts1 \(= ${version//./\\.}\)"
 
 # ---- libkestromcharts-doc ----
 [ "$(field "$doc" Architecture)" = all ] || fail "$doc is not Architecture: all"
-expect "$doc" /usr/share/doc/libkestromcharts-doc/examples/chart-demo/main\.cpp
-expect "$doc" /usr/share/doc/libkestromcharts-doc/examples/chart-demo/CMakeLists\.txt
+for example in chart-demo chart-headless chart-live chart-features; do
+    expect "$doc" "/usr/share/doc/libkestromcharts-doc/examples/$example/main\.cpp"
+    expect "$doc" "/usr/share/doc/libkestromcharts-doc/examples/$example/CMakeLists\.txt"
+done
 if [ "${KESTROM_EXPECT_API_REFERENCE:-1}" = 1 ]; then
     expect "$doc" /usr/share/doc/libkestromcharts-doc/html/index\.html
 fi
