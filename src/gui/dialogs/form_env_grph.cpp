@@ -356,7 +356,7 @@ void TFormEnvGrph::CreateAxisPage(TAxisId Axis) {
     if (!IsX) {
         // The right axis has no window of its own to set: it follows this one.
         A.gbRight = NewGroup(page, QStringLiteral("gbRightY"), "Правая ось: ");
-        A.gbRight->setToolTip(QStringLiteral("Для серий, у которых на странице «Серии» "
+        A.gbRight->setToolTip(QStringLiteral("Для серий, у которых на странице «Функции» "
                                              "отмечено «Правая ось»"));
         A.ChBox_LogRight =
             NewCheck(A.gbRight, QStringLiteral("ChBox_LogRightY"), "Логарифмическая");
