@@ -730,11 +730,12 @@ namespace {
 // The probabilities at Fractions[0 .. Count), shared among the threads: each takes the next f
 // not yet taken, with buffers of its own and its share of the memory. With Reports, Progress
 // hears how many are done before each.
-std::vector<TDrawdownProbability> Shared(double W, double L, double p, int N,
-                                         const double* Fractions, int Count, double DrawdownPercent,
-                                         TProgress* Progress, bool Reports) {
+std::vector<TDrawdownProbability> SharedBy(unsigned Threads, double W, double L, double p, int N,
+                                           const double* Fractions, int Count,
+                                           double DrawdownPercent, TProgress* Progress,
+                                           bool Reports) {
     std::vector<TDrawdownProbability> out(static_cast<std::size_t>(Count));
-    const unsigned threads = std::min(DrawdownThreads(), static_cast<unsigned>(std::max(Count, 1)));
+    const unsigned threads = std::min(Threads, static_cast<unsigned>(std::max(Count, 1)));
     std::atomic<int> next{0}, done{0};
     std::atomic<bool> stop{false};
     std::exception_ptr error;
@@ -773,6 +774,22 @@ std::vector<TDrawdownProbability> Shared(double W, double L, double p, int N,
     if (error)
         std::rethrow_exception(error);
     return out;
+}
+
+// As many threads as the processor has; work that one thread's share of the memory cannot hold
+// goes again on one thread with all of it, as it always could.
+std::vector<TDrawdownProbability> Shared(double W, double L, double p, int N,
+                                         const double* Fractions, int Count, double DrawdownPercent,
+                                         TProgress* Progress, bool Reports) {
+    const unsigned threads = DrawdownThreads();
+    if (threads > 1) {
+        try {
+            return SharedBy(threads, W, L, p, N, Fractions, Count, DrawdownPercent, Progress,
+                            Reports);
+        } catch (const EMemoryGuard&) {
+        }
+    }
+    return SharedBy(1, W, L, p, N, Fractions, Count, DrawdownPercent, Progress, Reports);
 }
 
 } // namespace
