@@ -802,10 +802,10 @@ std::vector<TDrawdownProbability> DrawdownCurve(double W, double L, double p, in
 
 std::vector<TDrawdownProbability> DrawdownProbabilities(double W, double L, double p, int N,
                                                         const std::vector<double>& Fractions,
-                                                        double DrawdownPercent,
-                                                        TProgress* Progress) {
+                                                        double DrawdownPercent, TProgress* Progress,
+                                                        bool Reports) {
     return Shared(W, L, p, N, Fractions.data(), static_cast<int>(Fractions.size()), DrawdownPercent,
-                  Progress, false);
+                  Progress, Reports);
 }
 
 } // namespace kestrom

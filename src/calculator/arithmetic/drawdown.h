@@ -61,12 +61,12 @@ std::vector<TDrawdownProbability> DrawdownCurve(double W, double L, double p, in
                                                 TProgress* Progress = nullptr);
 
 // DrawdownProbability for each of Fractions, in their order, the values shared among the
-// processor's threads (DrawdownThreads) as the curve's are; Progress is only asked whether to
-// stop, before each f and during the work. The values are those of one call after the other.
-std::vector<TDrawdownProbability> DrawdownProbabilities(double W, double L, double p, int N,
-                                                        const std::vector<double>& Fractions,
-                                                        double DrawdownPercent,
-                                                        TProgress* Progress = nullptr);
+// processor's threads (DrawdownThreads) as the curve's are; Progress is asked whether to stop,
+// before each f and during the work, and with Reports hears how many are done. The values are
+// those of one call after the other.
+std::vector<TDrawdownProbability>
+DrawdownProbabilities(double W, double L, double p, int N, const std::vector<double>& Fractions,
+                      double DrawdownPercent, TProgress* Progress = nullptr, bool Reports = false);
 
 // How many threads share such work: the processor's, at most 8.
 unsigned DrawdownThreads();

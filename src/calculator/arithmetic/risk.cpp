@@ -8,6 +8,7 @@
 #include "core/series/list_funcs.h"
 #include "core/text/number_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -174,17 +175,23 @@ TRiskResult RunRisk(const TRiskInputs& Inputs, TProgress* Progress, TRiskPart On
 
     if (Progress)
         Progress->SetPart(kSweepShare + kTerminalShare, kDrawdownShare);
-    if (drawdown)
-        out.Drawdown = DrawdownCurve(W, L, p, N, D, Progress);
+    // The three fractions' drawdowns go with the curve's, first, as they are among the longest:
+    // the threads share them all, and none waits at the end for the others.
+    const std::vector<double> fractions = {out.OptimalF, out.OptimalF / 2.0, out.OptimalF / 4.0};
+    std::vector<TDrawdownProbability> drawdowns(fractions.size());
+    if (drawdown) {
+        std::vector<double> all = fractions;
+        all.insert(all.end(), FractionGrid().begin(), FractionGrid().end());
+        std::vector<TDrawdownProbability> got =
+            DrawdownProbabilities(W, L, p, N, all, D, Progress, true);
+        std::copy(got.begin(), got.begin() + 3, drawdowns.begin());
+        out.Drawdown.assign(got.begin() + 3, got.end());
+    }
 
     if (Progress)
         Progress->SetPart(kSweepShare + kTerminalShare + kDrawdownShare,
                           1.0 - kSweepShare - kTerminalShare - kDrawdownShare);
     // The three fractions' drawdowns side by side, as the curve's.
-    const std::vector<double> fractions = {out.OptimalF, out.OptimalF / 2.0, out.OptimalF / 4.0};
-    std::vector<TDrawdownProbability> drawdowns(fractions.size());
-    if (drawdown)
-        drawdowns = DrawdownProbabilities(W, L, p, N, fractions, D, Progress);
     const auto at = [&](std::size_t k) {
         TRiskAt r;
         r.F = fractions[k];
