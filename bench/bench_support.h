@@ -46,14 +46,16 @@ inline void FillRandomWalk(TFuncForGraph& Series, std::int64_t N, std::uint32_t 
     });
 }
 
-// Where file benchmarks write: $KESTROM_BENCH_DIR, else a memory file system when there is one
-// (disk speed is not what they measure), else the temporary folder.
+// Where file benchmarks write: $KESTROM_BENCH_DIR, else the user's runtime folder, a memory file
+// system (disk speed is not what they measure), else the temporary folder. Not /dev/shm: the
+// files refuse to create anything in the system's device folder.
 inline std::filesystem::path BenchDir() {
     std::filesystem::path base;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (const char* dir = std::getenv("KESTROM_BENCH_DIR"))
         base = dir;
-    else if (std::filesystem::is_directory("/dev/shm"))
-        base = "/dev/shm";
+    else if (runtime != nullptr && std::filesystem::is_directory(runtime))
+        base = runtime;
     else
         base = std::filesystem::temp_directory_path();
     const std::filesystem::path dir = base / ("kestrom_bench_" + std::to_string(::getpid()));
