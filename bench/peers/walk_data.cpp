@@ -1,9 +1,11 @@
-// The points every tool of the whole-process comparison draws: N points of a random walk, written
+// The points every tool of the whole-process comparison draws: N points of a random walk in steps
+// of a cent from 100, as prices go (so the export row writes fractions, not integers), written
 // as a chart file for Kestrom (one one-pixel line, the default settings otherwise) and as raw
 // little-endian float64 pairs (x, y) for the peer tools.
 //
-//   kestrom_walk_data N PREFIX [WIDTH]    writes PREFIX.ctg (the line WIDTH pixels wide, 1 unless
-//                                         given) and PREFIX.bin
+//   kestrom_walk_data N PREFIX [WIDTH [dash]]   writes PREFIX.ctg (the line WIDTH pixels wide, 1
+//                                               unless given, and dashed with "dash") and
+//                                               PREFIX.bin
 #include "core/chart/chart_file.h"
 #include "core/render/graph_environment.h"
 #include "core/series/legends_axis.h"
@@ -12,17 +14,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
     using namespace kestrom;
-    if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: kestrom_walk_data N PREFIX [WIDTH]\n");
+    if (argc < 3 || argc > 5 || (argc == 5 && std::strcmp(argv[4], "dash") != 0)) {
+        std::fprintf(stderr, "usage: kestrom_walk_data N PREFIX [WIDTH [dash]]\n");
         return 2;
     }
-    const long width = argc == 4 ? std::strtol(argv[3], nullptr, 10) : 1;
+    const long width = argc >= 4 ? std::strtol(argv[3], nullptr, 10) : 1;
     if (width < 1 || width > 100) {
         std::fprintf(stderr, "WIDTH must be 1 .. 100\n");
         return 2;
@@ -36,7 +39,7 @@ int main(int argc, char** argv) {
     try {
         TGraphEnvironment env = DefaultEnvironment();
         env.FuncStyles[1].PointStyle = pstNone;
-        env.FuncStyles[1].LineStyle = 0;
+        env.FuncStyles[1].LineStyle = argc == 5 ? pseDash : pseSolid;
         env.FuncStyles[1].LineWidth = static_cast<std::uint8_t>(width);
         TListFuncs funcs;
         TLegendsAxis labelsX, labelsY;
@@ -52,7 +55,7 @@ int main(int argc, char** argv) {
                 noise = noise * 1664525u + 1013904223u;
                 v += (noise >> 31) != 0 ? 1.0 : -1.0;
                 X[i] = pairs[2 * i] = static_cast<double>(i);
-                Y[i] = pairs[2 * i + 1] = v;
+                Y[i] = pairs[2 * i + 1] = 100 + 0.01 * v;
             }
         });
         SaveChartToFile({&funcs, &labelsX, &labelsY, &captions, &env}, prefix + ".ctg");

@@ -1,6 +1,6 @@
 // QCustomPlot: the random walk of DATA (float64 pairs x, y) as one line into a 936 x 515 PNG OUT,
-// WIDTH pixels wide (1 unless given).
-//   walk_qcustomplot walk.bin walk.png [WIDTH]
+// WIDTH pixels wide (1 unless given), dashed with "dash".
+//   walk_qcustomplot walk.bin walk.png [WIDTH [dash]]
 #include <qcustomplot.h>
 
 #include <QApplication>
@@ -11,7 +11,7 @@
 #include <cstring>
 
 int main(int argc, char** argv) {
-    if (argc != 3 && argc != 4)
+    if (argc < 3 || argc > 5)
         return 2;
     QApplication app(argc, argv);
     QFile file(QString::fromLocal8Bit(argv[1]));
@@ -29,8 +29,10 @@ int main(int argc, char** argv) {
     plot.resize(936, 515);
     QCPGraph* graph = plot.addGraph();
     graph->setData(x, y, true);
-    if (argc == 4)
-        graph->setPen(QPen(Qt::blue, std::atoi(argv[3])));
+    if (argc >= 4)
+        graph->setPen(QPen(Qt::blue, std::atoi(argv[3]),
+                           argc == 5 && std::strcmp(argv[4], "dash") == 0 ? Qt::DashLine
+                                                                         : Qt::SolidLine));
     plot.rescaleAxes();
     return plot.savePng(QString::fromLocal8Bit(argv[2]), 936, 515) ? 0 : 1;
 }
