@@ -30,9 +30,9 @@ int main(int argc, char** argv) {
     QCPGraph* graph = plot.addGraph();
     graph->setData(x, y, true);
     if (argc >= 4)
-        graph->setPen(QPen(Qt::blue, std::atoi(argv[3]),
-                           argc == 5 && std::strcmp(argv[4], "dash") == 0 ? Qt::DashLine
-                                                                         : Qt::SolidLine));
+        graph->setPen(
+            QPen(Qt::blue, std::atoi(argv[3]),
+                 argc == 5 && std::strcmp(argv[4], "dash") == 0 ? Qt::DashLine : Qt::SolidLine));
     plot.rescaleAxes();
     return plot.savePng(QString::fromLocal8Bit(argv[2]), 936, 515) ? 0 : 1;
 }

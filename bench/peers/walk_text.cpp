@@ -32,7 +32,8 @@ bool WriteAll(const char* Data, std::size_t Size) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || (std::strcmp(argv[1], "printf") != 0 && std::strcmp(argv[1], "to_chars") != 0)) {
+    if (argc != 3 ||
+        (std::strcmp(argv[1], "printf") != 0 && std::strcmp(argv[1], "to_chars") != 0)) {
         std::fprintf(stderr, "usage: walk_text printf|to_chars PREFIX.bin\n");
         return 2;
     }

@@ -1,6 +1,7 @@
 // kestrom-cli calc: the calculate button without a window.
 #include "app/cli/calc_options.h"
 #include "app/cli/commands.h"
+#include "app/cli/json_output.h"
 #include "calculator/arithmetic/calculation.h"
 #include "calculator/arithmetic/distribution.h"
 #include "core/series/list_funcs.h"

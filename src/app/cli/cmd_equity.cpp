@@ -1,6 +1,7 @@
 // kestrom-cli equity: one simulated equity curve, as the "Построить" button makes it.
 #include "app/cli/calc_options.h"
 #include "app/cli/commands.h"
+#include "app/cli/json_output.h"
 #include "calculator/arithmetic/equity.h"
 #include "core/memory_guard.h"
 #include "core/series/list_funcs.h"

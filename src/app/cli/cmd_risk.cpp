@@ -2,6 +2,7 @@
 // optimal F and, as JSON, the whole curves over the fraction grid.
 #include "app/cli/calc_options.h"
 #include "app/cli/commands.h"
+#include "app/cli/json_output.h"
 #include "calculator/arithmetic/risk.h"
 #include "core/progress.h"
 

@@ -2,6 +2,7 @@
 // its figures, the drawdown-limited f, and the bounds of the risk of the next trades; as JSON
 // with every number at full precision and the curves.
 #include "app/cli/commands.h"
+#include "app/cli/json_output.h"
 #include "app/cli/trades_options.h"
 #include "calculator/arithmetic/optimal_f.h"
 #include "calculator/arithmetic/terminal_wealth.h"

@@ -1,12 +1,11 @@
 #pragma once
 // The headless program's subcommands: a table of named commands, each with its documented options.
 // The command line is read by CLI11 from that table ("--name value", "--name=value", flags, one
-// plain argument where a command takes one); results in JSON are written with nlohmann-json. A
+// plain argument where a command takes one); results in JSON are written with nlohmann-json
+// (json_output.h). A
 // command lives in its own file cmd_<name>.cpp and is listed once in commands.cpp. The framework
 // prints usage and maps errors to exit codes; it does not compute or draw anything itself.
 #include "core/errors.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <iosfwd>
@@ -98,16 +97,5 @@ void PrintCommandHelp(const TCommand& Command, std::ostream& Out);
 // The whole program: picks the command, parses, runs, reports errors. Returns the exit code.
 // "--version" prints the program's name and version.
 int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err);
-
-// JSON results keep their keys in the order they are written.
-using TJson = nlohmann::ordered_json;
-
-// A number for a JSON result: null for NaN and infinities, which JSON cannot hold; a whole value
-// that a double holds exactly is written without a fraction ("100", not "100.0").
-TJson JsonNumber(double Value);
-
-// Writes one JSON result and a line end. Texts that are not UTF-8 are written with replacement
-// characters rather than failing.
-void WriteJson(std::ostream& Out, const TJson& Value);
 
 } // namespace kestrom::cli
