@@ -10,7 +10,7 @@
 #include "core/series/legends_axis.h"
 #include "core/series/list_funcs.h"
 
-namespace kestrom::testing {
+namespace kestrom::testing_support {
 
 // Every byte 7 pixels wide; every text (the empty one too) Size + 8 pixels tall, so the default
 // 8-point fonts measure 16.
@@ -60,4 +60,4 @@ struct TGraphFixture {
     }
 };
 
-} // namespace kestrom::testing
+} // namespace kestrom::testing_support

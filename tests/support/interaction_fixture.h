@@ -3,7 +3,7 @@
 // X window 0 .. 100 on columns 11 .. 211, Y window -50 .. 50 on rows 21 .. 221, two pixels a unit.
 #include "core/render/custom_graph.h"
 
-namespace kestrom::testing {
+namespace kestrom::testing_support {
 
 inline TGraphScale HandScale() {
     TGraphScale s;
@@ -42,4 +42,4 @@ constexpr std::int32_t RowOf(double y) {
     return static_cast<std::int32_t>(21 + 2 * (50 - y));
 }
 
-} // namespace kestrom::testing
+} // namespace kestrom::testing_support

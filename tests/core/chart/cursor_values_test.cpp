@@ -14,9 +14,9 @@
 namespace kestrom {
 namespace {
 
-using testing::ColumnOf;
-using testing::HandScale;
-using testing::RowOf;
+using testing_support::ColumnOf;
+using testing_support::HandScale;
+using testing_support::RowOf;
 
 TFuncForGraph* AddSeries(TListFuncs& Funcs, const char* Name, const std::vector<double>& Xs,
                          double YOffset = 0.0) {

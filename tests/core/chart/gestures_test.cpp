@@ -13,8 +13,8 @@ namespace kestrom {
 namespace {
 
 using A = TGestureAction;
-using testing::HandLayout;
-using testing::HandScale;
+using testing_support::HandLayout;
+using testing_support::HandScale;
 
 TGestureView View(bool zoomMode = false, bool autoX = false, bool autoY = false) {
     return {HandScale(), HandLayout(), autoX, autoY, zoomMode};

@@ -17,9 +17,9 @@
 namespace kestrom {
 namespace {
 
-using testing::ColumnOf;
-using testing::HandScale;
-using testing::RowOf;
+using testing_support::ColumnOf;
+using testing_support::HandScale;
+using testing_support::RowOf;
 
 TGraphEnvironment FixedEnv(double minX, double maxX, double minY, double maxY) {
     TGraphEnvironment env = DefaultEnvironment();
@@ -226,7 +226,7 @@ TEST_F(ChartNavigationTest, ACancelledPanPutsTheRangesBackAndIsNoStep) {
 }
 
 TEST(GestureEscape, CallsOffWhatRunsAndTheBubble) {
-    const TGestureView view{HandScale(), testing::HandLayout(), false, false, false};
+    const TGestureView view{HandScale(), testing_support::HandLayout(), false, false, false};
     TGestureView zoom = view;
     zoom.ZoomMode = true;
     const TPoint p{ColumnOf(50), RowOf(0)};

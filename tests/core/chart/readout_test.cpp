@@ -11,9 +11,9 @@
 namespace kestrom {
 namespace {
 
-using testing::ColumnOf;
-using testing::HandScale;
-using testing::RowOf;
+using testing_support::ColumnOf;
+using testing_support::HandScale;
+using testing_support::RowOf;
 
 TEST(Readout, ShowsOnlyInsideTheDrawnWindowEndsIncluded) {
     const TGraphScale s = HandScale(); // columns 11 .. 211, rows 21 .. 221

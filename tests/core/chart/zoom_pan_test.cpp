@@ -7,6 +7,7 @@
 #include "core/render/graph_environment.h"
 #include "core/render/text_metrics.h"
 #include "support/interaction_fixture.h"
+#include "support/same_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +19,12 @@
 namespace kestrom {
 namespace {
 
-using testing::ColumnOf;
-using testing::HandLayout;
-using testing::HandScale;
-using testing::RowOf;
+using testing_support::SameBytes;
+
+using testing_support::ColumnOf;
+using testing_support::HandLayout;
+using testing_support::HandScale;
+using testing_support::RowOf;
 
 TGraphEnvironment RangesEnv(double minX, double maxX, double minY, double maxY) {
     TGraphEnvironment env = DefaultEnvironment();
@@ -32,10 +35,6 @@ TGraphEnvironment RangesEnv(double minX, double maxX, double minY, double maxY) 
     env.RangeMinY.Set(minY);
     env.RangeMaxY.Set(maxY);
     return env;
-}
-
-bool SameBytes(const TGraphEnvironment& a, const TGraphEnvironment& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // ---- zoom rectangle ----

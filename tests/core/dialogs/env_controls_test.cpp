@@ -1,5 +1,6 @@
 #include "core/dialogs/env_controls.h"
 #include "core/render/graph_environment.h"
+#include "support/same_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,7 @@
 namespace kestrom {
 namespace {
 
-bool SameBytes(const TGraphEnvironment& A, const TGraphEnvironment& B) {
-    return std::memcmp(&A, &B, sizeof A) == 0;
-}
+using testing_support::SameBytes;
 
 // Offsets of the bytes in which two records differ.
 std::vector<std::size_t> ChangedBytes(const TGraphEnvironment& A, const TGraphEnvironment& B) {

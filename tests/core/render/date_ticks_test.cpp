@@ -167,7 +167,7 @@ TEST(FormatDate, TokensQuotesAndOtherCharacters) {
     EXPECT_EQ(Utf8Texts(ticks), (std::vector<std::string>{"дек 25", "янв 26", "фев 26"}));
 }
 
-class DateChartTest : public ::testing::Test, protected testing::TGraphFixture {
+class DateChartTest : public ::testing::Test, protected testing_support::TGraphFixture {
 protected:
     TGraphExtension Extension;
     std::vector<std::string> Texts(TAxisId axis) {

@@ -5,7 +5,7 @@
 namespace kestrom {
 namespace {
 
-using testing::TGraphFixture;
+using testing_support::TGraphFixture;
 
 class LayoutTest : public ::testing::Test, protected TGraphFixture {
 protected:

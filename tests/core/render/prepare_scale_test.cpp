@@ -9,7 +9,7 @@
 namespace kestrom {
 namespace {
 
-using testing::TGraphFixture;
+using testing_support::TGraphFixture;
 
 class PrepareScaleTest : public ::testing::Test, protected TGraphFixture {};
 

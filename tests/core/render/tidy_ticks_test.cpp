@@ -95,7 +95,7 @@ TEST(TidyTicks, TicksOnMultiplesOfTheStepInsideTheWindow) {
     EXPECT_EQ(ticks[2].Text.front(), '0');
 }
 
-class TidyChartTest : public ::testing::Test, protected testing::TGraphFixture {
+class TidyChartTest : public ::testing::Test, protected testing_support::TGraphFixture {
 protected:
     TGraphExtension Extension;
     void PrepareWith(TGraphExtension* ext) {

@@ -18,6 +18,7 @@
 #include "gui/dialogs/radio_group.h"
 #include "gui/dialogs/series_pictures.h"
 #include "support/modal_driver.h"
+#include "support/same_bytes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,11 +50,9 @@
 namespace kestrom {
 namespace {
 
-using testing_support::WhenModal;
+using testing_support::SameBytes;
 
-bool SameBytes(const TGraphEnvironment& A, const TGraphEnvironment& B) {
-    return std::memcmp(&A, &B, sizeof A) == 0;
-}
+using testing_support::WhenModal;
 
 // Types into an edit as a user does: the edit's modified flag is set.
 void Type(QLineEdit* Edit, const QString& Text) {

@@ -3,6 +3,7 @@
 #include "core/render/canvas_wmf.h"
 #include "gui/paint/metafile_painter.h"
 #include "gui/paint/qt_text_metrics.h"
+#include "support/colors.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -14,8 +15,9 @@
 namespace kestrom {
 namespace {
 
-constexpr TColorRef kRed = 0x000000FF;
-constexpr TColorRef kBlue = 0x00FF0000;
+using testing_support::kBlue;
+using testing_support::kRed;
+
 const QRgb kWhite = qRgb(255, 255, 255);
 
 // Each pixel of Image as a Ratio x Ratio block.

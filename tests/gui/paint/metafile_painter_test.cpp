@@ -5,6 +5,7 @@
 #include "gui/paint/qt_colors.h"
 #include "gui/paint/qt_fonts.h"
 #include "gui/paint/qt_text_metrics.h"
+#include "support/colors.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,9 +25,10 @@
 namespace kestrom {
 namespace {
 
-constexpr TColorRef kRed = 0x000000FF;
-constexpr TColorRef kGreen = 0x0000FF00;
-constexpr TColorRef kBlue = 0x00FF0000;
+using testing_support::kBlue;
+using testing_support::kGreen;
+using testing_support::kRed;
+
 const QRgb kWhitePixel = qRgb(255, 255, 255);
 
 // Bounding box of the pixels that differ from white; empty when none do.
