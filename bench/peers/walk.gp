@@ -3,7 +3,8 @@
 #   gnuplot -e "data='walk.bin'; out='walk.png'; width=3; dash=1" walk.gp
 if (!exists("width")) width = 1
 if (!exists("dash")) dash = 0
+dt = dash ? 2 : 1
 set terminal png size 936,515
 set output out
 unset key
-plot data binary format='%float64%float64' using 1:2 with lines linewidth width dashtype (dash ? 2 : 1)
+plot data binary format='%float64%float64' using 1:2 with lines linewidth width dashtype dt
