@@ -33,10 +33,13 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 mkdir -p "$root/tmp/debs"
 cp "$@" "$root/tmp/debs/"
 mount --bind /proc "$root/proc"
-trap 'umount "$root/proc"' EXIT
+mount --bind /dev/pts "$root/dev/pts"
+trap 'umount "$root/dev/pts" "$root/proc"' EXIT
+mkdir -p -m 700 "$root/tmp/runtime"
 
 in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-    LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive QT_QPA_PLATFORM=offscreen "$@"; }
+    LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive QT_QPA_PLATFORM=offscreen \
+    XDG_RUNTIME_DIR=/tmp/runtime "$@"; }
 
 echo "== install"
 in_root apt-get update -qq
@@ -48,7 +51,7 @@ in_root sh -c 'apt-get install -y -qq /tmp/debs/*.deb >/tmp/install.log 2>&1' ||
 echo "== programs"
 in_root kestrom-cli --version
 in_root kestrom --version
-in_root kestrom-cli plot --tab twr --out /tmp/twr.png
+in_root kestrom-cli plot --tab twr --out /tmp/twr.png >/dev/null
 [ "$(head -c 8 "$root/tmp/twr.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ]
 
 echo "== examples against the installed library"
