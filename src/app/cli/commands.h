@@ -2,9 +2,9 @@
 // The headless program's subcommands: a table of named commands, each with its documented options.
 // The command line is read by CLI11 from that table ("--name value", "--name=value", flags, one
 // plain argument where a command takes one); results in JSON are written with nlohmann-json
-// (json_output.h). A
-// command lives in its own file cmd_<name>.cpp and is listed once in commands.cpp. The framework
-// prints usage and maps errors to exit codes; it does not compute or draw anything itself.
+// (json_output.h). A command lives in its own file cmd_<name>.cpp and is listed once in
+// commands.cpp. The framework prints usage and maps errors to exit codes; it does not compute or
+// draw anything itself.
 #include "core/errors.h"
 
 #include <cstdint>
