@@ -557,14 +557,16 @@ void DrawSeriesLine(TDrawContext& c, TFuncForGraph& Series) {
     if (c.Canvas.Pen.Style != TPenStyle::psClear && n >= 2) {
         std::vector<TPoint> line;
         const TPenStyle pen = c.Canvas.Pen.Style;
-        // A dash pattern runs on pixel by pixel along the whole line, so only solid lines may
-        // drop points. A pen of even width has the edges of its stroke and its round ends right
+        // A dash pattern runs on pixel by pixel along the whole line, so a dashed one-pixel line
+        // keeps its points; a wider pen draws no dashes, whatever its style, so it is a solid
+        // line here. A pen of even width has the edges of its stroke and its round ends right
         // on pixel centres, where which pixel is painted turns on how the painter builds each
         // curve; at odd widths every pixel centre keeps a margin from them, so only those drop
         // points.
         const bool widePen = style.LineWidth > 1;
-        const bool reducible = (pen == TPenStyle::psSolid || pen == TPenStyle::psInsideFrame) &&
-                               (!widePen || style.LineWidth % 2 == 1);
+        const bool reducible = widePen
+                                   ? style.LineWidth % 2 == 1
+                                   : pen == TPenStyle::psSolid || pen == TPenStyle::psInsideFrame;
         // A series whose every value its logarithmic axes can show is reduced as on linear
         // ones; one with values they cannot show is drawn in parts.
         const bool logParts = (c.Scale.LogX && !(Series.MinX() > 0)) ||

@@ -399,13 +399,19 @@ TEST_F(SeriesReductionTest, WideLinesAreThePixelsOfEverySegment) {
          },
          0, 1, 0, 1},
     };
-    for (const std::uint8_t width : {2, 3, 4, 5}) {
+    // A wide pen draws no dashes, so a dashed style is reduced as a solid one.
+    const std::pair<std::uint8_t, std::uint8_t> pens[] = {
+        {pseSolid, 2}, {pseSolid, 3}, {pseSolid, 4},     {pseSolid, 5},
+        {pseDash, 3},  {pseDot, 4},   {pseDashDotDot, 5}};
+    for (const auto& [lineStyle, width] : pens) {
+        Chart.Style(1).LineStyle = lineStyle;
         Chart.Style(1).LineWidth = width;
         for (const Case& c : cases) {
             TFuncForGraph& f = Series(c.points());
             f.MinX();
             FitWindow(f, c.fromX, c.toX, c.fromY, c.toY);
-            EXPECT_EQ(PictureDifference(Chart), "") << c.what << ", width " << int(width);
+            EXPECT_EQ(PictureDifference(Chart), "")
+                << c.what << ", width " << int(width) << ", line style " << int(lineStyle);
             if (width % 2 == 1) {
                 EXPECT_LE(LinePoints(Chart), 6u * 215 + 8) << c.what << ": not reduced";
             }
