@@ -4,6 +4,7 @@
 #include "core/files/extension_block.h"
 #include "core/memory_guard.h"
 #include "core/render/graph_environment.h"
+#include "core/series/file_mapping.h"
 #include "core/series/func_for_graph.h"
 #include "core/series/legends_axis.h"
 #include "core/series/list_funcs.h"
@@ -182,6 +183,12 @@ void DoublesFromFile(double* Values, std::size_t N) {
 // their series) while still in the cache. A whole number of the series' index blocks.
 constexpr std::size_t kIoPiece = std::size_t{1} << 20;
 
+// Files from this size on are mapped (TFileMapping) rather than read.
+constexpr std::size_t kMapFrom = 8 * kIoPiece;
+// Points digested in place a piece at a time: small enough to stay in the core's own cache for
+// the passes after the sum's. A whole number of the series' index blocks.
+constexpr std::size_t kMappedPiece = std::size_t{1} << 17;
+
 // N doubles of the file image at Bytes into Values, piece by piece; Written(First, Count) hears
 // of each piece while it is in the cache.
 template <class TWritten>
@@ -196,8 +203,8 @@ void CopyValues(double* Values, const std::uint8_t* Bytes, std::size_t N, TWritt
 }
 
 // Everything of a chart but its points, read from its head (the bytes up to Layout.Points), and
-// its series with their points read by ReadPoints(Y array, X array, N, Report), which tells the
-// series each piece it has written. Nothing of the chart changes here: Commit puts it in place.
+// its series with their points read by ReadPoints(Series, N), which fills the series and tells it
+// each piece it has written. Nothing of the chart changes here: Commit puts it in place.
 struct TLoadedChart {
     TGraphEnvironment Environment;
     TCaptions Captions;
@@ -229,10 +236,7 @@ struct TLoadedChart {
             const std::size_t n = Layout.PointCounts[s];
             // The point data is read strictly in sequence: all Y values of a series, then its X
             // values. The offsets in the headers are not used.
-            item->FillPoints(static_cast<int>(n),
-                             [&](double* X, double* Y, TFuncForGraph::TFillReport& Report) {
-                                 ReadPoints(Y, X, n, Report);
-                             });
+            ReadPoints(*item, n);
             Series.push_back(std::move(item));
         }
     }
@@ -428,15 +432,27 @@ std::string Quoted(const std::filesystem::path& Path) {
 }
 
 // A chart file read piece by piece, each piece summed while it is in the cache; points go
-// straight into the series' arrays.
+// straight into the series' arrays. A mapped file is read from its mapping, and the series use
+// their points there in place where the file holds them aligned.
 class TChartFileReader {
 public:
-    TChartFileReader(int Fd, const std::filesystem::path& Path) : FFd(Fd), FPath(Path) {}
+    TChartFileReader(int Fd, const std::filesystem::path& Path,
+                     std::shared_ptr<TFileMapping> Mapping = nullptr)
+        : FFd(Fd), FPath(Path), FMap(std::move(Mapping)) {}
 
     // The next N bytes into Data; Summed adds them to the sum. A file that ends early has
     // changed since its size was taken.
     void Get(void* Data, std::size_t N, bool Summed = true) {
         auto* p = static_cast<std::uint8_t*>(Data);
+        if (FMap) {
+            if (N > FMap->Size() - FAt)
+                throw EChartFile(ChartFileError);
+            std::memcpy(p, FMap->Data() + FAt, N);
+            if (Summed)
+                Sum += ChartChecksum(p, N);
+            FAt += N;
+            return;
+        }
         while (N > 0) {
             const std::size_t piece = std::min(N, kIoPiece);
             std::size_t got = 0;
@@ -471,8 +487,42 @@ public:
         }
     }
 
+    // The N points of a series, its Y values and then its X values, into Series.
+    void GetPoints(TFuncForGraph& Series, std::size_t N) {
+        const std::size_t bytes = N * sizeof(double);
+        if (FMap && std::endian::native == std::endian::little && N > 0 &&
+            bytes <= (FMap->Size() - FAt) / 2 &&
+            reinterpret_cast<std::uintptr_t>(FMap->Data() + FAt) % alignof(double) == 0) {
+            auto* y = reinterpret_cast<double*>(FMap->Data() + FAt);
+            double* x = y + N;
+            Series.BorrowPoints(FMap, x, y, N, [&](TFuncForGraph::TFillReport& Report) {
+                SumInPlace(N, [&](std::size_t First, std::size_t Count) {
+                    Report.YWritten(First, Count);
+                });
+                SumInPlace(N, [&](std::size_t First, std::size_t Count) {
+                    Report.XWritten(First, Count);
+                });
+            });
+            return;
+        }
+        Series.FillPoints(static_cast<int>(N), [&](double* X, double* Y,
+                                                   TFuncForGraph::TFillReport& Report) {
+            GetValues(Y, N,
+                      [&](std::size_t First, std::size_t Count) { Report.YWritten(First, Count); });
+            GetValues(X, N,
+                      [&](std::size_t First, std::size_t Count) { Report.XWritten(First, Count); });
+        });
+    }
+
     // Sums N more bytes without keeping them.
     void Skip(std::size_t N) {
+        if (FMap) {
+            if (N > FMap->Size() - FAt)
+                throw EChartFile(ChartFileError);
+            Sum += ChartChecksum(FMap->Data() + FAt, N);
+            FAt += N;
+            return;
+        }
         std::vector<std::uint8_t> scratch(std::min(N, kIoPiece));
         while (N > 0) {
             const std::size_t piece = std::min(N, scratch.size());
@@ -482,6 +532,8 @@ public:
     }
 
     bool AtEnd() {
+        if (FMap)
+            return FAt == FMap->Size(); // the lease keeps the file from growing meanwhile
         std::uint8_t extra;
         ssize_t r;
         do {
@@ -493,8 +545,22 @@ public:
     std::uint32_t Sum = 0;
 
 private:
+    // Sums the next N doubles of the mapping where they lie, a piece at a time; Summed(First,
+    // Count) hears of each piece while it is in the cache.
+    template <class TSummed> void SumInPlace(std::size_t N, TSummed&& Summed) {
+        constexpr std::size_t kValues = kMappedPiece / sizeof(double);
+        for (std::size_t at = 0; at < N; at += kValues) {
+            const std::size_t n = std::min(kValues, N - at);
+            Sum += ChartChecksum(FMap->Data() + FAt, n * sizeof(double));
+            FAt += n * sizeof(double);
+            Summed(at, n);
+        }
+    }
+
     int FFd;
     const std::filesystem::path& FPath;
+    std::shared_ptr<TFileMapping> FMap;
+    std::size_t FAt = 0; // position in the mapping
 };
 
 // Whether the points of a file fit beside those the chart holds until the new ones replace them,
@@ -538,14 +604,8 @@ std::string ReadChartFile(TChartFileReader& File, std::size_t Size, const TDrawP
         throw;
     }
     CheckPointsFit(layout, Chart);
-    TLoadedChart loaded(
-        head.data(), layout,
-        [&](double* Y, double* X, std::size_t N, TFuncForGraph::TFillReport& Report) {
-            File.GetValues(
-                Y, N, [&](std::size_t First, std::size_t Count) { Report.YWritten(First, Count); });
-            File.GetValues(
-                X, N, [&](std::size_t First, std::size_t Count) { Report.XWritten(First, Count); });
-        });
+    TLoadedChart loaded(head.data(), layout,
+                        [&](TFuncForGraph& Series, std::size_t N) { File.GetPoints(Series, N); });
     std::string warning;
     if (layout.Tail == 0) {
         checkSum();
@@ -687,18 +747,19 @@ std::string ReadChartBuffer(const std::uint8_t* Block, std::size_t Size, const T
         tail = {Block + known, layout.Tail};
     }
     const std::uint8_t* points = Block + layout.Points;
-    TLoadedChart loaded(
-        Block, layout,
-        [&](double* Y, double* X, std::size_t N, TFuncForGraph::TFillReport& Report) {
-            CopyValues(Y, points, N, [&](std::size_t First, std::size_t Count) {
-                Report.YWritten(First, Count);
-            });
-            points += N * sizeof(double);
-            CopyValues(X, points, N, [&](std::size_t First, std::size_t Count) {
-                Report.XWritten(First, Count);
-            });
-            points += N * sizeof(double);
-        });
+    TLoadedChart loaded(Block, layout, [&](TFuncForGraph& Series, std::size_t N) {
+        Series.FillPoints(static_cast<int>(N),
+                          [&](double* X, double* Y, TFuncForGraph::TFillReport& Report) {
+                              CopyValues(Y, points, N, [&](std::size_t First, std::size_t Count) {
+                                  Report.YWritten(First, Count);
+                              });
+                              points += N * sizeof(double);
+                              CopyValues(X, points, N, [&](std::size_t First, std::size_t Count) {
+                                  Report.XWritten(First, Count);
+                              });
+                              points += N * sizeof(double);
+                          });
+    });
     std::string warning;
     if (!tail.empty())
         warning = ReadExtensionTail(tail, prefixSum, loaded.Extension);
@@ -734,7 +795,9 @@ std::string LoadChartFromFile(const std::filesystem::path& FileName, const TDraw
         if (size > std::numeric_limits<std::size_t>::max())
             throw EChartFile(ChartFileError);
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-        TChartFileReader file(fd, FileName);
+        // A small file costs less to read than to map and lease.
+        TChartFileReader file(fd, FileName,
+                              size >= kMapFrom ? TFileMapping::Map(fd, size) : nullptr);
         return ReadChartFile(file, static_cast<std::size_t>(size), Chart);
     }
     // Short files and pipes are read whole, as far as the memory guard lets a chart grow, and

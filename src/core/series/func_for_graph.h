@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -149,6 +150,26 @@ public:
                 Fill(FX.Data(), FY.Data(), report);
             else
                 Fill(FX.Data(), FY.Data());
+        } catch (...) {
+            Clear();
+            throw;
+        }
+        report.Finish();
+    }
+    // Replaces all points by the N points whose values lie in File at X and Y (aligned for
+    // double), used there in place; Digest(Report) reports them as a filler of FillPoints does.
+    // If Digest throws, the series is left empty.
+    template <class TDigest>
+    void BorrowPoints(const std::shared_ptr<TFileMapping>& File, double* X, double* Y,
+                      std::size_t N, TDigest&& Digest) {
+        Clear();
+        if (N == 0)
+            return;
+        FX.Borrow(File, X, N);
+        FY.Borrow(File, Y, N);
+        TFillReport report(*this, N);
+        try {
+            Digest(report);
         } catch (...) {
             Clear();
             throw;

@@ -1,5 +1,7 @@
 #include "core/series/value_block.h"
 
+#include "core/series/file_mapping.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -70,7 +72,7 @@ TValueBlock::~TValueBlock() {
 TValueBlock::TValueBlock(TValueBlock&& Other) noexcept
     : FData(std::exchange(Other.FData, nullptr)), FSize(std::exchange(Other.FSize, 0)),
       FCapacity(std::exchange(Other.FCapacity, 0)),
-      FMappedBytes(std::exchange(Other.FMappedBytes, 0)) {}
+      FMappedBytes(std::exchange(Other.FMappedBytes, 0)), FFile(std::move(Other.FFile)) {}
 
 TValueBlock& TValueBlock::operator=(TValueBlock&& Other) noexcept {
     if (this != &Other) {
@@ -79,14 +81,29 @@ TValueBlock& TValueBlock::operator=(TValueBlock&& Other) noexcept {
         FSize = std::exchange(Other.FSize, 0);
         FCapacity = std::exchange(Other.FCapacity, 0);
         FMappedBytes = std::exchange(Other.FMappedBytes, 0);
+        FFile = std::move(Other.FFile);
     }
     return *this;
 }
 
 void TValueBlock::Release() {
-    FreeBlock(FData, FMappedBytes);
+    ReleaseStorage();
     FData = nullptr;
     FSize = FCapacity = FMappedBytes = 0;
+}
+
+void TValueBlock::ReleaseStorage() {
+    if (FFile)
+        FFile.reset();
+    else
+        FreeBlock(FData, FMappedBytes);
+}
+
+void TValueBlock::Borrow(std::shared_ptr<TFileMapping> File, double* Data, std::size_t N) {
+    Release();
+    FData = Data;
+    FSize = FCapacity = N;
+    FFile = std::move(File);
 }
 
 void TValueBlock::Reallocate(std::size_t NewCapacity) {
@@ -98,7 +115,7 @@ void TValueBlock::Reallocate(std::size_t NewCapacity) {
         block.MappedBytes > 0 ? block.MappedBytes / sizeof(double) : NewCapacity;
     if (FSize > 0)
         std::memcpy(block.Data, FData, FSize * sizeof(double));
-    FreeBlock(FData, FMappedBytes);
+    ReleaseStorage();
     FData = static_cast<double*>(block.Data);
     FCapacity = room;
     FMappedBytes = block.MappedBytes;

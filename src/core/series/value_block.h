@@ -4,11 +4,15 @@
 // zero-filled (a value is undefined until written, so loading a file or appending writes each
 // byte once), and large blocks are mapped straight from the system in whole 2 MiB units marked
 // for transparent huge pages, so filling ten million points costs a few hundred page faults
-// instead of tens of thousands. Small blocks come from the ordinary heap. It is a plain buffer:
-// no bounds, no notifications; TFuncForGraph does that.
+// instead of tens of thousands. Small blocks come from the ordinary heap. A block may also lie in
+// a mapped file (Borrow), whose pages it then uses as they are. It is a plain buffer: no bounds, no
+// notifications; TFuncForGraph does that.
 #include <cstddef>
+#include <memory>
 
 namespace kestrom {
+
+class TFileMapping;
 
 class TValueBlock {
 public:
@@ -36,10 +40,19 @@ public:
             Grow();
         FData[FSize++] = Value;
     }
-    // Size 0; the memory is kept for the next filling, as a vector keeps it.
-    void Clear() { FSize = 0; }
+    // Size 0; the memory is kept for the next filling, as a vector keeps it, unless it lies in a
+    // mapped file, which is then let go.
+    void Clear() {
+        if (FFile)
+            Release();
+        FSize = 0;
+    }
     // Size 0 and the memory given back.
     void Release();
+    // The N values at Data, which lies in File, in place of the block's own: no copy. Writing a
+    // value changes this process's copy of its page only; growing moves the values into memory of
+    // the block's own. Data must be aligned for double.
+    void Borrow(std::shared_ptr<TFileMapping> File, double* Data, std::size_t N);
 
     // Blocks of at least this many bytes are mapped from the system rather than taken from the
     // heap.
@@ -48,11 +61,13 @@ public:
 private:
     void Grow();
     void Reallocate(std::size_t NewCapacity);
+    void ReleaseStorage();
 
     double* FData = nullptr;
     std::size_t FSize = 0;
     std::size_t FCapacity = 0;
-    std::size_t FMappedBytes = 0; // 0 for a heap block
+    std::size_t FMappedBytes = 0;        // 0 for a heap block
+    std::shared_ptr<TFileMapping> FFile; // set while the values lie in a mapped file
 };
 
 // Byte-wise memory of Bytes bytes for a large scratch buffer, mapped and marked for huge pages

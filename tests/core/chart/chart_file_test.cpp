@@ -3,6 +3,7 @@
 #include "core/files/extension_block.h"
 #include "core/memory_guard.h"
 #include "core/render/graph_environment.h"
+#include "core/series/file_mapping.h"
 #include "core/series/func_for_graph.h"
 #include "core/series/legends_axis.h"
 #include "core/series/list_funcs.h"
@@ -15,16 +16,21 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kestrom {
 namespace {
@@ -61,7 +67,9 @@ struct TChartParts {
 
 std::vector<std::uint8_t> ReadBytes(const fs::path& Path) {
     std::ifstream in(Path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::uint8_t> bytes(fs::file_size(Path));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 void WriteBytes(const fs::path& Path, const std::vector<std::uint8_t>& Bytes) {
@@ -639,6 +647,202 @@ TEST(ChartFileLong, FileLoadReportsDamageAsTheBlockReaderDoes) {
             messageOf([&](TChartParts& t) { return LoadChartFromFile(path, t.Params()); });
         EXPECT_NE(fromBlock, "accepted");
         EXPECT_EQ(fromFile, fromBlock);
+    }
+}
+
+// ---- large files: the points used in place, in the file's mapped pages ----
+
+// A chart file large enough to be mapped. With an odd number of series its points lie aligned
+// in the file and the series use them in place; with an even number they are copied.
+void FillMappedChart(TChartParts& Chart, int SeriesCount) {
+    Chart.Captions[1] = "mapped";
+    Chart.LegendsX.Add("x", 1);
+    Chart.AddSeries("walk", 1, {})->FillPoints(600000, [](double* X, double* Y) {
+        double v = 100;
+        std::uint32_t noise = 3;
+        for (int i = 0; i < 600000; ++i) {
+            noise = noise * 1664525u + 1013904223u;
+            v += (noise >> 31) ? 0.01 : -0.01;
+            X[i] = i;
+            Y[i] = i == 5 ? std::numeric_limits<double>::quiet_NaN() : i == 6 ? -0.0 : v;
+        }
+    });
+    TFuncForGraph* remapped = Chart.AddSeries("growth", 2, {{1, 1}, {2, 4}, {3, 9}});
+    remapped->SetYRemap(0, 10, 0, 100);
+    if (SeriesCount == 3)
+        Chart.AddSeries("hidden", 3, {{1, 2}})->SetVisible(false);
+}
+
+// The file whose pages hold P, "" for memory of the process's own.
+std::string MappedFileOf(const void* P) {
+    std::ifstream maps("/proc/self/maps");
+    const auto at = reinterpret_cast<std::uintptr_t>(P);
+    std::string line;
+    while (std::getline(maps, line)) {
+        std::uintptr_t from = 0, to = 0;
+        if (std::sscanf(line.c_str(), "%zx-%zx", &from, &to) != 2 || at < from || at >= to)
+            continue;
+        const std::size_t slash = line.find('/');
+        return slash == std::string::npos ? "" : line.substr(slash);
+    }
+    return "";
+}
+
+// Whether this file system lends read leases to this process, which the mapping needs.
+bool LeasesGiven(const fs::path& Dir) {
+    const fs::path probe = Dir / "probe";
+    WriteBytes(probe, std::vector<std::uint8_t>(4096, 1));
+    const int fd = ::open(probe.c_str(), O_RDONLY);
+    const bool given = fd >= 0 && TFileMapping::Map(fd, 4096) != nullptr;
+    if (fd >= 0)
+        ::close(fd);
+    return given;
+}
+
+TEST(ChartFileMapped, LargeFilesLoadAsTheBlockReaderReadsThemAlignedPointsInPlace) {
+    TempDir dir;
+    if (!LeasesGiven(dir.Path))
+        GTEST_SKIP() << "no read leases on this file system: large files are read as small ones";
+    for (const int seriesCount : {3, 2}) {
+        SCOPED_TRACE(seriesCount);
+        TChartParts chart;
+        FillMappedChart(chart, seriesCount);
+        const fs::path path = dir.Path / ("mapped" + std::to_string(seriesCount) + ".ctg");
+        SaveChartToFile(chart.Params(), path);
+        const std::vector<std::uint8_t> saved = ReadBytes(path);
+        TChartParts fromFile;
+        fromFile.AddSeries("replaced", 1, {{0, 0}});
+        LoadChartFromFile(path, fromFile.Params());
+        TChartParts fromBlock;
+        ReadChartBuffer(saved.data(), saved.size(), fromBlock.Params());
+        EXPECT_EQ(ChartToBytes(fromFile.Params()), saved);
+        EXPECT_EQ(ChartToBytes(fromBlock.Params()), saved);
+        const TFuncForGraph& walk = *fromFile.Funcs.Items(1);
+        EXPECT_TRUE(walk.XAscending());
+        EXPECT_TRUE(std::isnan(walk.GetY(6)));
+        EXPECT_EQ(walk.YExtremes(0, 1000).Highest, 5u) << "the block index of Y, NaN the largest";
+        const bool aligned = seriesCount % 2 == 1;
+        EXPECT_EQ(MappedFileOf(walk.XValues()), aligned ? path.string() : "");
+        EXPECT_EQ(MappedFileOf(walk.YValues()), aligned ? path.string() : "");
+    }
+}
+
+TEST(ChartFileMapped, ChangedPointsStayInThisProcess) {
+    TempDir dir;
+    if (!LeasesGiven(dir.Path))
+        GTEST_SKIP() << "no read leases on this file system";
+    TChartParts chart;
+    FillMappedChart(chart, 3);
+    const fs::path path = dir.Path / "mapped.ctg";
+    SaveChartToFile(chart.Params(), path);
+    const std::vector<std::uint8_t> saved = ReadBytes(path);
+    TChartParts loaded;
+    LoadChartFromFile(path, loaded.Params());
+    TFuncForGraph& walk = *loaded.Funcs.Items(1);
+    ASSERT_EQ(MappedFileOf(walk.YValues()), path.string());
+    walk.SetY(1000, 12345);
+    walk.AddPoint(600000, 7); // grows out of the mapping
+    EXPECT_EQ(walk.GetY(1000), 12345);
+    EXPECT_EQ(walk.Count(), 600001);
+    EXPECT_EQ(ReadBytes(path), saved) << "the file changed";
+    loaded.Funcs.Clear();
+    EXPECT_EQ(ReadBytes(path), saved);
+}
+
+TEST(ChartFileMapped, AWriterOfTheFileWaitsUntilTheLoadedPointsAreCopied) {
+    // Without the copy the points would change under the chart, or vanish with the truncated
+    // pages (SIGBUS).
+    TempDir dir;
+    if (!LeasesGiven(dir.Path))
+        GTEST_SKIP() << "no read leases on this file system";
+    const fs::path path = dir.Path / "mapped.ctg";
+    auto overwrite = [&] {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+        if (fd < 0)
+            return false;
+        const std::vector<std::uint8_t> junk(4096, 0xEE);
+        const bool written = ::write(fd, junk.data(), junk.size()) == 4096;
+        return ::close(fd) == 0 && written;
+    };
+    const std::pair<const char*, std::function<bool()>> writers[] = {
+        {"another process",
+         [&] {
+             const pid_t child = ::fork();
+             if (child == 0)
+                 ::_exit(overwrite() ? 0 : 1);
+             int status = 0;
+             return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+                    WEXITSTATUS(status) == 0;
+         }},
+        {"this process", overwrite},
+    };
+    for (const auto& [who, write] : writers) {
+        SCOPED_TRACE(who);
+        TChartParts chart;
+        FillMappedChart(chart, 3);
+        SaveChartToFile(chart.Params(), path);
+        const std::vector<std::uint8_t> saved = ReadBytes(path);
+        TChartParts loaded;
+        LoadChartFromFile(path, loaded.Params());
+        const double* ys = loaded.Funcs.Items(1)->YValues();
+        ASSERT_EQ(MappedFileOf(ys), path.string());
+        ASSERT_TRUE(write());
+        EXPECT_EQ(fs::file_size(path), 4096u);
+        EXPECT_EQ(loaded.Funcs.Items(1)->YValues(), ys) << "the points stay where they were";
+        EXPECT_EQ(MappedFileOf(ys), "");
+        EXPECT_EQ(ChartToBytes(loaded.Params()), saved);
+    }
+}
+
+TEST(ChartFileMapped, AFileOpenForWritingIsReadInstead) {
+    TempDir dir;
+    TChartParts chart;
+    FillMappedChart(chart, 3);
+    const fs::path path = dir.Path / "mapped.ctg";
+    SaveChartToFile(chart.Params(), path);
+    const int writer = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    TChartParts loaded;
+    LoadChartFromFile(path, loaded.Params());
+    ::close(writer);
+    EXPECT_EQ(MappedFileOf(loaded.Funcs.Items(1)->XValues()), "");
+    EXPECT_EQ(ChartToBytes(loaded.Params()), ChartToBytes(chart.Params()));
+}
+
+TEST(ChartFileMapped, DamageIsReportedAsTheBlockReaderReportsIt) {
+    TempDir dir;
+    TChartParts chart;
+    FillMappedChart(chart, 3);
+    const std::vector<std::uint8_t> good = ChartToBytes(chart.Params());
+    const std::size_t points = 4820 + 56 + 68 * 3;
+    std::vector<std::vector<std::uint8_t>> damaged(3, good);
+    damaged[0][points + 4000000] ^= 0x01;         // a changed point
+    PutI32At(damaged[1], 4820 + 56 + 52, 599999); // a count that does not fit ...
+    Reseal(damaged[1]);                           // ... under a sum that does
+    damaged[2].resize(good.size() - 8);           // cut short
+    damaged.push_back(good);
+    damaged.back().insert(damaged.back().end(), 100, 0x55); // a damaged extension after it
+    const fs::path path = dir.Path / "damaged.ctg";
+    for (std::size_t k = 0; k < damaged.size(); ++k) {
+        SCOPED_TRACE(k);
+        WriteBytes(path, damaged[k]);
+        auto messageOf = [&](auto Load) {
+            TChartParts target;
+            target.AddSeries("keep", 1, {{1, 1}});
+            const std::vector<std::uint8_t> before = ChartToBytes(target.Params());
+            try {
+                return "accepted" + Load(target);
+            } catch (const EChartFile& e) {
+                EXPECT_EQ(ChartToBytes(target.Params()), before) << "the chart changed";
+                return std::string(e.what());
+            }
+        };
+        const std::string fromBlock = messageOf([&](TChartParts& t) {
+            return ReadChartBuffer(damaged[k].data(), damaged[k].size(), t.Params());
+        });
+        EXPECT_EQ(messageOf([&](TChartParts& t) { return LoadChartFromFile(path, t.Params()); }),
+                  fromBlock);
+        EXPECT_NE(fromBlock, "accepted");
     }
 }
 
