@@ -11,6 +11,7 @@
 #include "core/text/number_text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -185,9 +187,8 @@ constexpr std::size_t kIoPiece = std::size_t{1} << 20;
 
 // Files from this size on are mapped (TFileMapping) rather than read.
 constexpr std::size_t kMapFrom = 8 * kIoPiece;
-// Points digested in place a piece at a time: small enough to stay in the core's own cache for
-// the passes after the sum's. A whole number of the series' index blocks.
-constexpr std::size_t kMappedPiece = std::size_t{1} << 17;
+// Points used in place are worked out on all cores from this many on.
+constexpr std::size_t kSharedFrom = std::size_t{1} << 20;
 
 // N doubles of the file image at Bytes into Values, piece by piece; Written(First, Count) hears
 // of each piece while it is in the cache.
@@ -496,13 +497,18 @@ public:
             auto* y = reinterpret_cast<double*>(FMap->Data() + FAt);
             double* x = y + N;
             Series.BorrowPoints(FMap, x, y, N, [&](TFuncForGraph::TFillReport& Report) {
-                SumInPlace(N, [&](std::size_t First, std::size_t Count) {
-                    Report.YWritten(First, Count);
-                });
-                SumInPlace(N, [&](std::size_t First, std::size_t Count) {
-                    Report.XWritten(First, Count);
-                });
+                // The bytes are summed in place, on every core the series' work is shared by.
+                std::atomic<std::uint32_t> sum{0};
+                Report.AllWritten(
+                    [&sum](const double* Values, std::size_t Count) {
+                        sum.fetch_add(ChartChecksum(reinterpret_cast<const std::uint8_t*>(Values),
+                                                    Count * sizeof(double)),
+                                      std::memory_order_relaxed);
+                    },
+                    N >= kSharedFrom ? std::thread::hardware_concurrency() : 1);
+                Sum += sum.load();
             });
+            FAt += 2 * bytes;
             return;
         }
         Series.FillPoints(static_cast<int>(N), [&](double* X, double* Y,
@@ -545,18 +551,6 @@ public:
     std::uint32_t Sum = 0;
 
 private:
-    // Sums the next N doubles of the mapping where they lie, a piece at a time; Summed(First,
-    // Count) hears of each piece while it is in the cache.
-    template <class TSummed> void SumInPlace(std::size_t N, TSummed&& Summed) {
-        constexpr std::size_t kValues = kMappedPiece / sizeof(double);
-        for (std::size_t at = 0; at < N; at += kValues) {
-            const std::size_t n = std::min(kValues, N - at);
-            Sum += ChartChecksum(FMap->Data() + FAt, n * sizeof(double));
-            FAt += n * sizeof(double);
-            Summed(at, n);
-        }
-    }
-
     int FFd;
     const std::filesystem::path& FPath;
     std::shared_ptr<TFileMapping> FMap;

@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
+#include <limits>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -15,6 +20,8 @@ namespace kestrom {
 namespace {
 
 const char* const IndexOutOfBounds = "Индекс вышел за границы";
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 std::uint64_t NextSerial() {
     static std::atomic<std::uint64_t> last{0};
@@ -297,6 +304,75 @@ void TFuncForGraph::TFillReport::YWritten(std::size_t First, std::size_t Count) 
     WalkBounds(y, First == 0 ? 1 : First, First + Count, FMinY, FMaxY);
     FSeries.FIndex.BuildPiece(y, FN, First, Count);
     FYDone += Count;
+}
+
+void TFuncForGraph::TFillReport::AllWritten(
+    const std::function<void(const double*, std::size_t)>& Seen, unsigned Threads) {
+    if (!FInOrder || FXDone != 0 || FYDone != 0) {
+        FInOrder = false;
+        return;
+    }
+    const double* x = FSeries.FX.Data();
+    const double* y = FSeries.FY.Data();
+    TSeriesIndex& index = FSeries.FIndex;
+    index.BeginPieces(FN);
+    // Each share starts on an index block and is walked in pieces small enough to stay in the
+    // core's own cache from the first look at them (Seen) to the last (the index).
+    constexpr std::size_t kPiece = std::size_t{1} << 14;
+    static_assert(kPiece % TSeriesIndex::BlockSize == 0);
+    struct TShare {
+        std::size_t First = 0, Last = 0;
+        // What the share holds, NaNs left out; Lo > Hi when it holds only NaNs.
+        double MinX = kInf, MaxX = -kInf, MinY = kInf, MaxY = -kInf;
+        std::size_t Descents = 0;
+    };
+    const std::size_t blocks = (FN + TSeriesIndex::BlockSize - 1) / TSeriesIndex::BlockSize;
+    const std::size_t count = std::clamp<std::size_t>(Threads, 1, blocks);
+    std::vector<TShare> shares(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        shares[k].First = std::min(FN, blocks * k / count * TSeriesIndex::BlockSize);
+        shares[k].Last = std::min(FN, blocks * (k + 1) / count * TSeriesIndex::BlockSize);
+    }
+    auto work = [&](TShare& Share) {
+        for (std::size_t at = Share.First; at < Share.Last; at += kPiece) {
+            const std::size_t n = std::min(kPiece, Share.Last - at);
+            Seen(y + at, n);
+            WalkBounds(y, at, at + n, Share.MinY, Share.MaxY);
+            index.BuildPiece(y, FN, at, n);
+            Seen(x + at, n);
+            // Pairs are counted from the one ending at the share's first value, which reads the
+            // value before it in the share before.
+            WalkBounds(x, at, at + n, Share.MinX, Share.MaxX, &Share.Descents);
+        }
+    };
+    std::vector<std::thread> helpers;
+    try {
+        for (std::size_t k = 1; k < count; ++k)
+            helpers.emplace_back(work, std::ref(shares[k]));
+    } catch (const std::system_error&) {
+        // No thread to be had: this one does the rest.
+    }
+    work(shares[0]);
+    for (std::size_t k = helpers.size() + 1; k < count; ++k)
+        work(shares[k]);
+    for (std::thread& t : helpers)
+        t.join();
+    // In order from the first value, as one walk would: a NaN first value is held, later NaNs
+    // are skipped, and of equal values the first met stays.
+    FMinX = FMaxX = x[0];
+    FMinY = FMaxY = y[0];
+    for (const TShare& share : shares) {
+        if (!(share.MinX > share.MaxX)) {
+            FMinX = share.MinX < FMinX ? share.MinX : FMinX;
+            FMaxX = share.MaxX > FMaxX ? share.MaxX : FMaxX;
+        }
+        if (!(share.MinY > share.MaxY)) {
+            FMinY = share.MinY < FMinY ? share.MinY : FMinY;
+            FMaxY = share.MaxY > FMaxY ? share.MaxY : FMaxY;
+        }
+        FDescents += share.Descents;
+    }
+    FXDone = FYDone = FN;
 }
 
 void TFuncForGraph::TFillReport::Finish() {

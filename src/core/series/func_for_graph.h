@@ -119,6 +119,12 @@ public:
     public:
         void XWritten(std::size_t First, std::size_t Count);
         void YWritten(std::size_t First, std::size_t Count);
+        // Both arrays written whole, before any other report: their shares are worked out on up
+        // to Threads threads at once, a piece at a time. Seen(Values, Count) hears of every piece
+        // of either array while it is in the cache, on the thread that works on it, so it must
+        // be safe to call from several threads at once.
+        void AllWritten(const std::function<void(const double*, std::size_t)>& Seen,
+                        unsigned Threads);
 
     private:
         friend class TFuncForGraph;

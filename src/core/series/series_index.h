@@ -41,8 +41,9 @@ public:
     static std::size_t DescendingPairs(const double* X, std::size_t Count);
 
     // Building the index while a loader writes Y piece by piece (each piece still in the cache):
-    // BeginPieces, then BuildPiece for pieces in order that start on a block boundary, then
-    // EndPieces once all Count values are covered.
+    // BeginPieces, then BuildPiece for pieces that start on a block boundary, in any order and
+    // from several threads at once as long as no two pieces share a block, then EndPieces once
+    // all Count values are covered.
     void BeginPieces(std::size_t Count);
     void BuildPiece(const double* Y, std::size_t Count, std::size_t First, std::size_t N);
     void EndPieces();

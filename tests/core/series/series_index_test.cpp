@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <random>
 #include <vector>
 
@@ -173,11 +174,15 @@ TEST_F(SeriesIndexTest, AscendingXIsTrackedThroughEveryChange) {
 TEST_F(SeriesIndexTest, FillingReportedPieceByPieceDerivesWhatTheLaterPassesWould) {
     // Bounds (with their walk's rules for NaN and zeros), ascending X and the index, worked out
     // while a loader writes, against the same points worked out afterwards.
+    // With threads, both arrays are reported whole at once and worked out in that many shares,
+    // whose seams (the pieces' places here) lie on index blocks.
     struct Case {
         const char* what;
         std::size_t piece; // values a report; 0: one report of everything
         bool descendAtSeam;
         bool nanFirst;
+        unsigned threads = 0;
+        bool nanAtSeam = false;
     };
     const Case cases[] = {
         {"one piece", 0, false, false},
@@ -185,6 +190,10 @@ TEST_F(SeriesIndexTest, FillingReportedPieceByPieceDerivesWhatTheLaterPassesWoul
         {"a descent on a seam", 64 * 5, true, false},
         {"NaN first", 64 * 2, false, true},
         {"pieces not of whole blocks: later passes", 100, false, false},
+        {"three shares", 26 * 64, false, false, 3},
+        {"two shares, a descent on the seam", 39 * 64, true, false, 2},
+        {"two shares, NaN on the seam", 39 * 64, false, false, 2, true},
+        {"four shares, NaN first", 19 * 64, false, true, 4},
     };
     for (const Case& c : cases) {
         std::vector<double> xs, ys;
@@ -197,8 +206,30 @@ TEST_F(SeriesIndexTest, FillingReportedPieceByPieceDerivesWhatTheLaterPassesWoul
             xs[c.piece] = xs[c.piece - 1] - 0.5;
         if (c.nanFirst)
             xs[0] = ys[0] = kNaN;
+        if (c.nanAtSeam)
+            xs[c.piece] = ys[c.piece] = kNaN;
         TFuncForGraph& reported = *List.AddNew();
         reported.FillPoints(5000, [&](double* x, double* y, TFuncForGraph::TFillReport& r) {
+            if (c.threads > 0) {
+                std::copy(xs.begin(), xs.end(), x);
+                std::copy(ys.begin(), ys.end(), y);
+                std::mutex m;
+                std::vector<const double*> seen;
+                r.AllWritten(
+                    [&](const double* Values, std::size_t Count) {
+                        std::lock_guard lock(m);
+                        for (std::size_t k = 0; k < Count; ++k)
+                            seen.push_back(Values + k);
+                    },
+                    c.threads);
+                std::sort(seen.begin(), seen.end());
+                std::vector<const double*> all;
+                for (std::size_t k = 0; k < 5000; ++k)
+                    all.push_back(x + k), all.push_back(y + k);
+                std::sort(all.begin(), all.end());
+                EXPECT_EQ(seen, all) << c.what << ": every value seen once";
+                return;
+            }
             const std::size_t piece = c.piece ? c.piece : 5000;
             for (std::size_t at = 0; at < 5000; at += piece) {
                 const std::size_t n = std::min(piece, 5000 - at);
