@@ -119,6 +119,9 @@ std::shared_ptr<TFileMapping> TFileMapping::Map(int Fd, std::size_t Size) {
     if (fd < 0)
         return giveUp();
     slot.Fd.store(fd, std::memory_order_relaxed);
+    // The break is signalled to the process, which the system hands to its main thread unless
+    // that one blocks it: the thread that loads and edits charts in the window, so an edit is
+    // never caught between the copy and its move into place. Another thread serves as well.
     if (::fcntl(fd, F_SETSIG, LeaseSignal()) != 0 || ::fcntl(fd, F_SETOWN, ::getpid()) != 0 ||
         ::fcntl(fd, F_SETLEASE, F_RDLCK) != 0)
         return giveUp();
