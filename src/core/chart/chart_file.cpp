@@ -187,7 +187,8 @@ constexpr std::size_t kIoPiece = std::size_t{1} << 20;
 
 // Files from this size on are mapped (TFileMapping) rather than read.
 constexpr std::size_t kMapFrom = 8 * kIoPiece;
-// Points used in place are worked out on all cores from this many on.
+// Points used in place are worked out on all cores (up to eight, past which the memory's speed
+// is the limit) from this many on.
 constexpr std::size_t kSharedFrom = std::size_t{1} << 20;
 
 // N doubles of the file image at Bytes into Values, piece by piece; Written(First, Count) hears
@@ -505,7 +506,7 @@ public:
                                                     Count * sizeof(double)),
                                       std::memory_order_relaxed);
                     },
-                    N >= kSharedFrom ? std::thread::hardware_concurrency() : 1);
+                    N >= kSharedFrom ? std::min(std::thread::hardware_concurrency(), 8u) : 1);
                 Sum += sum.load();
             });
             FAt += 2 * bytes;
