@@ -447,12 +447,9 @@ public:
     void Get(void* Data, std::size_t N, bool Summed = true) {
         auto* p = static_cast<std::uint8_t*>(Data);
         if (FMap) {
-            if (N > FMap->Size() - FAt)
-                throw EChartFile(ChartFileError);
-            std::memcpy(p, FMap->Data() + FAt, N);
+            std::memcpy(p, Take(N), N);
             if (Summed)
                 Sum += ChartChecksum(p, N);
-            FAt += N;
             return;
         }
         while (N > 0) {
@@ -524,10 +521,7 @@ public:
     // Sums N more bytes without keeping them.
     void Skip(std::size_t N) {
         if (FMap) {
-            if (N > FMap->Size() - FAt)
-                throw EChartFile(ChartFileError);
-            Sum += ChartChecksum(FMap->Data() + FAt, N);
-            FAt += N;
+            Sum += ChartChecksum(Take(N), N);
             return;
         }
         std::vector<std::uint8_t> scratch(std::min(N, kIoPiece));
@@ -552,6 +546,16 @@ public:
     std::uint32_t Sum = 0;
 
 private:
+    // The next N bytes of the mapping; a file that ends early has changed since its size was
+    // taken.
+    const std::uint8_t* Take(std::size_t N) {
+        if (N > FMap->Size() - FAt)
+            throw EChartFile(ChartFileError);
+        const std::uint8_t* at = FMap->Data() + FAt;
+        FAt += N;
+        return at;
+    }
+
     int FFd;
     const std::filesystem::path& FPath;
     std::shared_ptr<TFileMapping> FMap;

@@ -168,8 +168,4 @@ TFileMapping::~TFileMapping() {
     slot.State.store(kFree, std::memory_order_release);
 }
 
-bool TFileMapping::FileBacked() const {
-    return gSlots[FSlot].State.load(std::memory_order_acquire) == kLive;
-}
-
 } // namespace kestrom

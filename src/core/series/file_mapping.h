@@ -30,10 +30,6 @@ public:
     std::uint8_t* Data() const { return FData; }
     std::size_t Size() const { return FSize; }
 
-    // Whether the pages are still the file's, false once a writer made this process take its own
-    // copy of them.
-    bool FileBacked() const;
-
 private:
     TFileMapping() = default;
 
