@@ -5,15 +5,15 @@
 #            library links and the CMake package KestromCharts, so that another program can say
 #            find_package(KestromCharts) and link KestromCharts::gui
 #   doc      the API reference (when doxygen is there) and the example programs
-# The static libraries kestrom_core and kestrom_gui are built for the tests and for whoever wants
-# to link them from a build tree; they are not installed.
+# The static libraries kestrom_core, kestrom_paint and kestrom_gui are built for the tests, for
+# kestrom-cli and for whoever wants to link them from a build tree; they are not installed.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 # The chart library under the names the package gives it, for builds inside this tree as well.
 # The shared libraries are made of the static libraries' objects, so those are position independent.
 set_target_properties(kestrom_core PROPERTIES POSITION_INDEPENDENT_CODE ON)
-set_target_properties(kestrom_gui PROPERTIES POSITION_INDEPENDENT_CODE ON)
+set_target_properties(kestrom_paint kestrom_gui PROPERTIES POSITION_INDEPENDENT_CODE ON)
 add_library(KestromCharts::core ALIAS kestromcharts)
 # The headers are C++20; a program that includes them compiles as C++20 at least.
 target_compile_features(kestrom_core PUBLIC cxx_std_20)

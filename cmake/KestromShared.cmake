@@ -1,7 +1,7 @@
-# The chart library as shared libraries, for the programs and for the installed package:
+# The chart library as shared libraries, for the window program and for the installed package:
 # libkestromcharts (the toolkit-free core) and libkestromcharts-gui (the widget and the painting,
-# Qt 6). They are made of the very objects of the static libraries kestrom_core and kestrom_gui,
-# which the tests link, so nothing is compiled twice. Both carry the SONAME major version 1.
+# Qt 6). They are made of the very objects of the static libraries kestrom_core, kestrom_paint and
+# kestrom_gui, which the tests link, so nothing is compiled twice. Both carry the SONAME major version 1.
 set(KESTROM_SOVERSION 1)
 
 # Programs include the headers as <kestromcharts/gui/chart/graph_simple.h>, from an install and
@@ -12,7 +12,7 @@ file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_BINARY_DIR}/inc
      SYMBOLIC)
 
 add_library(kestromcharts SHARED $<TARGET_OBJECTS:kestrom_core>)
-add_library(kestromcharts-gui SHARED $<TARGET_OBJECTS:kestrom_gui>)
+add_library(kestromcharts-gui SHARED $<TARGET_OBJECTS:kestrom_paint> $<TARGET_OBJECTS:kestrom_gui>)
 foreach(lib kestromcharts kestromcharts-gui)
     target_include_directories(${lib} PUBLIC
         $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/src>
@@ -24,15 +24,18 @@ foreach(lib kestromcharts kestromcharts-gui)
     set_target_properties(${lib} PROPERTIES AUTOMOC OFF
         VERSION ${KESTROM_SOVERSION}.${PROJECT_VERSION} SOVERSION ${KESTROM_SOVERSION})
 endforeach()
-target_link_libraries(kestromcharts-gui PUBLIC kestromcharts Qt6::Widgets Qt6::Svg Qt6::PrintSupport)
+target_link_libraries(kestromcharts-gui PUBLIC kestromcharts Qt6::Widgets Qt6::Svg Qt6::PrintSupport
+                      PRIVATE ZLIB::ZLIB)
 set_target_properties(kestromcharts PROPERTIES EXPORT_NAME core)
 set_target_properties(kestromcharts-gui PROPERTIES EXPORT_NAME gui)
-# The programs: the calculator's own objects on the chart library's shared libraries, which hold
-# the chart library alone.
-foreach(program kestrom kestrom-cli)
-    target_sources(${program} PRIVATE $<TARGET_OBJECTS:kestrom_calc> $<TARGET_OBJECTS:kestrom_calc_gui>)
-    target_link_libraries(${program} PRIVATE kestromcharts-gui)
-endforeach()
+# The window program: the calculator's own objects on the chart library's shared libraries, which
+# hold the chart library alone.
+target_sources(kestrom PRIVATE $<TARGET_OBJECTS:kestrom_calc> $<TARGET_OBJECTS:kestrom_calc_gui>)
+target_link_libraries(kestrom PRIVATE kestromcharts-gui)
+# The command-line program starts anew for every picture, so its start-up is most of a small
+# chart's time. It takes from the static libraries only the objects it uses: no Qt Widgets, no
+# print support, no window code, and no symbols of ours for the loader to bind at every start.
+target_link_libraries(kestrom-cli PRIVATE kestrom_calc kestrom_paint)
 # Every symbol of the libraries must be found in them or in what they link.
 target_link_options(kestromcharts PRIVATE -Wl,--no-undefined)
 target_link_options(kestromcharts-gui PRIVATE -Wl,--no-undefined)
@@ -43,7 +46,8 @@ target_link_options(kestromcharts-gui PRIVATE -Wl,--no-undefined)
 option(KESTROM_HARDENING "Build the shipped code with Debian's hardening flags" ON)
 if(KESTROM_HARDENING AND NOT KESTROM_SANITIZE)
     set(_kestrom_optimised $<NOT:$<CONFIG:Debug>>)
-    foreach(target kestrom_core kestrom_gui kestrom_calc kestrom_calc_gui kestrom kestrom-cli)
+    foreach(target kestrom_core kestrom_paint kestrom_gui kestrom_calc kestrom_calc_gui kestrom
+                   kestrom-cli)
         target_compile_options(${target} PRIVATE -fstack-protector-strong -fstack-clash-protection
             -fcf-protection -Wformat -Werror=format-security
             $<${_kestrom_optimised}:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>)

@@ -53,9 +53,10 @@ void TOutputFiles::Commit(std::ostream& Out) {
             files[k]->Commit();
         }
     }
+    // The data of every file is on disk already; the names follow with the system's next commit.
     for (auto& File : files)
         if (File && !File->WritesInPlace())
-            File->Commit();
+            File->Commit(TFileReplacer::TFolderFlush::Deferred);
 }
 
 } // namespace kestrom::cli

@@ -4,6 +4,8 @@
 // beside its target and flushed, then what goes straight to its reader (standard
 // output for the name "-", a device, a FIFO) is written, and only when all of that succeeded are
 // the files put in place. A run that fails on one output therefore replaces none of the files.
+// Each file's data is flushed to disk, once; the folders are left to the system's next commit,
+// as a crash before it leaves the old files whole.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

@@ -140,6 +140,10 @@ TOffscreenQt::TOffscreenQt() {
         }
     }
     FImpl = std::make_unique<TImpl>();
+    // Pictures are written by Qt's own PNG, SVG and PDF writers, and nothing here reads an image.
+    // With plugin folders left, saving a PNG would load every image-format plugin installed, only
+    // to ask each whether it writes PNG.
+    QCoreApplication::setLibraryPaths({});
 }
 
 TOffscreenQt::~TOffscreenQt() {

@@ -474,7 +474,7 @@ void TFileReplacer::Flush() {
     FFlushed = true;
 }
 
-void TFileReplacer::Commit() {
+void TFileReplacer::Commit(TFolderFlush Folder) {
     if (!FFlushed)
         Flush();
     if (FInPlace) {
@@ -500,7 +500,7 @@ void TFileReplacer::Commit() {
     FCommitted = true;
     // Makes the new name itself survive a crash. The file is in place already, so a failure here
     // is not reported.
-    if (FDirSyncable)
+    if (FDirSyncable && Folder == TFolderFlush::Flush)
         ::fsync(FDir);
 }
 

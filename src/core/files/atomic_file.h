@@ -4,9 +4,10 @@
 // unnamed one where the file system allows, else one created exclusively under a fresh name,
 // never through a symbolic link - flushed to disk, given the mode (and, where the process may, the
 // owner) of the file it replaces, and only then put in place of the target, and the folder is
-// flushed too. The target is therefore either replaced whole or left byte for byte as it was, and
-// an interrupted save leaves at most a moment's temporary name behind (a kill -9 on a system
-// without /proc may leave that temporary, "NAME.~" and 16 hexadecimal digits, beside the target).
+// flushed too unless the caller defers that. The target is therefore either replaced whole or
+// left byte for byte as it was, and an interrupted save leaves at most a moment's temporary name
+// behind (a kill -9 on a system without /proc may leave that temporary, "NAME.~" and 16
+// hexadecimal digits, beside the target).
 // A target that is a symbolic link is followed: the file it leads to is replaced and the link
 // stays a link. A link that leads nowhere, a disk (block device), and any file in /dev or /proc
 // that is not an existing device or channel are refused, and nothing is created or replaced
@@ -45,8 +46,13 @@ public:
     // Flushes what was written to disk now; Commit does it too. A writer of several files flushes
     // them all before committing any, so the commits that follow can hardly fail.
     void Flush();
+    // What Commit does after the file is in place. Flush: the folder is flushed too, so that the
+    // new name itself survives a crash from that moment on. Deferred: the system writes the name
+    // with its next commit, seconds later; a crash before that leaves the old file whole in place
+    // (or no file where there was none), never a part of the new one.
+    enum class TFolderFlush { Flush, Deferred };
     // Flushes the data to disk and puts the file in place of the target. Call once.
-    void Commit();
+    void Commit(TFolderFlush Folder = TFolderFlush::Flush);
 
     const std::filesystem::path& Target() const { return FPath; }
     // The target is a device, FIFO or socket: the bytes go straight to it.

@@ -7,6 +7,7 @@
 #include "gui/paint/qt_fonts.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
@@ -15,11 +16,14 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -856,33 +860,121 @@ QImage MetafileToImage(const TMetafile& metafile, const QColor& background, doub
 
 namespace {
 
-// The image with a palette of its colours in the order met, or a null image when it has more
-// than 256 of them or transparency.
-QImage PaletteImage(const QImage& image) {
-    if (image.isNull() || image.hasAlphaChannel())
-        return {};
+// A PNG chunk: length, type, data, and the CRC of type and data.
+void AppendPngChunk(QByteArray& png, const char (&type)[5], const std::uint8_t* data,
+                    std::size_t size) {
+    const auto append32 = [&png](std::uint32_t value) {
+        const char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                               static_cast<char>(value >> 8), static_cast<char>(value)};
+        png.append(bytes, 4);
+    };
+    append32(static_cast<std::uint32_t>(size));
+    png.append(type, 4);
+    png.append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+    if (size > 0) // zlib takes no data for a request of its initial value
+        crc = crc32_z(crc, data, size);
+    append32(static_cast<std::uint32_t>(crc));
+}
+
+void Put32(std::uint8_t* at, std::uint32_t value) {
+    at[0] = static_cast<std::uint8_t>(value >> 24);
+    at[1] = static_cast<std::uint8_t>(value >> 16);
+    at[2] = static_cast<std::uint8_t>(value >> 8);
+    at[3] = static_cast<std::uint8_t>(value);
+}
+
+// The zlib stream's header (its first two bytes) names the smallest window that holds DataSize
+// bytes, as PNG allows for up to 16 KiB of rows and Qt's writer does: a reader then needs no more
+// memory than the image.
+void NarrowZlibWindow(std::uint8_t* header, std::uint64_t dataSize) {
+    unsigned windowCode = header[0] >> 4; // the window is 2 ^ (windowCode + 8) bytes
+    if (dataSize > 16384 || (header[0] & 0x0F) != Z_DEFLATED || windowCode > 7)
+        return;
+    while (windowCode > 0 && dataSize <= 1u << (windowCode + 7))
+        --windowCode;
+    header[0] = static_cast<std::uint8_t>(windowCode << 4 | Z_DEFLATED);
+    // The check bits make the two bytes, read as one number, a multiple of 31.
+    unsigned flags = header[1] & 0xE0;
+    flags += 31 - ((unsigned{header[0]} << 8) + flags) % 31;
+    header[1] = static_cast<std::uint8_t>(flags);
+}
+
+// The PNG of an opaque image of at most 256 colours with a palette of its colours in the order
+// met, or nothing for any other image. The file is the one Qt's own writer makes of the same
+// palette image at quality 60 (unfiltered rows, zlib level 3, IDAT chunks of 8 KiB): a palette
+// image compresses well enough at that light setting, still smaller than the full colour file,
+// and several times faster. Writing it here maps the pixels to the palette and compresses each
+// row in one pass, without a palette copy of the image and without Qt's search of its image
+// format plugins for a PNG writer.
+std::optional<QByteArray> PalettePng(const QImage& image) {
+    if (image.isNull() || image.hasAlphaChannel() || !image.textKeys().isEmpty() ||
+        image.colorSpace().isValid())
+        return std::nullopt;
     const QImage rgb = image.format() == QImage::Format_RGB32
                            ? image
                            : image.convertToFormat(QImage::Format_RGB32);
-    QImage indexed(rgb.size(), QImage::Format_Indexed8);
-    if (rgb.isNull() || indexed.isNull())
-        return {}; // no room for the palette copy: the full-colour file needs none
-    QList<QRgb> colors;
+    if (rgb.isNull())
+        return std::nullopt;
+    // QImage's accessors are calls into Qt: kept out of the loop over every pixel.
+    const int width = rgb.width(), height = rgb.height();
+
+    // A small image gets the smallest window that holds all its rows, as PNG allows and as Qt's
+    // writer does.
+    int windowBits = 15;
+    const std::uint64_t dataSize = (static_cast<std::uint64_t>(width) + 1) * height;
+    if (dataSize <= 16384)
+        for (std::uint64_t half = 1u << (windowBits - 1); dataSize + 262 <= half; half >>= 1)
+            --windowBits;
+    z_stream zip{};
+    if (deflateInit2(&zip, 3, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return std::nullopt;
+    const std::unique_ptr<z_stream, int (*)(z_stream*)> zipEnd(&zip, deflateEnd);
+    QByteArray idat;
+    constexpr std::size_t kIdatSize = 8192;
+    std::uint8_t out[kIdatSize];
+    const auto appendIdat = [&](std::size_t size) {
+        if (idat.isEmpty())
+            NarrowZlibWindow(out, dataSize);
+        AppendPngChunk(idat, "IDAT", out, size);
+    };
+    const auto compress = [&](std::uint8_t* data, std::size_t size, int flush) {
+        zip.next_in = data;
+        zip.avail_in = static_cast<uInt>(size);
+        do {
+            if (zip.avail_out == 0) {
+                appendIdat(kIdatSize);
+                zip.next_out = out;
+                zip.avail_out = kIdatSize;
+            }
+            const int result = deflate(&zip, flush);
+            if (result == Z_STREAM_END)
+                return true;
+            if (result != Z_OK && result != Z_BUF_ERROR)
+                return false;
+        } while (zip.avail_in > 0 || zip.avail_out == 0);
+        return flush != Z_FINISH;
+    };
+    zip.next_out = out;
+    zip.avail_out = kIdatSize;
+
+    std::vector<QRgb> colors;
     // Colour -> index, open addressing; 0 marks a free slot, so colours are stored with the
     // (unused) alpha byte set.
     constexpr std::size_t kSlots = 1024;
     std::uint32_t keys[kSlots] = {};
     std::uint8_t values[kSlots] = {};
-    for (int y = 0; y < rgb.height(); ++y) {
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) + 1, 0); // filter 0: none
+    for (int y = 0; y < height; ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        std::uint8_t* out = indexed.scanLine(y);
+        std::uint8_t* indices = row.data() + 1;
         QRgb last = 0;
         std::uint8_t lastIndex = 0;
         bool haveLast = false;
-        for (int x = 0; x < rgb.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const QRgb c = in[x] | 0xFF000000u;
             if (haveLast && c == last) {
-                out[x] = lastIndex; // runs of one colour are most of a chart
+                indices[x] = lastIndex; // runs of one colour are most of a chart
                 continue;
             }
             std::size_t slot = (c * 2654435761u) >> 22 & (kSlots - 1);
@@ -890,7 +982,7 @@ QImage PaletteImage(const QImage& image) {
                 slot = (slot + 1) & (kSlots - 1);
             if (keys[slot] == 0) {
                 if (colors.size() == 256)
-                    return {};
+                    return std::nullopt;
                 keys[slot] = c;
                 values[slot] = static_cast<std::uint8_t>(colors.size());
                 colors.push_back(c);
@@ -898,27 +990,59 @@ QImage PaletteImage(const QImage& image) {
             last = c;
             lastIndex = values[slot];
             haveLast = true;
-            out[x] = lastIndex;
+            indices[x] = lastIndex;
         }
+        if (!compress(row.data(), row.size(), Z_NO_FLUSH))
+            return std::nullopt;
     }
-    indexed.setColorTable(colors);
-    return indexed;
+    if (!compress(nullptr, 0, Z_FINISH))
+        return std::nullopt;
+    appendIdat(kIdatSize - zip.avail_out);
+
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    std::uint8_t header[13] = {};
+    Put32(header, static_cast<std::uint32_t>(width));
+    Put32(header + 4, static_cast<std::uint32_t>(height));
+    // Where index i is the grey of level i, the indices are the grey levels themselves, and the
+    // file needs no palette.
+    bool greyLevels = true;
+    for (std::size_t i = 0; i < colors.size() && greyLevels; ++i) {
+        const int level = static_cast<int>(i);
+        greyLevels = colors[i] == qRgb(level, level, level);
+    }
+    header[8] = 8;                  // bits per index or grey level
+    header[9] = greyLevels ? 0 : 3; // grey or palette; compression, filter and interlace stay 0
+    AppendPngChunk(png, "IHDR", header, sizeof header);
+    if (!greyLevels) {
+        std::vector<std::uint8_t> palette;
+        for (const QRgb c : colors)
+            palette.insert(palette.end(), {static_cast<std::uint8_t>(qRed(c)),
+                                           static_cast<std::uint8_t>(qGreen(c)),
+                                           static_cast<std::uint8_t>(qBlue(c))});
+        AppendPngChunk(png, "PLTE", palette.data(), palette.size());
+    }
+    if (image.dotsPerMeterX() > 0 || image.dotsPerMeterY() > 0) {
+        std::uint8_t physical[9] = {};
+        Put32(physical, static_cast<std::uint32_t>(std::max(image.dotsPerMeterX(), 0)));
+        Put32(physical + 4, static_cast<std::uint32_t>(std::max(image.dotsPerMeterY(), 0)));
+        physical[8] = 1; // per metre
+        AppendPngChunk(png, "pHYs", physical, sizeof physical);
+    }
+    png.append(idat);
+    AppendPngChunk(png, "IEND", nullptr, 0);
+    return png;
 }
 
 } // namespace
 
 QByteArray ImageToPng(const QImage& image) {
+    if (std::optional<QByteArray> palette = PalettePng(image))
+        return *std::move(palette);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly))
         return {};
-    const QImage palette = PaletteImage(image);
-    // A palette image compresses well enough at a light setting (still smaller than the full
-    // colour file) and several times faster; full colour keeps the default.
-    constexpr int kPaletteQuality = 60;
-    const bool written = palette.isNull() ? image.save(&buffer, "PNG")
-                                          : palette.save(&buffer, "PNG", kPaletteQuality);
-    return written ? bytes : QByteArray();
+    return image.save(&buffer, "PNG") ? bytes : QByteArray();
 }
 
 bool SaveMetafileToPng(const TMetafile& metafile, const QString& fileName) {

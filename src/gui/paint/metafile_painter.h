@@ -47,9 +47,9 @@ int PictureToDevice(int Pixel, double Ratio);
 QImage MetafileToImage(const TMetafile& metafile, const QColor& background = Qt::white,
                        double ratio = 1);
 
-// The image as PNG bytes; empty when encoding fails. An image of at most 256 colours (as charts
-// are) is written with a palette: the same pixels read back, a third of the data to filter and
-// compress, and a smaller file. Other images are written in full colour as before.
+// The image as PNG bytes; empty when encoding fails. An opaque image of at most 256 colours (as
+// charts are) is written with a palette: the same pixels read back, a third of the data to
+// compress, and a smaller file. Other images are written in full colour by Qt's writer.
 QByteArray ImageToPng(const QImage& image);
 
 // Exports; false when the file cannot be written.

@@ -7,6 +7,7 @@
 #include "gui/paint/qt_text_metrics.h"
 #include "support/colors.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
@@ -672,12 +673,15 @@ TEST_F(PaintTest, APictureLargerThanTheImageStaysInsideItsPixels) {
     EXPECT_TRUE(none.isNull());
 }
 
+// The palette file is written by our own encoder; it must be the very file Qt's writer makes of
+// the palette image (pictures stay byte for byte what they were), and read back to the same pixels.
 TEST(ImageToPng, SamePixelsWithAPaletteWhenTheImageHasFewColours) {
     struct Case {
         const char* what;
         int colours;
         QImage::Format format;
         bool palette; // read back as a palette image
+        int width = 61, height = 37;
     };
     const Case cases[] = {
         {"a chart's few colours", 7, QImage::Format_RGB32, true},
@@ -685,12 +689,15 @@ TEST(ImageToPng, SamePixelsWithAPaletteWhenTheImageHasFewColours) {
         {"257: full colour", 257, QImage::Format_RGB32, false},
         {"another format", 12, QImage::Format_RGB888, true},
         {"transparency: full colour", 3, QImage::Format_ARGB32, false},
+        {"one pixel", 1, QImage::Format_RGB32, false}, // black: a grey level, no palette
+        {"data in several chunks", 200, QImage::Format_RGB32, true, 700, 300},
+        {"a window of 16 KiB", 5, QImage::Format_RGB32, true, 127, 128},
     };
     for (const Case& c : cases) {
-        QImage image(61, 37, c.format);
+        QImage image(c.width, c.height, c.format);
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
-                const int k = (x * 7 + y * 61) % c.colours;
+                const int k = (x * 7 + y * 61 + x * y % 5) % c.colours;
                 image.setPixel(x, y, qRgba(k & 0xFF, (k * 37) & 0xFF, k >> 8, k % 2 ? 128 : 255));
             }
         const QByteArray png = ImageToPng(image);
@@ -700,6 +707,18 @@ TEST(ImageToPng, SamePixelsWithAPaletteWhenTheImageHasFewColours) {
         EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32),
                   image.convertToFormat(QImage::Format_ARGB32))
             << c.what;
+        QList<QRgb> met; // the colours in the order the rows meet them
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (!met.contains(image.pixel(x, y)))
+                    met.push_back(image.pixel(x, y));
+        if (image.hasAlphaChannel() || met.size() > 256)
+            continue; // Qt's writer writes these in full colour itself
+        QByteArray byQt;
+        QBuffer buffer(&byQt);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(image.convertToFormat(QImage::Format_Indexed8, met).save(&buffer, "PNG", 60));
+        EXPECT_EQ(png, byQt) << c.what;
     }
 }
 
