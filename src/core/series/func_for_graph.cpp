@@ -14,6 +14,11 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+#include "core/series/wide_vectors.h"
 
 namespace kestrom {
 
@@ -27,6 +32,84 @@ std::uint64_t NextSerial() {
     static std::atomic<std::uint64_t> last{0};
     return ++last;
 }
+
+#ifdef __SSE2__
+// The vector part of WalkBounds: each lane walks its own share of V[i .. Last - 1] from the held
+// values, four values a step, and i moves past what the lanes walked. Lanes agree but for the
+// sign of a zero, which WalkBounds settles afterwards.
+void WalkLanes(const double* V, std::size_t& i, std::size_t Last, double& Lo, double& Hi,
+               std::size_t* Descents) {
+    __m128d lo0 = _mm_set1_pd(Lo), lo1 = lo0, hi0 = _mm_set1_pd(Hi), hi1 = hi0;
+    std::size_t descents = 0;
+    for (; i + 4 <= Last; i += 4) {
+        const __m128d a = _mm_loadu_pd(V + i);
+        const __m128d b = _mm_loadu_pd(V + i + 2);
+        // min(a, held): a when a < held, else held (also when a is NaN).
+        lo0 = _mm_min_pd(a, lo0);
+        lo1 = _mm_min_pd(b, lo1);
+        hi0 = _mm_max_pd(a, hi0);
+        hi1 = _mm_max_pd(b, hi1);
+        if (Descents != nullptr) {
+            // Not (V[k - 1] <= V[k]) for k = i .. i + 3, a NaN included.
+            const int fa = _mm_movemask_pd(_mm_cmpnle_pd(_mm_loadu_pd(V + i - 1), a));
+            const int fb = _mm_movemask_pd(_mm_cmpnle_pd(_mm_loadu_pd(V + i + 1), b));
+            descents += static_cast<std::size_t>((fa & 1) + (fa >> 1) + (fb & 1) + (fb >> 1));
+        }
+    }
+    double l[4], h[4];
+    _mm_storeu_pd(l, lo0);
+    _mm_storeu_pd(l + 2, lo1);
+    _mm_storeu_pd(h, hi0);
+    _mm_storeu_pd(h + 2, hi1);
+    for (int k = 0; k < 4; ++k) {
+        if (l[k] < Lo)
+            Lo = l[k];
+        if (h[k] > Hi)
+            Hi = h[k];
+    }
+    if (Descents != nullptr)
+        *Descents += descents;
+}
+#endif
+
+#if defined(__x86_64__) || defined(__i386__)
+// WalkLanes on 256-bit vectors, eight values a step.
+__attribute__((target("avx2,popcnt"))) void WalkLanesWide(const double* V, std::size_t& i,
+                                                          std::size_t Last, double& Lo, double& Hi,
+                                                          std::size_t* Descents) {
+    __m256d lo0 = _mm256_set1_pd(Lo), lo1 = lo0, hi0 = _mm256_set1_pd(Hi), hi1 = hi0;
+    std::size_t descents = 0;
+    for (; i + 8 <= Last; i += 8) {
+        const __m256d a = _mm256_loadu_pd(V + i);
+        const __m256d b = _mm256_loadu_pd(V + i + 4);
+        lo0 = _mm256_min_pd(a, lo0);
+        lo1 = _mm256_min_pd(b, lo1);
+        hi0 = _mm256_max_pd(a, hi0);
+        hi1 = _mm256_max_pd(b, hi1);
+        if (Descents != nullptr) {
+            const int fa =
+                _mm256_movemask_pd(_mm256_cmp_pd(_mm256_loadu_pd(V + i - 1), a, _CMP_NLE_UQ));
+            const int fb =
+                _mm256_movemask_pd(_mm256_cmp_pd(_mm256_loadu_pd(V + i + 3), b, _CMP_NLE_UQ));
+            descents +=
+                static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(fa | fb << 4)));
+        }
+    }
+    double l[8], h[8];
+    _mm256_storeu_pd(l, lo0);
+    _mm256_storeu_pd(l + 4, lo1);
+    _mm256_storeu_pd(h, hi0);
+    _mm256_storeu_pd(h + 4, hi1);
+    for (int k = 0; k < 8; ++k) {
+        if (l[k] < Lo)
+            Lo = l[k];
+        if (h[k] > Hi)
+            Hi = h[k];
+    }
+    if (Descents != nullptr)
+        *Descents += descents;
+}
+#endif
 
 // Continues a walk over V[First .. Last - 1] that replaces the held lowest (highest) value only by
 // a strictly smaller (larger) one: a NaN held stays, NaNs met are skipped, and of equal values
@@ -43,41 +126,17 @@ void WalkBounds(const double* V, std::size_t First, std::size_t Last, double& Lo
     auto pair = [&](std::size_t k) { return k >= 1 && !(V[k - 1] <= V[k]) ? 1u : 0u; };
 #ifdef __SSE2__
     if (Last - i >= 8 && lo == lo && hi == hi) {
-        // Each lane walks its own share from the held values; lanes agree but for the sign of a
-        // zero, which the first zero met decides below.
         if (Descents != nullptr && i == 0) {
             // Pairs are counted from V[i - 1]: do the first value alone.
             lo = V[0] < lo ? V[0] : lo;
             hi = V[0] > hi ? V[0] : hi;
             ++i;
         }
-        __m128d lo0 = _mm_set1_pd(lo), lo1 = lo0, hi0 = _mm_set1_pd(hi), hi1 = hi0;
-        for (; i + 4 <= Last; i += 4) {
-            const __m128d a = _mm_loadu_pd(V + i);
-            const __m128d b = _mm_loadu_pd(V + i + 2);
-            // min(a, held): a when a < held, else held (also when a is NaN).
-            lo0 = _mm_min_pd(a, lo0);
-            lo1 = _mm_min_pd(b, lo1);
-            hi0 = _mm_max_pd(a, hi0);
-            hi1 = _mm_max_pd(b, hi1);
-            if (Descents != nullptr) {
-                // Not (V[k - 1] <= V[k]) for k = i .. i + 3, a NaN included.
-                const int fa = _mm_movemask_pd(_mm_cmpnle_pd(_mm_loadu_pd(V + i - 1), a));
-                const int fb = _mm_movemask_pd(_mm_cmpnle_pd(_mm_loadu_pd(V + i + 1), b));
-                descents += static_cast<std::size_t>((fa & 1) + (fa >> 1) + (fb & 1) + (fb >> 1));
-            }
-        }
-        double l[4], h[4];
-        _mm_storeu_pd(l, lo0);
-        _mm_storeu_pd(l + 2, lo1);
-        _mm_storeu_pd(h, hi0);
-        _mm_storeu_pd(h + 2, hi1);
-        for (int k = 0; k < 4; ++k) {
-            if (l[k] < lo)
-                lo = l[k];
-            if (h[k] > hi)
-                hi = h[k];
-        }
+#if defined(__x86_64__) || defined(__i386__)
+        if (WideVectors())
+            WalkLanesWide(V, i, Last, lo, hi, Descents != nullptr ? &descents : nullptr);
+#endif
+        WalkLanes(V, i, Last, lo, hi, Descents != nullptr ? &descents : nullptr);
     }
 #endif
     for (; i < Last; ++i) {

@@ -6,6 +6,11 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+#include "core/series/wide_vectors.h"
 
 namespace kestrom {
 
@@ -88,6 +93,47 @@ std::size_t FindKey(const double* Y, std::size_t First, std::size_t Last, double
         ++i;
     return i;
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// The keys of Y[0 .. 3].
+__attribute__((target("avx2"))) inline __m256d KeysWide(const double* Y) {
+    const __m256d v = _mm256_loadu_pd(Y);
+    return _mm256_blendv_pd(v, _mm256_set1_pd(kInf), _mm256_cmp_pd(v, v, _CMP_UNORD_Q));
+}
+
+// The smallest and largest key of the full block at Y and the first place of each (0-based in
+// the block), on 256-bit vectors: the keys' extremes first, then every key compared with them.
+__attribute__((target("avx2,popcnt"))) void FullBlockExtremesWide(const double* Y, double& Lo,
+                                                                  double& Hi, std::size_t& LoAt,
+                                                                  std::size_t& HiAt) {
+    static_assert(TSeriesIndex::BlockSize % 8 == 0 && TSeriesIndex::BlockSize <= 64);
+    __m256d lo0 = KeysWide(Y), hi0 = lo0, lo1 = KeysWide(Y + 4), hi1 = lo1;
+    for (std::size_t i = 8; i < TSeriesIndex::BlockSize; i += 8) {
+        const __m256d a = KeysWide(Y + i), b = KeysWide(Y + i + 4);
+        lo0 = _mm256_min_pd(a, lo0);
+        hi0 = _mm256_max_pd(a, hi0);
+        lo1 = _mm256_min_pd(b, lo1);
+        hi1 = _mm256_max_pd(b, hi1);
+    }
+    // Keys are never NaN, so the order of the operands does not matter from here on.
+    const __m256d lo4 = _mm256_min_pd(lo0, lo1), hi4 = _mm256_max_pd(hi0, hi1);
+    __m128d lo2 = _mm_min_pd(_mm256_castpd256_pd128(lo4), _mm256_extractf128_pd(lo4, 1));
+    __m128d hi2 = _mm_max_pd(_mm256_castpd256_pd128(hi4), _mm256_extractf128_pd(hi4, 1));
+    lo2 = _mm_min_pd(lo2, _mm_unpackhi_pd(lo2, lo2));
+    hi2 = _mm_max_pd(hi2, _mm_unpackhi_pd(hi2, hi2));
+    const __m256d lo = _mm256_broadcastsd_pd(lo2), hi = _mm256_broadcastsd_pd(hi2);
+    std::uint64_t atLo = 0, atHi = 0;
+    for (std::size_t i = 0; i < TSeriesIndex::BlockSize; i += 4) {
+        const __m256d k = KeysWide(Y + i);
+        atLo |= std::uint64_t(_mm256_movemask_pd(_mm256_cmp_pd(k, lo, _CMP_EQ_OQ))) << i;
+        atHi |= std::uint64_t(_mm256_movemask_pd(_mm256_cmp_pd(k, hi, _CMP_EQ_OQ))) << i;
+    }
+    LoAt = static_cast<std::size_t>(__builtin_ctzll(atLo));
+    HiAt = static_cast<std::size_t>(__builtin_ctzll(atHi));
+    Lo = _mm_cvtsd_f64(lo2);
+    Hi = _mm_cvtsd_f64(hi2);
+}
+#endif
 
 // The smallest of Values[First .. Last - 1] and the first place holding it; the same for the
 // largest with Highs.
@@ -274,16 +320,27 @@ std::size_t TSeriesIndex::DescendingPairs(const double* X, std::size_t Count) {
     return bad;
 }
 
-void TSeriesIndex::BuildBlock(const double* Y, std::size_t Count, std::size_t Block) {
+void TSeriesIndex::BuildBlock(const double* Y, std::size_t Count, std::size_t Block, bool Wide) {
     TLevel& level = FLevels[0];
     const std::size_t first = Block << BlockShift;
     const std::size_t last = std::min(first + BlockSize, Count);
     double lo, hi;
-    RangeExtremes(Y, first, last, lo, hi);
-    const std::size_t loAt = FindKey(Y, first, last, lo);
-    const std::size_t hiAt = FindKey(Y, first, last, hi);
-    level.Lo[Block] = lo;
-    level.Hi[Block] = hi;
+    std::size_t loAt, hiAt;
+#if defined(__x86_64__) || defined(__i386__)
+    if (Wide && last - first == BlockSize) {
+        FullBlockExtremesWide(Y + first, lo, hi, loAt, hiAt);
+        loAt += first;
+        hiAt += first;
+    } else
+#endif
+    {
+        RangeExtremes(Y, first, last, lo, hi);
+        loAt = FindKey(Y, first, last, lo);
+        hiAt = FindKey(Y, first, last, hi);
+    }
+    // Of equal zeros the block keeps the value at its first place, however the lanes met them.
+    level.Lo[Block] = Key(Y[loAt]);
+    level.Hi[Block] = Key(Y[hiAt]);
     level.LoAt[Block] = static_cast<std::uint32_t>(loAt);
     level.HiAt[Block] = static_cast<std::uint32_t>(hiAt);
 }
@@ -313,8 +370,9 @@ void TSeriesIndex::Build(const double* Y, std::size_t Count) {
         return;
     FLevels.emplace_back();
     FLevels[0].Resize(BlocksFor(Count));
+    const bool wide = WideVectors();
     for (std::size_t b = 0; b < FLevels[0].Size(); ++b)
-        BuildBlock(Y, Count, b);
+        BuildBlock(Y, Count, b, wide);
     while (FLevels.back().Size() > 1) {
         const std::size_t nodes = NodesFor(FLevels.back().Size());
         FLevels.emplace_back();
@@ -333,8 +391,9 @@ void TSeriesIndex::BeginPieces(std::size_t Count) {
 
 void TSeriesIndex::BuildPiece(const double* Y, std::size_t Count, std::size_t First,
                               std::size_t N) {
+    const bool wide = WideVectors();
     for (std::size_t b = First >> BlockShift; b < BlocksFor(First + N); ++b)
-        BuildBlock(Y, Count, b);
+        BuildBlock(Y, Count, b, wide);
 }
 
 void TSeriesIndex::EndPieces() {
@@ -367,8 +426,9 @@ void TSeriesIndex::Refresh(const double* Y, std::size_t Count) {
     while (!changed.empty() && changed.back() >= blocks)
         changed.pop_back();
     FLevels[0].Resize(blocks);
+    const bool wide = WideVectors();
     for (std::size_t b : changed)
-        BuildBlock(Y, Count, b);
+        BuildBlock(Y, Count, b, wide);
     for (std::size_t level = 1; FLevels[level - 1].Size() > 1; ++level) {
         const std::size_t nodes = NodesFor(FLevels[level - 1].Size());
         const bool fresh = level >= FLevels.size();

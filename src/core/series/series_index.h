@@ -77,7 +77,7 @@ private:
 
     void Refresh(const double* Y, std::size_t Count);
     void Build(const double* Y, std::size_t Count);
-    void BuildBlock(const double* Y, std::size_t Count, std::size_t Block);
+    void BuildBlock(const double* Y, std::size_t Count, std::size_t Block, bool Wide);
     void BuildNode(std::size_t Level, std::size_t Node);
     void MarkDirty(std::size_t Block);
     void QueryNodes(std::size_t Level, std::size_t First, std::size_t Last, TAcc& Acc) const;

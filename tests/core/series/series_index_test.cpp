@@ -2,6 +2,7 @@
 #include "core/series/list_funcs.h"
 #include "core/series/series_index.h"
 #include "core/series/value_block.h"
+#include "core/series/wide_vectors.h"
 
 #include <gtest/gtest.h>
 
@@ -301,6 +302,76 @@ TEST(FuncForGraphFill, FillPointsReplacesThePointsAndInvalidatesBounds) {
     EXPECT_THROW(f.FillPoints(2, [](double*, double*) { throw std::runtime_error("read"); }),
                  std::runtime_error);
     EXPECT_EQ(f.Count(), 0) << "a failed filling leaves the series empty";
+}
+
+// The passes over every value run on 128- or 256-bit vectors, whichever the processor has best.
+// Both must give what the plain point-by-point walk gives: bounds bit for bit (a NaN first value
+// held, later NaNs skipped, the first of equal zeros kept), ascending X, and the first lowest and
+// highest point of any range. Lengths around the vector and block sizes leave every kind of tail.
+TEST(SeriesPasses, NarrowAndWideVectorsGiveThePointByPointWalk) {
+    const bool wideAtStart = WideVectors();
+    std::mt19937_64 rng(77);
+    const std::size_t lengths[] = {1, 2, 7, 8, 9, 15, 16, 17, 63, 64, 65, 127, 129, 1000, 5003};
+    for (const bool wide : {false, true}) {
+        UseWideVectors(wide);
+        for (const std::size_t n : lengths)
+            for (int variant = 0; variant < 6; ++variant) {
+                std::vector<double> xs(n), ys(n);
+                double v = 0;
+                for (std::size_t i = 0; i < n; ++i) {
+                    v += static_cast<double>(static_cast<int>(rng() % 5) - 2);
+                    const auto r = rng() % 64;
+                    ys[i] = r == 0   ? kNaN
+                            : r == 1 ? kInf
+                            : r == 2 ? -kInf
+                            : r == 3 ? -0.0
+                            : r == 4 ? 0.0
+                                     : v;
+                    xs[i] = static_cast<double>(i);
+                }
+                // One descent at most, so that ascending X tells whether it was counted.
+                if (variant >= 3 && n >= 2)
+                    xs[1 + rng() % (n - 1)] -= 1.5;
+                if (variant % 3 == 1)
+                    xs[0] = ys[0] = kNaN;
+                if (variant % 3 == 2)
+                    ys[n / 2] = v < 0 ? -1e300 : 1e300; // one extreme far from the rest
+                const char* how = wide ? "wide" : "narrow";
+                // The walk, point by point.
+                double want[] = {xs[0], xs[0], ys[0], ys[0]};
+                std::size_t descents = 0;
+                for (std::size_t i = 1; i < n; ++i) {
+                    want[0] = xs[i] < want[0] ? xs[i] : want[0];
+                    want[1] = xs[i] > want[1] ? xs[i] : want[1];
+                    want[2] = ys[i] < want[2] ? ys[i] : want[2];
+                    want[3] = ys[i] > want[3] ? ys[i] : want[3];
+                    descents += !(xs[i - 1] <= xs[i]);
+                }
+                TListFuncs list;
+                TFuncForGraph& added = *list.AddNew();
+                for (std::size_t i = 0; i < n; ++i)
+                    added.AddPoint(xs[i], ys[i]);
+                added.SetBoundsValid(false);
+                TFuncForGraph& filled = *list.AddNew();
+                filled.FillPoints(static_cast<int>(n),
+                                  [&](double* x, double* y, TFuncForGraph::TFillReport& r) {
+                                      std::copy(xs.begin(), xs.end(), x);
+                                      std::copy(ys.begin(), ys.end(), y);
+                                      r.AllWritten([](const double*, std::size_t) {}, 2);
+                                  });
+                for (TFuncForGraph* f : {&added, &filled}) {
+                    const double got[] = {f->MinX(), f->MaxX(), f->MinY(), f->MaxY()};
+                    for (int k = 0; k < 4; ++k)
+                        ASSERT_EQ(std::bit_cast<std::uint64_t>(got[k]),
+                                  std::bit_cast<std::uint64_t>(want[k]))
+                            << how << ", " << n << " points, variant " << variant << ", bound "
+                            << k;
+                    ASSERT_EQ(f->XAscending(), descents == 0) << how << ", " << n << " points";
+                    ExpectExtremesAsWalked(*f, rng, how);
+                }
+            }
+    }
+    UseWideVectors(wideAtStart);
 }
 
 TEST(FuncForGraphBounds, LongSeriesBoundsAreThoseOfThePointByPointWalk) {
