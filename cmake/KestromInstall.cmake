@@ -41,6 +41,7 @@ set(KESTROM_PUBLIC_HEADERS
     core/render/date_ticks.h
     core/render/draw_params.h
     core/render/metafile.h
+    core/render/picture_layout.h
     core/render/text_metrics.h
     core/render/custom_graph.h
     core/chart/scroll_mapping.h
@@ -70,6 +71,7 @@ foreach(header IN LISTS KESTROM_PUBLIC_HEADERS)
 endforeach()
 
 install(TARGETS kestrom kestrom-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT app)
+install(TARGETS kestrom-cli-pictures LIBRARY DESTINATION ${KESTROM_PICTURES_DIR} COMPONENT app)
 install(TARGETS kestromcharts kestromcharts-gui EXPORT KestromChartsTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev)
 

@@ -25,7 +25,8 @@ set(KESTROM_LAYER_RANKS
     calculator/charts 21
     calculator/window 22
     app/cli 30
-    app 31)
+    app/cli/pictures 31
+    app 32)
 set(KESTROM_TOOLKIT_FREE core core/text core/series core/render core/files core/dialogs core/chart
     calculator/arithmetic calculator/charts)
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The four Debian packages hold what they should and depend as they should:
-#   kestrom               the programs, desktop entry, icons, file types, metainfo, manual pages;
-#                         depends on the exact libkestromcharts1
+#   kestrom               the programs (and kestrom-cli's private picture module), desktop entry,
+#                         icons, file types, metainfo, manual pages; depends on the exact
+#                         libkestromcharts1
 #   libkestromcharts1     the shared libraries with their SONAMEs in the multiarch folder, nothing
 #                         else; Multi-Arch: same
 #   libkestromcharts-dev  headers, the unversioned links, the CMake package; Multi-Arch: same;
@@ -69,7 +70,13 @@ for f in /usr/bin/kestrom /usr/bin/kestrom-cli /usr/share/applications/kestrom.d
     /usr/share/doc/kestrom/examples/caps.txt; do
     expect "$app" "${f//./\\.}"
 done
-refuse "$app" '^/usr/(include|lib)/'
+refuse "$app" '^/usr/include/'
+# Of the library folders the programs' package holds the command-line program's private picture
+# module alone; the chart library's shared libraries are libkestromcharts1's.
+expect "$app" "${lib//./\\.}/kestrom/kestrom-cli-pictures\.so"
+stray=$(files_of "$app" | grep '^/usr/lib/' |
+    grep -vxE "/usr/lib/|$lib/|$lib/kestrom/|$lib/kestrom/kestrom-cli-pictures\.so" | head -1 || true)
+[ -z "$stray" ] || fail "$app must not hold $stray"
 for package in libc6 libstdc\\+\\+6 libqt6core6 libqt6widgets6 fonts-liberation; do
     depends_on "$app" "$package"
 done

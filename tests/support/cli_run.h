@@ -14,9 +14,9 @@ struct TRun {
 };
 
 // Args are passed to the shell as written, so they may redirect or pipe.
-inline TRun RunCli(const std::string& Args) {
+inline TRun RunProgram(const std::string& Program, const std::string& Args) {
     TRun R;
-    const std::string Command = std::string(KESTROM_CLI) + " " + Args + " 2>&1";
+    const std::string Command = Program + " " + Args + " 2>&1";
     FILE* Pipe = ::popen(Command.c_str(), "r");
     if (!Pipe)
         return R;
@@ -27,6 +27,10 @@ inline TRun RunCli(const std::string& Args) {
     const int Status = ::pclose(Pipe);
     R.Code = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
     return R;
+}
+
+inline TRun RunCli(const std::string& Args) {
+    return RunProgram(KESTROM_CLI, Args);
 }
 
 } // namespace kestrom::cli_test

@@ -15,7 +15,6 @@
 #include "core/chart/chart_file.h"
 #include "core/chart/graph_state.h"
 #include "core/files/options_file.h"
-#include "gui/paint/qt_text_metrics.h"
 
 #include <ostream>
 #include <sstream>
@@ -56,8 +55,8 @@ int RunPlot(const TParsedOptions& Options, std::ostream& Out) {
     if (Risk)
         CheckRiskFits(In.N);
 
-    TOffscreenQt Qt;
-    TQtTextMetrics Metrics;
+    const std::unique_ptr<TPictureMaker> Pictures = StartPictureMaker();
+    const TTextMetrics& Metrics = Pictures->Metrics();
     TGraphState GraphTWR(Metrics), GraphDistr(Metrics), GraphEquity(Metrics);
     TCalculatorCharts Charts(GraphTWR, GraphDistr, GraphEquity);
     TGraphState GraphRiskTWR(Metrics), GraphRiskDD(Metrics);
@@ -111,7 +110,8 @@ int RunPlot(const TParsedOptions& Options, std::ostream& Out) {
     // The picture is made before anything is written, the chart file streams from the series
     // as it is written: all or none still, and no image of the chart file in memory.
     TOutputFiles Files;
-    Files.Add(Picture.FileName, PictureBytes(Graph.Metafile(), Picture.Kind, Picture.Layout));
+    Files.Add(Picture.FileName,
+              PictureBytes(*Pictures, Graph.Metafile(), Picture.Kind, Picture.Layout));
     if (!ChartFile.empty())
         Files.AddStreamed(ChartFile, [&Graph](const TOutputFiles::TPieceWriter& Write) {
             WriteChartPieces(Graph.DrawParams(), Write);

@@ -8,7 +8,6 @@
 #include "core/chart/chart_file.h"
 #include "core/chart/graph_state.h"
 #include "core/files/options_file.h"
-#include "gui/paint/qt_text_metrics.h"
 
 #include <ostream>
 #include <string_view>
@@ -16,6 +15,13 @@
 namespace kestrom::cli {
 
 namespace {
+
+// Measures nothing: for a chart that is read and never drawn.
+class TNoTextMetrics final : public TTextMetrics {
+public:
+    std::int32_t TextWidth(const TFontRec&, std::string_view) const override { return 0; }
+    std::int32_t TextHeight(const TFontRec&, std::string_view) const override { return 0; }
+};
 
 // The fields are separated by semicolons and blanks, and a number's text is made of digits, signs
 // and an exponent "E" (read back as "e" too): none of them can be the decimal point, nor can a
@@ -43,9 +49,8 @@ int RunRender(const TParsedOptions& Options, std::ostream& Out) {
     const std::string SavedChart = Options.Text("save-chart", "");
     CheckDistinctOutputs({Picture.FileName, SavedChart});
 
-    TOffscreenQt Qt;
-    TQtTextMetrics Metrics;
-    TGraphState Graph(Metrics);
+    const std::unique_ptr<TPictureMaker> Pictures = StartPictureMaker();
+    TGraphState Graph(Pictures->Metrics());
     ReadNamed(ChartFile, [&] { WarnNamed(ChartFile, Graph.LoadChartFromFile(ChartFile)); });
     if (!OptionsFile.empty())
         ReadNamed(OptionsFile, [&] {
@@ -59,7 +64,8 @@ int RunRender(const TParsedOptions& Options, std::ostream& Out) {
     // The picture is made before anything is written, the chart file streams from the series
     // as it is written: all or none still, and no image of the chart file in memory.
     TOutputFiles Files;
-    Files.Add(Picture.FileName, PictureBytes(Graph.Metafile(), Picture.Kind, Picture.Layout));
+    Files.Add(Picture.FileName,
+              PictureBytes(*Pictures, Graph.Metafile(), Picture.Kind, Picture.Layout));
     if (!SavedChart.empty())
         Files.AddStreamed(SavedChart, [&Graph](const TOutputFiles::TPieceWriter& Write) {
             WriteChartPieces(Graph.DrawParams(), Write);
@@ -81,8 +87,8 @@ int RunExport(const TParsedOptions& Options, std::ostream& Out) {
     if (!text::ParseTextEncoding(Options.Text("encoding", "cp1251"), Encoding))
         throw EUsage("option '--encoding': the encoding must be 'cp1251' or 'utf-8'");
 
-    // Reading a chart file needs no fonts; the state only measures when it draws.
-    TQtTextMetrics Metrics;
+    // Reading a chart file needs no fonts (and no Qt); the state only measures when it draws.
+    const TNoTextMetrics Metrics;
     TGraphState Graph(Metrics);
     ReadNamed(ChartFile, [&] { WarnNamed(ChartFile, Graph.LoadChartFromFile(ChartFile)); });
     // The text goes out a piece at a time as it is made: memory beyond the chart stays small.

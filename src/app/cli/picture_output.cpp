@@ -1,10 +1,8 @@
 #include "app/cli/picture_output.h"
 
 #include "app/cli/output_files.h"
+#include "core/errors.h"
 #include "core/memory_guard.h"
-
-#include <QGuiApplication>
-#include <QString>
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
+
+#include <dlfcn.h>
 
 namespace kestrom::cli {
 
@@ -90,19 +89,16 @@ std::vector<TOptionSpec> PictureLayoutSpecs() {
     };
 }
 
-std::vector<std::uint8_t> PictureBytes(const TMetafile& Picture, TPictureKind Kind,
-                                       const TPictureLayout& Layout) {
+std::vector<std::uint8_t> PictureBytes(const TPictureMaker& Maker, const TMetafile& Picture,
+                                       TPictureKind Kind, const TPictureLayout& Layout) {
     const double Scale = Kind == TPictureKind::Png ? Layout.Scale : 1;
     const auto Width = static_cast<std::uint64_t>(std::ceil(Picture.Width() * Scale));
     const auto Height = static_cast<std::uint64_t>(std::ceil(Picture.Height() * Scale));
     const std::string What = "рисунка " + std::to_string(Width) + "×" + std::to_string(Height);
-    // A PNG is painted into an image of 4 bytes a pixel first, then a palette copy of 1.
+    // A PNG is painted into an image of 4 bytes a pixel first; its writer needs up to 1 more.
     if (Kind == TPictureKind::Png)
         CheckMemoryFor(What, Width * Height * 5);
-    return WithMemoryFor(What, [&] {
-        const QByteArray Bytes = MetafileToPictureBytes(Picture, Kind, Layout);
-        return std::vector<std::uint8_t>(Bytes.begin(), Bytes.end());
-    });
+    return WithMemoryFor(What, [&] { return Maker.Bytes(Picture, Kind, Layout); });
 }
 
 void ParseSize(const std::string& Text, int& Width, int& Height) {
@@ -119,40 +115,31 @@ void ParseSize(const std::string& Text, int& Width, int& Height) {
             "'");
 }
 
-struct TOffscreenQt::TImpl {
-    int Argc = 1;
-    char Arg0[12] = "kestrom-cli";
-    char* Argv[2] = {Arg0, nullptr};
-    QGuiApplication App{Argc, Argv};
-};
-
-TOffscreenQt::TOffscreenQt() {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // Outside a desktop session Qt has no runtime folder and warns at every start: a private one
-    // of this run's own, removed at its end, keeps it quiet.
-    if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
-        std::string folder =
-            (std::filesystem::temp_directory_path() / "kestrom-cli-XXXXXX").string();
-        if (::mkdtemp(folder.data()) != nullptr) {
-            FRuntimeFolder = folder;
-            ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-        }
+std::unique_ptr<TPictureMaker> StartPictureMaker() {
+    // The module is found from where the program itself is, never from the environment or the
+    // working folder: beside it in a build, at its installed place otherwise.
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        throw Exception("kestrom-cli: cannot find its own file to load the picture module: " +
+                        error.message());
+    const std::filesystem::path folder = program.parent_path();
+    std::filesystem::path module = folder / "kestrom-cli-pictures.so";
+    if (!std::filesystem::exists(module, error))
+        module = (folder / KESTROM_PICTURES_INSTALLED).lexically_normal();
+    void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* why = ::dlerror();
+        throw Exception("kestrom-cli: cannot load the picture module " + module.string() + ": " +
+                        (why != nullptr ? why : "unknown error"));
     }
-    FImpl = std::make_unique<TImpl>();
-    // Pictures are written by Qt's own PNG, SVG and PDF writers, and nothing here reads an image.
-    // With plugin folders left, saving a PNG would load every image-format plugin installed, only
-    // to ask each whether it writes PNG.
-    QCoreApplication::setLibraryPaths({});
-}
-
-TOffscreenQt::~TOffscreenQt() {
-    FImpl.reset();
-    if (!FRuntimeFolder.empty()) {
-        std::error_code error;
-        std::filesystem::remove_all(FRuntimeFolder, error);
-        ::unsetenv("XDG_RUNTIME_DIR");
-    }
+    // The module stays loaded to the end: Qt registers what it tears down at exit.
+    const auto start =
+        reinterpret_cast<TPictureMaker* (*)()>(::dlsym(handle, "KestromCliStartPictures"));
+    if (start == nullptr)
+        throw Exception("kestrom-cli: the picture module " + module.string() +
+                        " has no entry KestromCliStartPictures");
+    return std::unique_ptr<TPictureMaker>(start());
 }
 
 } // namespace kestrom::cli

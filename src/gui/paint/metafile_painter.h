@@ -5,6 +5,7 @@
 // top-left corner of its cell turned about it). The same list gives the screen image, PNG, SVG and
 // PDF. It only replays: recording is TCanvasWMF's job, showing the image the chart widget's.
 #include "core/render/metafile.h"
+#include "core/render/picture_layout.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -31,9 +32,6 @@ void PaintMetafileFitted(QPainter& painter, const TMetafile& metafile, const QRe
 // forth), without clearing it first. One-pixel solid lines are written straight into the image.
 void PaintMetafileOnImage(const TMetafile& metafile, QImage& image);
 
-// The largest device pixel ratio a picture is painted at.
-inline constexpr double kMaxPictureRatio = 4;
-
 // The device pixel where picture pixel Pixel starts at Ratio device pixels per picture pixel:
 // the first whose centre lies in it, as a painter fills a scaled rectangle.
 int PictureToDevice(int Pixel, double Ratio);
@@ -56,14 +54,7 @@ QByteArray ImageToPng(const QImage& image);
 bool SaveMetafileToPng(const TMetafile& metafile, const QString& fileName);
 QByteArray MetafileToSvg(const TMetafile& metafile);
 bool SaveMetafileToSvg(const TMetafile& metafile, const QString& fileName);
-// The sheet a PDF picture goes on. Picture: the page is the picture, one pixel a 96th of an inch;
-// A4 or Letter: the picture is fitted to the sheet within 10 mm margins.
-enum class TPaperSize { Picture, A4, Letter };
-struct TPdfPage {
-    TPaperSize Paper = TPaperSize::Picture;
-    bool Landscape = false; // for a paper sheet
-};
-
+// The sheet (TPdfPage) is described in core/render/picture_layout.h.
 // The picture as a one-page PDF; empty when it cannot be made.
 QByteArray MetafileToPdf(const TMetafile& metafile, const TPdfPage& page = {});
 bool SaveMetafileToPdf(const TMetafile& metafile, const QString& fileName);

@@ -379,6 +379,28 @@ TEST_F(CliTest, AFailedPlotLeavesTheOldFileAlone) {
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
 }
 
+// Only the drawing commands load the picture module (and Qt with it). Without the module beside
+// it, the program still calculates and exports, and a drawing command fails with the reason and
+// writes nothing.
+TEST_F(CliTest, OnlyTheDrawingCommandsNeedThePictureModule) {
+    const std::string Chart = In("d.ctg");
+    ASSERT_EQ(RunCli("plot --save-chart " + Chart + " --out " + In("d.png")).Code, 0);
+    const fs::path Alone = Dir / "alone" / "kestrom-cli";
+    fs::create_directories(Alone.parent_path());
+    fs::copy_file(KESTROM_CLI, Alone);
+    const std::string Program = Alone.string();
+    EXPECT_EQ(kestrom::cli_test::RunProgram(Program, "calc").Code, 0);
+    EXPECT_EQ(
+        kestrom::cli_test::RunProgram(Program, "export " + Chart + " --out " + In("d.txt")).Code,
+        0);
+    EXPECT_GT(fs::file_size(In("d.txt")), 0u);
+    const TRun Draw =
+        kestrom::cli_test::RunProgram(Program, "render " + Chart + " --out " + In("e.png"));
+    EXPECT_EQ(Draw.Code, 1);
+    EXPECT_NE(Draw.Out.find("cannot load the picture module"), std::string::npos) << Draw.Out;
+    EXPECT_FALSE(fs::exists(In("e.png")));
+}
+
 // A command with several outputs writes all of them or none: a chart file that cannot be written
 // leaves the picture as it was.
 TEST_F(CliTest, PlotWritesAllItsFilesOrNone) {
