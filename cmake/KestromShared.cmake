@@ -1,7 +1,8 @@
 # The chart library as shared libraries, for the window program and for the installed package:
 # libkestromcharts (the toolkit-free core) and libkestromcharts-gui (the widget and the painting,
 # Qt 6). They are made of the very objects of the static libraries kestrom_core, kestrom_paint and
-# kestrom_gui, which the tests link, so nothing is compiled twice. Both carry the SONAME major version 1.
+# kestrom_gui, which the tests link, so nothing is compiled twice. Both carry the SONAME major
+# version 1.
 set(KESTROM_SOVERSION 1)
 
 # Programs include the headers as <kestromcharts/gui/chart/graph_simple.h>, from an install and
