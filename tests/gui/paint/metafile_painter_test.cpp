@@ -682,6 +682,7 @@ TEST(ImageToPng, SamePixelsWithAPaletteWhenTheImageHasFewColours) {
         QImage::Format format;
         bool palette; // read back as a palette image
         int width = 61, height = 37;
+        bool greys = false; // shades of grey, white first: grey levels, but not index i level i
     };
     const Case cases[] = {
         {"a chart's few colours", 7, QImage::Format_RGB32, true},
@@ -692,13 +693,17 @@ TEST(ImageToPng, SamePixelsWithAPaletteWhenTheImageHasFewColours) {
         {"one pixel", 1, QImage::Format_RGB32, false}, // black: a grey level, no palette
         {"data in several chunks", 200, QImage::Format_RGB32, true, 700, 300},
         {"a window of 16 KiB", 5, QImage::Format_RGB32, true, 127, 128},
+        {"greys, white first", 4, QImage::Format_RGB32, true, 61, 37, true},
     };
     for (const Case& c : cases) {
         QImage image(c.width, c.height, c.format);
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
                 const int k = (x * 7 + y * 61 + x * y % 5) % c.colours;
-                image.setPixel(x, y, qRgba(k & 0xFF, (k * 37) & 0xFF, k >> 8, k % 2 ? 128 : 255));
+                image.setPixel(x, y,
+                               c.greys
+                                   ? qRgb(255 - 60 * k, 255 - 60 * k, 255 - 60 * k)
+                                   : qRgba(k & 0xFF, (k * 37) & 0xFF, k >> 8, k % 2 ? 128 : 255));
             }
         const QByteArray png = ImageToPng(image);
         ASSERT_FALSE(png.isEmpty()) << c.what;
