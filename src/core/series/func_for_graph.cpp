@@ -1,6 +1,7 @@
 #include "core/series/func_for_graph.h"
 
 #include "core/series/list_funcs.h"
+#include "core/series/wide_vectors.h"
 
 #include <algorithm>
 #include <atomic>
@@ -17,8 +18,6 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
-
-#include "core/series/wide_vectors.h"
 
 namespace kestrom {
 

@@ -1,5 +1,7 @@
 #include "core/series/series_index.h"
 
+#include "core/series/wide_vectors.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -9,8 +11,6 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
-
-#include "core/series/wide_vectors.h"
 
 namespace kestrom {
 
