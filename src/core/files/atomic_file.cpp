@@ -474,6 +474,10 @@ void TFileReplacer::Flush() {
     FFlushed = true;
 }
 
+void TFileReplacer::Commit() {
+    Commit(TFolderFlush::Flush);
+}
+
 void TFileReplacer::Commit(TFolderFlush Folder) {
     if (!FFlushed)
         Flush();

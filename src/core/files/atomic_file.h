@@ -52,7 +52,8 @@ public:
     // (or no file where there was none), never a part of the new one.
     enum class TFolderFlush { Flush, Deferred };
     // Flushes the data to disk and puts the file in place of the target. Call once.
-    void Commit(TFolderFlush Folder = TFolderFlush::Flush);
+    void Commit(TFolderFlush Folder);
+    void Commit(); // the folder flushed too
 
     const std::filesystem::path& Target() const { return FPath; }
     // The target is a device, FIFO or socket: the bytes go straight to it.
