@@ -32,6 +32,18 @@ std::uint64_t NextSerial() {
     return ++last;
 }
 
+#if defined(__SSE2__) || defined(__x86_64__) || defined(__i386__)
+// What the lanes of a vector walk hold, taken into the held values in lane order.
+void TakeLanes(const double* Lows, const double* Highs, int Lanes, double& Lo, double& Hi) {
+    for (int k = 0; k < Lanes; ++k) {
+        if (Lows[k] < Lo)
+            Lo = Lows[k];
+        if (Highs[k] > Hi)
+            Hi = Highs[k];
+    }
+}
+#endif
+
 #ifdef __SSE2__
 // The vector part of WalkBounds: each lane walks its own share of V[i .. Last - 1] from the held
 // values, four values a step, and i moves past what the lanes walked. Lanes agree but for the
@@ -60,12 +72,7 @@ void WalkLanes(const double* V, std::size_t& i, std::size_t Last, double& Lo, do
     _mm_storeu_pd(l + 2, lo1);
     _mm_storeu_pd(h, hi0);
     _mm_storeu_pd(h + 2, hi1);
-    for (int k = 0; k < 4; ++k) {
-        if (l[k] < Lo)
-            Lo = l[k];
-        if (h[k] > Hi)
-            Hi = h[k];
-    }
+    TakeLanes(l, h, 4, Lo, Hi);
     if (Descents != nullptr)
         *Descents += descents;
 }
@@ -99,12 +106,7 @@ __attribute__((target("avx2,popcnt"))) void WalkLanesWide(const double* V, std::
     _mm256_storeu_pd(l + 4, lo1);
     _mm256_storeu_pd(h, hi0);
     _mm256_storeu_pd(h + 4, hi1);
-    for (int k = 0; k < 8; ++k) {
-        if (l[k] < Lo)
-            Lo = l[k];
-        if (h[k] > Hi)
-            Hi = h[k];
-    }
+    TakeLanes(l, h, 8, Lo, Hi);
     if (Descents != nullptr)
         *Descents += descents;
 }
